@@ -83,35 +83,38 @@ void pc_audio_set_speed(uint32_t game_percent, int music_follows) {
 }
 
 void pc_audio_retrace(void) {
-  if (s_open.load() && !s_started.load()) {
-    if (!sndIsInstalled()) return;
+  if (s_open.load() && !s_started.load() && sndIsInstalled()) {
     const bool manual = pc_vi_virtual_clock() != 0;
     sndPCSetManualRender(manual);
     if (!sndPCStartAudio()) {
       fprintf(stderr, "[pc_audio] cannot start the audio device\n");
       s_open.store(0);
-      return;
-    }
-    s_started.store(1);
-    if (manual) {
-      s_manual_from.store(pc_vi_retrace_count());
-      s_block_base.store(0);
-      s_manual_blocks.store(0);
-      printf("[pc_audio] replay clock: the mix is rendered on the game thread, per retrace (from retrace %u)\n",
-             s_manual_from.load());
+    } else {
+      s_started.store(1);
+      if (manual) {
+        s_manual_from.store(pc_vi_retrace_count());
+        s_block_base.store(0);
+        s_manual_blocks.store(0);
+        printf("[pc_audio] replay clock: the mix is rendered on the game thread, per retrace (from retrace %u)\n",
+               s_manual_from.load());
+      }
     }
   }
-  if (!s_started.load() || !pc_vi_virtual_clock()) return;
-  const uint64_t due = pc_audio_due_blocks(s_block_base.load(), pc_vi_retrace_count() - s_manual_from.load(),
-                                           s_config.mixRate, s_block_div.load());
-  const uint64_t done = s_manual_blocks.load();
-  if (due > done) {
-    pc_audio_rendering = 1;
-    (void)sndPCRenderManual(static_cast<uint32_t>(std::min<uint64_t>(due - done, UINT32_MAX)));
-    pc_audio_rendering = 0;
-    s_manual_blocks.store(due);
+  const bool replay = pc_vi_virtual_clock() != 0;
+  if (s_started.load() && replay) {
+    const uint64_t due = pc_audio_due_blocks(s_block_base.load(), pc_vi_retrace_count() - s_manual_from.load(),
+                                             s_config.mixRate, s_block_div.load());
+    const uint64_t done = s_manual_blocks.load();
+    if (due > done) {
+      pc_audio_rendering = 1;
+      (void)sndPCRenderManual(static_cast<uint32_t>(std::min<uint64_t>(due - done, UINT32_MAX)));
+      pc_audio_rendering = 0;
+      s_manual_blocks.store(due);
+    }
   }
-  if (s_split.load()) pc_sound_split_retrace();
+  // The audible copy has an output of its own: its work goes on whether or not the game
+  // instance's output could start.
+  if (s_split.load() && (replay || !s_started.load())) pc_sound_split_retrace();
 }
 
 int pc_audio_init(void) {

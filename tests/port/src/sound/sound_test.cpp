@@ -489,4 +489,39 @@ TEST_F(Split, SongStartReachesBothEngines) {
   EXPECT_FALSE(aud_sndSeqGetValid(seq + 1));
 }
 
+// The audible copy has an output of its own: when the game instance's output cannot start
+// at the retrace (here it already runs by hand), the copy's mixer still starts there.
+TEST(SplitStart, TheCopysMixerStartsWhenTheGameOutputCannot) {
+  SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+  setenv("VASK_VIRTUAL_CLOCK", "1", 1);
+  setenv("VASK_SOUND_SPLIT", "1", 1);
+  pc_vi_reset();
+  testing::internal::CaptureStdout();
+  const int opened = pc_audio_init();
+  sndSetHooks(&g_low_hooks);
+  const s32 init = sndInit(16, 8, 8, 1, 0, 0);
+  const bool active = pc_sound_split_active() != 0;
+  sndPCSetManualRender(true);
+  const bool byHand = sndPCStartAudio();
+  testing::internal::CaptureStderr();
+  pc_vi_retrace_interrupt();
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(opened, 1) << out;
+  EXPECT_EQ(init, 0);
+  EXPECT_TRUE(active) << out;
+  EXPECT_TRUE(byHand);
+  EXPECT_NE(err.find("[pc_audio] cannot start the audio device\n"), std::string::npos) << err;
+  EXPECT_FALSE(pc_audio_started());
+  EXPECT_NE(out.find("[sound_split] the audible copy's mixer started at retrace"), std::string::npos) << out;
+  sndQuit();
+  pc_audio_stop();
+  pc_sound_split_reset();
+  sndPCSetManualRender(false);
+  sndPCSetHostAllocator(nullptr, nullptr);
+  unsetenv("VASK_VIRTUAL_CLOCK");
+  unsetenv("VASK_SOUND_SPLIT");
+  pc_vi_reset();
+}
+
 }  // namespace
