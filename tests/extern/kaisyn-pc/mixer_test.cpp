@@ -123,6 +123,47 @@ TEST_F(Engine, AVoiceCutAfterTheFadeRingTurnedWholeStillFadesAndLeavesNothingBeh
   }
 }
 
+// Sixty voices started together at twice the mix rate through the filtered resampler: each
+// is charged the resampling cost of its new pitch, 1,278 + 3,700 + 1,470 cycles and a few
+// updates, so the sixtieth passes the 405,000 the console had (at the cost of the rate
+// the voice had before, 2,990, all sixty would fit). The one of lowest priority is cut.
+TEST(KaisynBudget, AStartingVoiceIsChargedForThePitchItStartsWith) {
+  SND_PC_CONFIG config{32000, 2};
+  ASSERT_TRUE(sndPCConfigure(&config));
+  u32 frq = 0;
+  ASSERT_EQ(hwInit(&frq, 64, 1, 0), 0);
+  std::vector<s16> pcm(32000, 1000);
+  SAMPLE_INFO s{};
+  s.addr = pcm.data();
+  s.length = 32000;
+  s.compType = KAISYN_SMP_PCM16;
+  for (u32 v = 0; v < 60; ++v) {
+    // First at the mix rate, so that each voice's slot has known a rate of 1.
+    hwInitSamplePlayback(v, 7, &s, 1, 1, 0, 1, 1);
+    hwSetPitch(v, 0x1000);
+    hwSetVolume(v, 0, 1.0f, 0x400000, 0, 0, 0);
+    hwStart(v, 0);
+  }
+  salPCBeginCycle(0);
+  salCtrlDsp(nullptr);
+  for (u32 v = 0; v < 60; ++v) {
+    ASSERT_EQ(dspVoice[v].state, 2) << "voice " << v;
+    hwOff(v);
+  }
+  for (u32 v = 0; v < 60; ++v) {
+    std::memset(dspVoice[v].changed, 0, sizeof(dspVoice[v].changed));
+    hwInitSamplePlayback(v, 7, &s, 1, 10 + v, 0, 1, 1);
+    hwSetPitch(v, 0x2000);
+    hwSetVolume(v, 0, 1.0f, 0x400000, 0, 0, 0);
+    hwStart(v, 0);
+  }
+  salPCBeginCycle(5);
+  salCtrlDsp(nullptr);
+  EXPECT_EQ(dspVoice[0].state, 0);
+  for (u32 v = 1; v < 60; ++v) EXPECT_EQ(dspVoice[v].state, 2) << "voice " << v;
+  hwExit();
+}
+
 TEST(KaisynRender, CyclesAt44100AlternateAndSumToTheSecond) {
   SND_PC_CONFIG config{44100, 2};
   ASSERT_TRUE(sndPCConfigure(&config));

@@ -76,13 +76,16 @@ int advance_bus(u16* last, const u16* target) {
   return any;
 }
 
-// Counts the parameter updates of sub-frames s..4 on a copy of the envelope.
-u32 count_updates(const DSPvoice* v, ADSR_VARS& env, u32 s, const Schedule& sched, BudgetShadow& sh, u16& ratio) {
+// Counts the parameter updates of sub-frames s..4 on a copy of the envelope. A pitch change
+// in sub-frame s sets the ratio the voice is charged for at once; one in a later sub-frame
+// is counted, and `counted` holds the ratio it leaves for the next cycle.
+u32 count_updates(const DSPvoice* v, ADSR_VARS& env, u32 s, const Schedule& sched, u16& ratio, u16& counted) {
   u32 count = s != 0 ? 1 : 0;
   s16 a = 0;
   s16 b = 0;
   if (v->changed[s] & DSP_CHG_KEYOFF) adsrRelease(&env);
   if (v->changed[s] & DSP_CHG_PITCH) ratio = static_cast<u16>(v->pitch[s] >> 16);
+  counted = ratio;
   s32 prevDelta = env.currentDelta;
   u32 ended = adsrHandle(&env, &a, &b);
   bool broken = false;
@@ -100,7 +103,7 @@ u32 count_updates(const DSPvoice* v, ADSR_VARS& env, u32 s, const Schedule& sche
       if (ch & DSP_CHG_KEYOFF) adsrRelease(&env);
       if (ch & DSP_CHG_PITCH) {
         count += 2;
-        ratio = static_cast<u16>(v->pitch[j] >> 16);
+        counted = static_cast<u16>(v->pitch[j] >> 16);
       }
     }
     prevDelta = env.currentDelta;
@@ -111,7 +114,6 @@ u32 count_updates(const DSPvoice* v, ADSR_VARS& env, u32 s, const Schedule& sche
       count += 1;
     }
   }
-  (void)sh;
   return count;
 }
 
@@ -121,8 +123,7 @@ u32 voice_cost(DSPvoice* v, u32 idx) {
   const bool dpl2 = st.type == SND_STUDIO_TYPE_DPL2;
   ADSR_VARS env = v->adsr;
   Schedule sched{};
-  u16 ratio = sh.ratioHi;
-  const u16 ratioBefore = sh.ratioHi;
+  u16 counted = sh.ratioHi;
   u32 updates = 0;
   if (v->state == 1) {
     if (adsrSetup(&env)) return 0;
@@ -138,7 +139,7 @@ u32 voice_cost(DSPvoice* v, u32 idx) {
     }
     sh.mixerCtrl = bits;
     const u32 s = v->singleOffset < 5 ? v->singleOffset : 4;
-    updates = count_updates(v, env, s, sched, sh, ratio);
+    updates = count_updates(v, env, s, sched, sh.ratioHi, counted);
   } else {
     const SAMPLE_INFO& smp = v->smp_info;
     if (!(smp.loopLength != 0 || v->playInfo.posHi < smp.length)) return 0;
@@ -244,13 +245,12 @@ u32 voice_cost(DSPvoice* v, u32 idx) {
     }
     sh.mixerCtrl = bits;
     if (v->changed[0] & DSP_CHG_SRC) sh.srcSelect = v->srcTypeSelect;
-    updates = count_updates(v, env, 0, sched, sh, ratio);
-    updates -= 0;
+    updates = count_updates(v, env, 0, sched, sh.ratioHi, counted);
   }
-  const u32 r = ratioBefore > 2 ? 2 : ratioBefore;
+  const u32 r = sh.ratioHi > 2 ? 2 : sh.ratioHi;
   const u32 src = sh.srcSelect > 2 ? 2 : sh.srcSelect;
   const u32 cost = 1278 + budgetSRCCycles[r][src] + budgetMixerCycles[sh.mixerCtrl & 0x1F] + 4 * updates;
-  sh.ratioHi = ratio;
+  sh.ratioHi = counted;
   return cost;
 }
 
