@@ -802,7 +802,7 @@ static bool exec_step(SYNTH_VOICE* sv, const MSTEP* s) {
       return plain_wait(sv, w1);
     }
     case 31:
-      sv->playFrq = (w0 >> 8) | ((u32)b4(s) << 24);
+      sv->playFrq = (w0 >> 8) | b4(s);
       if (sv->sInfo != 0xFFFFFFFFu) DoSetPitch(sv);
       return true;
     case 32: mcmdSetPitchADSR(sv, s); return true;

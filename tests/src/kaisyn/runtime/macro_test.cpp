@@ -157,6 +157,18 @@ TEST_F(KaisynRuntime, SetPitchOfZeroFrequencyIsDefined) {
   EXPECT_EQ(synthVoice[v].curDetune, 0);
 }
 
+// The frequency is w0's upper 24 bits with the step's fifth byte joined into its low byte:
+// 64,000 | 0xFF against the sample's 32,000 at key 60 is an octave up and a few cents.
+TEST_F(KaisynRuntime, SetPitchJoinsTheFifthByteIntoTheFrequency) {
+  AddMacro(62, {StartSample(1), Step(31, 0x00, 0xFA, 0x00, 0xFF), WaitKeyOff(), End()});
+  AddFx(1, {Fx(62, 62)});
+  const u32 v = VoiceOf(sndFXStartEx(62, 127, 64, 0));
+  synthHandle(256);
+  EXPECT_EQ(synthVoice[v].playFrq, 64255u);
+  EXPECT_EQ(synthVoice[v].curNote, 72);
+  EXPECT_EQ(synthVoice[v].curDetune, 6);
+}
+
 TEST_F(KaisynRuntime, EffectNotInstalledFailsAndIsNoted) {
   EXPECT_EQ(sndFXStartEx(999, 127, 64, 0), SND_ID_ERROR);
   EXPECT_EQ(fake::state().fxFail, 1);
