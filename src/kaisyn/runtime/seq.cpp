@@ -7,7 +7,6 @@
 
 #include <math.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <string.h>
 
 extern "C" {
@@ -331,7 +330,12 @@ static SEQ_EVENT* GenerateNextTrackEvent(u8 trackId) {
     const u8* p = pat->addr;
     u32 time = pat->lTime;
     bool end = false;
-    for (;;) {
+    // The decoder let through at most a million entries before a pattern's end.
+    for (u32 entries = 0;; ++entries) {
+      if (entries >= 1000000) {
+        end = true;
+        break;
+      }
       const NOTE_DATA* n = (const NOTE_DATA*)p;
       time += n->time;
       if (n->key == 0xFF && n->velocity == 0xFF) {
@@ -531,8 +535,10 @@ static void SetTickDelta(u8 s, u32 deltaTime) {
 static void HandleMasterTrack(u8 s) {
   SEQ_SECTION* sec = &cseq->section[s];
   const u32 info = ((const ARR*)cseq->arrbase)->info;
-  while (sec->mTrack.addr != nullptr && sec->mTrack.addr->time != 0xFFFFFFFFu &&
-         (u32)sec->time[sec->timeIndex].high >= sec->mTrack.addr->time) {
+  // The decoder let through at most a million tempo entries before the end.
+  for (u32 entries = 0; entries < 1000000 && sec->mTrack.addr != nullptr && sec->mTrack.addr->time != 0xFFFFFFFFu &&
+                        (u32)sec->time[sec->timeIndex].high >= sec->mTrack.addr->time;
+       ++entries) {
     const u32 value = sec->mTrack.addr->bpm;
     if (info & 0x40000000u) {
       sec->bpm = value;
@@ -642,10 +648,7 @@ static u32 GetPublicId(void) {
 u32 seqStartPlay(PAGE* norm, PAGE* drum, MIDISETUP* midiSetup, void* song, SND_PLAYPARA* para, u8 studio, u16 sgid) {
   if (seqFreeRoot == nullptr) return 0xFFFFFFFFu;
   const u8* data = (const u8*)salHw->acquireSong(song);
-  if (data == nullptr) {
-    fprintf(stderr, "[kaisyn] song of group %u could not be read: it does not start\n", (unsigned)sgid);
-    return 0xFFFFFFFFu;
-  }
+  if (data == nullptr) return 0xFFFFFFFFu;
   if ((uintptr_t)data > 0xFFFFFFFFu) pc_ptr32_fail((uintptr_t)data, "src/kaisyn/runtime/seq", __LINE__);
   SEQ_INSTANCE* s = seqFreeRoot;
   inst_unlink(&seqFreeRoot, s);

@@ -345,7 +345,7 @@ TEST_F(WholeEngine, SongRunningPastItsBlockIsRefused) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(sndSeqPlayEx(kSongGroup, kSong, cut, nullptr, 0), SND_ID_ERROR);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("song of group 2 could not be read"), std::string::npos) << err;
+  EXPECT_EQ(err, "");  // refused without a word
   EXPECT_NE(sndSeqPlayEx(kSongGroup, kSong, whole, nullptr, 0), SND_ID_ERROR);
 }
 

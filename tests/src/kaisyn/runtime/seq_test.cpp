@@ -166,7 +166,7 @@ TEST_F(KaisynSequencer, UnreadableSongDoesNotStartAndKeepsItsInstance) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(seqStartPlay(page_, nullptr, &setup_, nullptr, nullptr, 0, 3), SND_ID_ERROR);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("[kaisyn] song of group 3 could not be read"), std::string::npos);
+  EXPECT_EQ(err, "");  // nothing is said
   Song song(307200);
   song.Track(0, 0, 0, 0);
   song.Pattern(0, 0, 60, 100, 5000);
