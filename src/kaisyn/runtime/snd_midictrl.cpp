@@ -355,7 +355,6 @@ u16 inpGetPitchBend(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPitchBend, S
 u16 inpGetDoppler(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpDoppler, SYNTH_DIRTY_DOPPLER); }
 u16 inpGetModulation(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpModulation, SYNTH_DIRTY_MODULATION); }
 u16 inpGetPedal(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPedal, SYNTH_DIRTY_PEDAL); }
-u16 inpGetPortamento(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPortamento, SYNTH_DIRTY_PORTAMENTO); }
 u16 inpGetPreAuxA(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPreAuxA, SYNTH_DIRTY_PREAUXA); }
 u16 inpGetReverb(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpReverb, SYNTH_DIRTY_REVERB); }
 u16 inpGetPreAuxB(SYNTH_VOICE* sv) { return get_input(sv, &sv->inpPreAuxB, SYNTH_DIRTY_PREAUXB); }

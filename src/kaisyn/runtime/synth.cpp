@@ -350,7 +350,7 @@ static s32 apply_portamento(SYNTH_VOICE* sv, s32 pitch, u32 elapsed) {
   if (sv->midi == 0xFF) {
     run = (sv->cFlags & SYNTH_FLAG_PORTAMENTO) != 0;
   } else {
-    const u16 s = inpGetPortamento(sv);
+    const u16 s = inpGetMidiCtrl(65, sv->midi, sv->midiSet);
     run = true;
     if (s != sv->portLastCtrlState || ((sv->cFlags & SYNTH_FLAG_LEGATO) && !(sv->cFlags & SYNTH_FLAG_PORTPRIMED))) {
       if (s <= 8064) {

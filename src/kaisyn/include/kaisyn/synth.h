@@ -437,7 +437,6 @@ u16 inpGetPitchBend(SYNTH_VOICE* svoice);
 u16 inpGetDoppler(SYNTH_VOICE* svoice);
 u16 inpGetModulation(SYNTH_VOICE* svoice);
 u16 inpGetPedal(SYNTH_VOICE* svoice);
-u16 inpGetPortamento(SYNTH_VOICE* svoice);
 u16 inpGetPreAuxA(SYNTH_VOICE* svoice);
 u16 inpGetReverb(SYNTH_VOICE* svoice);
 u16 inpGetPreAuxB(SYNTH_VOICE* svoice);

@@ -169,6 +169,19 @@ TEST_F(KaisynRuntime, SetPitchJoinsTheFifthByteIntoTheFrequency) {
   EXPECT_EQ(synthVoice[v].curDetune, 6);
 }
 
+// The portamento switch is the channel's controller 65 itself: a macro that gives the
+// portamento input another source (here the full volume controller) does not turn it on,
+// so a key moved an octave up sounds there at once rather than gliding from the old key.
+TEST_F(KaisynRuntime, ThePortamentoSwitchIsController65WhateverTheInputsSource) {
+  AddMacro(63, {StartSample(1), Step(27, 3, 1, 0, (100u << 16) | 0x100), StepH1(69, 7, 100), Step(24, 12), WaitKeyOff(),
+                End()});
+  AddFx(1, {Fx(63, 63)});
+  const u32 v = VoiceOf(sndFXStartEx(63, 127, 64, 0));
+  synthHandle(256);
+  EXPECT_EQ(synthVoice[v].curNote, 72);
+  EXPECT_EQ(fake::state().voices[v].pitch, 8192);
+}
+
 TEST_F(KaisynRuntime, EffectNotInstalledFailsAndIsNoted) {
   EXPECT_EQ(sndFXStartEx(999, 127, 64, 0), SND_ID_ERROR);
   EXPECT_EQ(fake::state().fxFail, 1);
