@@ -265,10 +265,7 @@ static void start_queued(void) {
           em->VolLevelCnt = 0;
           go = true;
         } else if (margin > 0.08f) {
-          if (++em->VolLevelCnt >= 20) {
-            em->VolLevelCnt = 0;
-            go = true;
-          }
+          if (++em->VolLevelCnt >= 20) go = true;
         }
       }
       if (!go) continue;

@@ -128,3 +128,34 @@ TEST_F(Kaisyn3D, RemovedEmitterIsUnlinkedAndKeyedOff) {
   EXPECT_FALSE(sndCheckEmitter(&em));
   EXPECT_EQ(fake::state().voices[v].keyOffs, 1);
 }
+
+// A pending emitter a little louder than its group's quietest running one waits twenty
+// passes before it starts. Its count is not cleared by that start: when its voice has
+// ended and it waits again, the count goes on past twenty and it starts at once.
+TEST_F(Kaisyn3D, AnEmitterThatWaitedItsTurnOnceStartsAtOnceWhenItWaitsAgain) {
+  SND_LISTENER li{};
+  Listener(&li, {0, 0, 0});
+  SND_EMITTER quiet{};
+  SND_EMITTER louder{};
+  SND_FVECTOR qpos{0, 0, -50};  // volume 0.5
+  SND_FVECTOR lpos{0, 0, -40};  // volume 0.6
+  sndAddEmitterEx(&quiet, &qpos, nullptr, 100.0f, 0.0f, 0x1 | 0x2 | 0x20, 30, 7, 127, 0, nullptr, nullptr, 0);
+  Pass();
+  ASSERT_NE(quiet.vid, SND_ID_ERROR);
+  sndAddEmitterEx(&louder, &lpos, nullptr, 100.0f, 0.0f, 0x1 | 0x2 | 0x20, 30, 7, 127, 0, nullptr, nullptr, 0);
+  for (int i = 0; i < 19; ++i) Pass();
+  EXPECT_EQ(louder.vid, SND_ID_ERROR);
+  Pass();
+  ASSERT_NE(louder.vid, SND_ID_ERROR);
+  EXPECT_EQ(louder.VolLevelCnt, 20);
+  EXPECT_TRUE(sndFXKeyOff(louder.vid));
+  int passes = 0;
+  while (louder.vid != SND_ID_ERROR && passes < 10) {
+    Pass();
+    ++passes;
+  }
+  ASSERT_EQ(louder.vid, SND_ID_ERROR) << "the voice never ended";
+  EXPECT_TRUE(louder.flags & 0x20000);
+  Pass();
+  EXPECT_NE(louder.vid, SND_ID_ERROR);
+}
