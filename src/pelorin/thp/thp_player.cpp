@@ -648,12 +648,9 @@ BOOL THPPlayerPrepare(s32 frame, u8 flag, s32 audioTrack) {
   s_player.curVideoNumber = -1;
   s_player.curAudioNumber = 0;
   s_player.streamsStarted = 0;
-  if (s_player.facts.audioExist && !movieStreamCreate()) {
-    OSReport("THPPlayer: no sound streams for the movie\n");
-    cancel_threads();
-    s_player.state = kIdle;
-    return FALSE;
-  }
+  // Streams that could not be made leave the left id at none: playback then stops at the
+  // retrace that would start them.
+  if (s_player.facts.audioExist) (void)movieStreamCreate();
   s_player.previousCallback = VISetPostRetraceCallback(PlayControl);
   return TRUE;
 }

@@ -30,6 +30,7 @@ struct Stream {
   bool freed = false;
 };
 std::vector<Stream> g_streams;
+bool g_noStreams = false;  // the sound engine has no stream to give
 VIRetraceCallback g_retrace = nullptr;
 std::vector<std::string> g_log;
 
@@ -45,6 +46,7 @@ VIRetraceCallback __wrap_VISetPostRetraceCallback(VIRetraceCallback callback) {
 
 SND_STREAMID __wrap_sndStreamAllocEx(u8, void* buffer, u32 samples, u32, u8, u8 pan, u8, u8, u8, u8, u32,
                                      SND_STREAM_UPDATE_CALLBACK callback, u32 user, SNDADPCMinfo*) {
+  if (g_noStreams) return 0xFFFFFFFFu;
   Stream s;
   s.buffer = static_cast<s16*>(buffer);
   s.samples = samples;
@@ -108,6 +110,7 @@ class ThpPlayer : public testing::Test {
   void SetUp() override {
     vask::test::g_movieDisc = vask::test::FakeMovieDisc{};
     g_streams.clear();
+    g_noStreams = false;
     g_retrace = nullptr;
     g_log.clear();
     ASSERT_TRUE(THPPlayerInit());
@@ -296,6 +299,23 @@ TEST_F(ThpPlayer, AudioLeadsVideoAndEndsTheMovie) {
   EXPECT_TRUE(g_streams[0].freed);
   movieGetStreamIds(&left, &right);
   EXPECT_EQ(left, 0xFFFFFFFFu);
+}
+
+// Without sound streams the movie still prepares; it stops in the error state at the
+// retrace that would start them.
+TEST_F(ThpPlayer, AMovieWithoutSoundStreamsStopsWhereTheyWouldStart) {
+  ASSERT_TRUE(open(vask::test::thp_write_movie(movie_desc(8, 1))));
+  g_noStreams = true;
+  ASSERT_TRUE(prepare());
+  SND_STREAMID left = 0, right = 0;
+  movieGetStreamIds(&left, &right);
+  EXPECT_EQ(left, 0xFFFFFFFFu);
+  ASSERT_TRUE(THPPlayerPlay());
+  retrace();
+  EXPECT_EQ(THPPlayerGetState(), 2);
+  retrace();
+  EXPECT_EQ(THPPlayerGetState(), 5);
+  THPPlayerStop();
 }
 
 TEST_F(ThpPlayer, ReadErrorInPlayIsTheErrorState) {
