@@ -208,8 +208,6 @@ bool decode_video(ReadBuffer* rb) {
   const s32 result = THPVideoDecode(data, size, set->y, set->u, set->v, s_player.facts.videoInfo.xSize,
                                     s_player.facts.videoInfo.ySize);
   if (result != THP_OK) {
-    OSReport("THPPlayer: picture of frame %d does not decode (%d)\n", rb->frameNumber + s_player.initReadFrame,
-             int(result));
     s_player.videoError = result;
     OSSendMessage(&s_freeTextureQueue, set, OS_MESSAGE_NOBLOCK);
     return false;
@@ -454,9 +452,21 @@ void PlayControl(u32 retraceCount) {
 // Reads `size` bytes at `offset`; false when the read comes back short.
 bool read_exact(void* into, s32 size, s32 offset) { return DVDRead(&s_player.fileInfo, into, size, offset) == size; }
 
+// A file the player cannot take is closed. A file that is no movie of this kind (its magic,
+// its version, a component of no known type, a header or records that cannot be read) is
+// refused without a word; the further checks of its sizes say why they refuse it.
 void refuse(const char* fileName, const char* why) {
-  OSReport("THPPlayer: %s refused: %s\n", fileName, why);
+  if (why != nullptr) OSReport("THPPlayer: %s refused: %s\n", fileName, why);
   DVDClose(&s_player.fileInfo);
+}
+
+// The reason to give for a refusal, or none for a file that is no movie of this kind.
+const char* said(const char* why) {
+  static const char* const kQuiet[] = {"not a movie file", "unknown version", "unknown component type"};
+  for (const char* q : kQuiet) {
+    if (std::strcmp(why, q) == 0) return nullptr;
+  }
+  return why;
 }
 
 }  // namespace
@@ -478,22 +488,22 @@ BOOL THPPlayerOpen(const char* fileName, BOOL onMemory) {
   alignas(32) u8 head[64];
   const u32 length = s_player.fileInfo.length;
   if (length < THP_HEADER_SIZE || !read_exact(head, 64 <= length ? 64 : THP_HEADER_SIZE, 0)) {
-    refuse(fileName, "header cannot be read");
+    refuse(fileName, nullptr);
     return FALSE;
   }
   if (const char* why = thpCheckHeader(head, length, &s_player.facts)) {
-    refuse(fileName, why);
+    refuse(fileName, said(why));
     return FALSE;
   }
   alignas(32) u8 info[4 + THP_MAX_COMPONENTS + THP_MAX_COMPONENTS * 16];
   const u32 infoAt = header().compInfoDataOffsets;
   u32 infoSize = length - infoAt < sizeof info ? length - infoAt : u32(sizeof info);
   if (!read_exact(info, s32(infoSize), s32(infoAt))) {
-    refuse(fileName, "component info cannot be read");
+    refuse(fileName, nullptr);
     return FALSE;
   }
   if (const char* why = thpCheckComponents(info, infoSize, &s_player.facts)) {
-    refuse(fileName, why);
+    refuse(fileName, said(why));
     return FALSE;
   }
   if (header().offsetDataOffsets != 0) {

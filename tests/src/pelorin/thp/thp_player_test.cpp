@@ -350,7 +350,7 @@ struct Damage {
   std::string name;
   uint32_t channels;
   void (*damage)(std::vector<uint8_t>& file, const ThpMovieLayout& layout);
-  std::string line;  // what the refusal names
+  std::string line;  // what the refusal names; empty: nothing is said
   bool atPlay = false;  // refused in play (state 5) instead of at open
 };
 
@@ -363,7 +363,11 @@ TEST_P(ThpDamagedMovie, IsRefusedWithItsLine) {
   d.damage(file, layout);
   if (!d.atPlay) {
     EXPECT_FALSE(open(file));
-    EXPECT_TRUE(logged(d.line)) << (g_log.empty() ? "(no line)" : g_log.back());
+    if (d.line.empty()) {
+      EXPECT_TRUE(g_log.empty()) << g_log.front();
+    } else {
+      EXPECT_TRUE(logged(d.line)) << (g_log.empty() ? "(no line)" : g_log.back());
+    }
     EXPECT_FALSE(vask::test::g_movieDisc.open);
     return;
   }
@@ -373,14 +377,18 @@ TEST_P(ThpDamagedMovie, IsRefusedWithItsLine) {
     for (int r = 0; r < 40 && THPPlayerGetState() == 2; ++r) retrace();
     EXPECT_EQ(THPPlayerGetState(), 5);
   }
-  EXPECT_TRUE(logged(d.line)) << (g_log.empty() ? "(no line)" : g_log.back());
+  if (d.line.empty()) {
+    EXPECT_TRUE(g_log.empty()) << g_log.front();
+  } else {
+    EXPECT_TRUE(logged(d.line)) << (g_log.empty() ? "(no line)" : g_log.back());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ThpDamagedMovie,
     testing::Values(
-        Damage{"Magic", 0, [](auto& f, auto&) { f[0] = 'X'; }, "not a movie file"},
-        Damage{"Version", 0, [](auto& f, auto&) { put32(f, 4, 0x10000); }, "unknown version"},
+        Damage{"Magic", 0, [](auto& f, auto&) { f[0] = 'X'; }, ""},
+        Damage{"Version", 0, [](auto& f, auto&) { put32(f, 4, 0x10000); }, ""},
         Damage{"NoFrames", 0, [](auto& f, auto&) { put32(f, 20, 0); }, "no frames"},
         Damage{"FrameRateZero", 0, [](auto& f, auto&) { put32(f, 16, 0); }, "frame rate"},
         Damage{"FrameRateNaN", 0, [](auto& f, auto&) { put32(f, 16, 0x7FC00000); }, "frame rate"},
@@ -388,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FirstFrameTooLarge", 0, [](auto& f, auto&) { put32(f, 24, 0x01000000); }, "first frame"},
         Damage{"MovieDataPastTheFile", 0, [](auto& f, auto&) { put32(f, 28, 0xFFFFFF00); }, "movie data outside"},
         Damage{"SeventeenComponents", 0, [](auto& f, auto& l) { put32(f, l.compInfoOffset, 17); }, "component count"},
-        Damage{"UnknownComponent", 0, [](auto& f, auto& l) { f[l.compInfoOffset + 4] = 5; }, "unknown component"},
+        Damage{"UnknownComponent", 0, [](auto& f, auto& l) { f[l.compInfoOffset + 4] = 5; }, ""},
         Damage{"NoChannels", 1, [](auto& f, auto& l) { put32(f, l.compInfoOffset + 20 + 12, 0); }, "channel count"},
         Damage{"NoFrequency", 1, [](auto& f, auto& l) { put32(f, l.compInfoOffset + 20 + 16, 0); }, "frequency"},
         Damage{"NoTracks", 1, [](auto& f, auto& l) { put32(f, l.compInfoOffset + 20 + 24, 0); }, "track count"},
@@ -404,8 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                "next frame size", true},
         Damage{"ComponentsPastTheFrame", 0, [](auto& f, auto& l) { put32(f, l.frameOffsets[2] + 8, 0x00100000); },
                "components larger", true},
-        Damage{"BrokenPicture", 0, [](auto& f, auto& l) { f[l.frameOffsets[2] + 12] = 0x00; }, "does not decode",
-               true}),
+        Damage{"BrokenPicture", 0, [](auto& f, auto& l) { f[l.frameOffsets[2] + 12] = 0x00; }, "", true}),
     [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 }  // namespace
