@@ -610,7 +610,6 @@ BOOL THPPlayerPrepare(s32 frame, u8 flag, s32 audioTrack) {
 
   if (s_player.onMemory &&
       !read_exact(s_player.movieData, s32(header().movieDataSize), s32(header().movieDataOffsets))) {
-    OSReport("THPPlayer: movie data cannot be read\n");
     return FALSE;
   }
   OSInitMessageQueue(&s_freeReadQueue, nullptr, kReadBuffers);

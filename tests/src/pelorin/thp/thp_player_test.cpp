@@ -337,6 +337,15 @@ TEST_F(ThpPlayer, ReadErrorOnTheFirstFrameFailsPrepare) {
   EXPECT_FALSE(prepare());
 }
 
+TEST_F(ThpPlayer, MovieDataThatCannotBeReadIntoMemoryFailsPrepareSilently) {
+  ThpMovieLayout layout;
+  const auto file = vask::test::thp_write_movie(movie_desc(3, 0), &layout);
+  vask::test::g_movieDisc.failReadAt = s32(layout.frameOffsets[0]);
+  ASSERT_TRUE(open(file, TRUE));
+  EXPECT_FALSE(prepare());
+  EXPECT_TRUE(g_log.empty()) << g_log.front();
+}
+
 // ---- Damaged movies ----------------------------------------------------------------------
 
 void put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
