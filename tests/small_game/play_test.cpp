@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,66 +227,50 @@ TEST(SmallGamePlay, EndedOutrightDuringTheCardsReplacementTheCardHoldsTheOldFile
     const char* point;
     bool new_save;  // what the card must hold afterwards
   };
-  struct Ended {
-    vask_test::GameRun run;
-    std::vector<uint8_t> before;  // the card's file when the game stood at its hold
-  };
-  const Cut cuts[] = {{"opened", false}, {"written", false}, {"replaced", true}};
-  std::vector<std::unique_ptr<vask_test::TempFolder>> roots;
-  std::vector<std::future<Ended>> runs;
-  // The three plays run side by side: each is a play to the save and no more.
-  for (const Cut& cut : cuts) {
-    roots.push_back(std::make_unique<vask_test::TempFolder>("vask_small_game_kill"));
-    const std::string root = roots.back()->path();
-    ASSERT_FALSE(root.empty());
-    runs.push_back(std::async(std::launch::async, [cut, root, display = server.display()] {
-      const std::string script = root + "/play.pad";
-      std::ofstream(script) << smallgame::play_script();
-      const std::string file = root + "/Brekkaton/Saves/Slot 1/" + cardsavew::gci_name();
-      const std::string held = std::string("[io] held at \"") + cut.point + "\" of replacement ";
-      // The field's save: the seventh replacement of the card's file, after the card check
-      // at the title made it (its making, its four writes and its status).
-      const std::string hold = std::string(cut.point) + ":7:Saves/Slot 1/" + cardsavew::gci_name();
-      Ended out;
-      out.run = vask_test::run_game(
-          VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root,
-          {{"VASK_PAD_SCRIPT", script},
-           {"VASK_NAME_KEYBOARD", "1"},
-           {"VASK_WINDOW", ""},
-           {"SDL_VIDEODRIVER", ""},
-           {"VASK_HUB_AUTOPLAY", ""},
-           {"VASK_HANDOVER_READY", ""},
-           {"VASK_SKIP_HUB", "1"},
-           {"VASK_GPU", "software"},
-           {"VASK_VIRTUAL_CLOCK", "1"},
-           {"VASK_REPLAY_SPEED", "max"},
-           {"VASK_CARD_LOG", "1"},
-           {"VASK_TEST_WRITE_HOLD", hold},
-           {"DISPLAY", display}},
-          [&](const std::string& log) {
-            if (!vask_test::has(log, held)) return false;
-            // The game waits at its hold: the card's file as it stands there.
-            out.before = vask_test::read_bytes(file);
-            return true;
-          },
-          SIGKILL);
-      return out;
-    }));
-  }
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const Cut& cut = cuts[i];
+  for (const Cut cut : {Cut{"opened", false}, Cut{"written", false}, Cut{"replaced", true}}) {
     SCOPED_TRACE(cut.point);
-    const Ended ended = runs[i].get();
-    const vask_test::GameRun& run = ended.run;
+    const vask_test::TempFolder root("vask_small_game_kill");
+    ASSERT_FALSE(root.path().empty());
+    const std::string script = root.path() + "/play.pad";
+    std::ofstream(script) << smallgame::play_script();
+    const std::string file = root.path() + "/Brekkaton/Saves/Slot 1/" + cardsavew::gci_name();
+    const std::string held = std::string("[io] held at \"") + cut.point + "\" of replacement ";
+    // The field's save: the seventh replacement of the card's file, after the card check
+    // at the title made it (its making, its four writes and its status).
+    const std::string hold = std::string(cut.point) + ":7:Saves/Slot 1/" + cardsavew::gci_name();
+    std::vector<uint8_t> before;
+    // The play to the save and no further, on the back end that draws nothing: the card's
+    // writes are the same whatever is drawn.
+    const vask_test::GameRun run = vask_test::run_game(
+        VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+        {{"VASK_PAD_SCRIPT", script},
+         {"VASK_NAME_KEYBOARD", "1"},
+         {"VASK_WINDOW", ""},
+         {"SDL_VIDEODRIVER", ""},
+         {"VASK_HUB_AUTOPLAY", ""},
+         {"VASK_HANDOVER_READY", ""},
+         {"VASK_SKIP_HUB", "1"},
+         {"VASK_GPU", "null"},
+         {"VASK_VIRTUAL_CLOCK", "1"},
+         {"VASK_REPLAY_SPEED", "max"},
+         {"VASK_CARD_LOG", "1"},
+         {"VASK_TEST_WRITE_HOLD", hold},
+         {"DISPLAY", server.display()}},
+        [&](const std::string& log) {
+          if (!vask_test::has(log, held)) return false;
+          // The game waits at its hold: the card's file as it stands there.
+          before = vask_test::read_bytes(file);
+          return true;
+        },
+        SIGKILL);
     ASSERT_TRUE(run.ended) << "the save never reached its hold:\n" << run.log;
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << run.status;
     EXPECT_TRUE(vask_test::has(run.log, "[card] write on slot A (122880 bytes)")) << run.log;
-    const std::string file = roots[i]->path() + "/Brekkaton/Saves/Slot 1/" + cardsavew::gci_name();
     const std::vector<uint8_t> gci = vask_test::read_bytes(file);
-    ASSERT_GT(ended.before.size(), 64u);
+    ASSERT_GT(before.size(), 64u);
     // Before the replacement the file is the one the save found, byte for byte; after it,
     // the one the hold saw, which the game's own reader reads as the new save.
-    EXPECT_TRUE(gci == ended.before) << "the card's file changed after the game was ended";
+    EXPECT_TRUE(gci == before) << "the card's file changed after the game was ended";
     PcSaveFacts facts{};
     const bool read = gci.size() > 64 && cardSaveReadFacts(gci.data() + 64, gci.size() - 64, &facts) == 1 &&
                       facts.floor_id == kFieldRoom;
