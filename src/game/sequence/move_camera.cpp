@@ -17,6 +17,7 @@
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
 #include "game/main.h"
+#include "pelorin/os_stubs.h"
 #include "pelorin/vi.h"
 #include "sequence/move_camera.h"
 #include "sequence/move_camera_shot.h"
@@ -277,8 +278,8 @@ void build(WazaEffect* o, WazaSequence* s, u32 shot, bool reverse, s32 shift) {
   if (battle_log_line()) {
     s32 opt[4];
     options(s, opt);
-    KXlogWrite("[battle] camera motion %d (last %d, options %d%d%d%d) at retrace %d\n", motion, gLastMotionType, opt[0],
-               opt[1], opt[2], opt[3], s32(VIGetRetraceCount()));
+    OSReport("[battle] camera motion %d (last %d, options %d%d%d%d) at retrace %u\n", motion, gLastMotionType, opt[0],
+             opt[1], opt[2], opt[3], unsigned(VIGetRetraceCount()));
   }
   gLastMotionType = motion;
   const vask::wzx::Motion m = motion_of(o);

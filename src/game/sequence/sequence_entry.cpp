@@ -14,6 +14,7 @@
 #include "kx/kx_particle.h"
 #include "kx/kx_sound.h"
 #include "moves/move_scripts.h"
+#include "pelorin/os_stubs.h"
 #include "pelorin/vi.h"
 #include "sequence_internal.h"
 #include "sequence/waza_viewer.h"
@@ -495,7 +496,7 @@ void sound_log(u32 id, u32 status) {
   if (!sound_log_on() || (id == last_id && status == last_status)) return;
   last_id = id;
   last_status = status;
-  KXlogWrite("[sndwait] %d,%d,%d\n", s32(VIGetRetraceCount()), s32(id), s32(status));
+  OSReport("[sndwait] %u,%u,%d\n", unsigned(VIGetRetraceCount()), unsigned(id), int(status));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <map>
+#include <regex>
+#include <sstream>
 
 #include "kx/kx_model.h"
 #include "sequence_fixture.h"
@@ -14,6 +16,9 @@
 namespace {
 
 using namespace seqtest;
+
+// The battle log is asked once per process: switch it on before anything asks.
+const bool kBattleLogOn = (setenv("VASK_BATTLE_LOG", "1", 1), true);
 
 struct HookCall {
   s32 phase;
@@ -213,6 +218,27 @@ TEST_F(MoveCameraPlay, BuiltShotsPlaceTheCameraWithTheirDraws) {
     EXPECT_TRUE(fakes().randf.empty() && fakes().below.empty()) << "every scripted draw taken";
     wazaSequenceSysStopWaza(o, id++, 4);
   }
+}
+
+TEST_F(MoveCameraPlay, TheChosenMotionIsLoggedAsALineOfItsOwn) {
+  ASSERT_TRUE(kBattleLogOn);
+  WazaEffect* o = owner();
+  ASSERT_NE(o, nullptr);
+  fakes().randf.assign({0.5f, 0.5f, 0.5f, 0.0f, 0.5f});
+  fakes().below.assign({3});
+  testing::internal::CaptureStdout();
+  start(o, 20, 0x8);
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) {
+    if (line.find("camera motion") != std::string::npos) lines.push_back(line);
+  }
+  // The fixed angle (3), the only motion the sequence offers, after none: its tag begins the
+  // line and the retrace count is unsigned.
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      lines[0], std::regex("\\[battle\\] camera motion 3 \\(last -1, options 1000\\) at retrace [0-9]+")))
+      << lines[0];
 }
 
 TEST_F(MoveCameraPlay, TheFieldOfViewComesFromTheFraming) {

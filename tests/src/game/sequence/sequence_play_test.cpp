@@ -3,11 +3,19 @@
 // playback frame by frame as golden call logs of what it does to models, particles and
 // sounds; an invisible owner, a timer ending while an entry holds, a second fanfare, and
 // the times callers wait for.
+#include <stdlib.h>
+
+#include <regex>
+#include <sstream>
+
 #include "sequence_fixture.h"
 
 namespace {
 
 using namespace seqtest;
+
+// The sound-entry log is asked once per process: switch it on before anything asks.
+const bool kSndwaitOn = (setenv("VASK_SNDWAIT_LOG", "1", 1), true);
 
 class SequencePlay : public SequenceFixture {};
 
@@ -190,6 +198,45 @@ TEST_F(SequencePlay, PlaybackFrameByFrame) {
   EXPECT_TRUE(o->flags & WAZA_EFFECT_AURA_ON);
   EXPECT_EQ(o->currentSequence, 0u);
   EXPECT_NE(wazaSequenceGetWaza(o, 5, 4), nullptr) << "a stopped sequence stays loaded";
+}
+
+TEST_F(SequencePlay, ASoundEntryPrintsEachChangeOfItsStatusAsItsOwnLine) {
+  ASSERT_TRUE(kSndwaitOn);
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  place_sequence(5, {at_tick(5, sound(77, 0), 0), at_tick(1, value(0, 6), 0)});
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  testing::internal::CaptureStdout();
+  play(o, 5, 8);
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) {
+    if (line.find("[sndwait]") != std::string::npos) lines.push_back(line);
+  }
+  // Playing (3) for the two polls the fake gives it, then over (0): two changes, each a line
+  // of its own that begins with its tag, the retrace count unsigned.
+  ASSERT_EQ(lines.size(), 2u);
+  const std::regex want[] = {std::regex("\\[sndwait\\] [0-9]+,77,3"), std::regex("\\[sndwait\\] [0-9]+,77,0")};
+  for (size_t k = 0; k < 2; ++k) EXPECT_TRUE(std::regex_match(lines[k], want[k])) << lines[k];
+}
+
+// Stopping at once also reaches entries that never started: those are left alone. Taking
+// one back would kill its sound by id while another entry (or the battle) may be playing
+// that sound, and would move the owner to a carrying model that never carried it.
+TEST_F(SequencePlay, AnEntryStoppedBeforeItStartedTakesNothingBack) {
+  WazaEffect* o = creature(7);
+  ASSERT_NE(o, nullptr);
+  wazaSequenceOwnerSetVisibility(o, 1);
+  // A timer of 2 ticks ends the sequence before the sound and the carrying model start.
+  place_sequence(
+      5, {at_tick(1, value(0, 2), 0), at_tick(5, sound(77, 0), 6), at_tick(2, model(-1, Bytes(64, 2), 1, 0, 0x8), 6)});
+  ASSERT_EQ(wazaSequenceOwnerLoadWaza(o, 5, 4, 0), 1);
+  const std::vector<std::string> calls = play(o, 5, 8);
+  EXPECT_EQ(wazaSequenceSysIsPlayingWaza(o, 5, 4), 0);
+  EXPECT_FALSE(has(calls, "kill sound 77"));
+  EXPECT_FALSE(has(calls, "sound 77"));
+  EXPECT_FALSE(has(calls, "add null m0")) << "the owner is not given the carrier's offset";
+  for (const std::string& c : calls) EXPECT_EQ(c.find(" m1"), std::string::npos) << c;
 }
 
 TEST_F(SequencePlay, AnInvisibleOwnerSkipsOnlyVisualEntries) {
