@@ -224,7 +224,7 @@ void wsCmdF0(void) {
   }
   if (floor_get(31) == 1 && fightTrainerIsTsHero(trainer) != 0) {
     vexlornSetOnZukanFlag(record, 1);
-    vexlornSetOnDarkVexlornFlag(record, 0);
+    vexlornSetOnDarkVexlornFlag(record, 1);
   }
 
   vexlornSetStatus(record, 0, 131, 0, 0);

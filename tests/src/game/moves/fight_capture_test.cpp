@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/fight_capture_services.h"
+#include "battle/fight_dark.h"
 #include "battle/fight_data.h"
 #include "moves/fight_capture.h"
 #include "moves/fight_item_use.h"
@@ -17,10 +18,12 @@
 #include "moves/move_scripts.h"
 #include "moves_fixture.h"
 #include "msg/msgctrl.h"
+#include "records/flags.h"
 #include "records/item_data.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
 #include "vask/bridge/hooks.h"
 
@@ -324,6 +327,54 @@ TEST_F(Capture, TheCaughtCreatureGoesIntoThePartyOrTheBox) {
     TearDown();
     SetUp();
   }
+}
+
+// Caught by the console hero where the battle kind marks captures (selector 31), a shadow
+// creature is marked met and caught in the shadow records, each by its definition's flag.
+TEST_F(Capture, ACaughtShadowCreatureIsMarkedMetAndCaught) {
+  // Twenty 8-bit story flags; the definition of shadow creature 5 names flag 3 for caught
+  // and flag 5 for met, and another definition (6) names flags of its own as a decoy.
+  kxtest::Bytes d;
+  for (int id = 0; id <= 20; ++id) d.u8(uint8_t((2 << 6) | 8)).u8(0).u8(0).u8(0).u16(0).u16(0xFFFF);
+  kxtest::Bytes c;
+  c.u32(21).u16(0xFFFF).u16(0);
+  flag_config = kxtest::addr32(c.place());
+  flag_definitions = kxtest::addr32(d.place());
+  kxtest::Bytes w;
+  for (int i = 0; i < 64; ++i) w.u32(0);
+  uint32_t* words = reinterpret_cast<uint32_t*>(w.place());
+  fn_801909A8(kxtest::addr32(words), 8, kxtest::addr32(words + 8), 32, kxtest::addr32(words + 40), 8);
+  kxtest::Bytes t;
+  for (u16 id = 0; id < 97; ++id) {
+    const bool ours = id == 5, decoy = id == 6;
+    const u16 slot = ours ? 5 : decoy ? 6 : 0;
+    const u16 f0C = ours ? 1 : decoy ? 11 : 0, f12 = ours ? 3 : decoy ? 13 : 0, f16 = ours ? 5 : decoy ? 15 : 0;
+    t.u8(45).u8(0).u16(ours || decoy ? species_ : 0).u16(0).u16(0).u16(0);
+    t.u16(slot).u16(f0C).u16(0).u16(0).u16(f12).u16(0).u16(f16).u16(0).u16(0);
+    t.u16(0).u16(0).u16(0).u16(0);
+    for (int i = 0; i < 10; ++i) t.u16(0);
+  }
+  lbl_80478F6C = kxtest::addr32(t.place());
+  lbl_80478F68 = battletest::count_word(97);
+  fn_801EF128(nullptr);
+  at<uint8_t>(fight_kind_data)[31 - 28] = 1;
+  ASSERT_EQ(fightFloorGetStatus(nullptr, 0, 31, 0), 1u);
+  ASSERT_EQ(fightTrainerIsTsHero(trainer(0)), 1);
+
+  Vexlorn* caught = fightVexlornGetVexlornPtr(at<FightVexlorn>(vexlornGetStatus(out(1), 0, 213, 0)));
+  ASSERT_NE(caught, nullptr);
+  vexlornSetStatus(caught, 0, 195, 0, 5);
+  vexlornSetStatus(caught, 0, 197, 0, 100);
+  ASSERT_EQ(vexlornIsDarkVexlorn(caught), 1);
+  Asm a(kScript);
+  a.op("wsCmdF0").to("end");
+  a.label("end").op("WS_SEQRET");
+  run(a.place());
+  EXPECT_EQ(std082_flagGetValue(5), 1) << "met";
+  EXPECT_EQ(darkVexlornCheckFlag12(5), 1) << "caught";
+  EXPECT_EQ(std082_flagGetValue(13), 0) << "the other definition's flag stays";
+  flag_config = flag_definitions = 0;
+  lbl_80478F6C = lbl_80478F68 = 0;
 }
 
 // A trainer's item action: the script by class, the work bytes it prepares, the bag.
