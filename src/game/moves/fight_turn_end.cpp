@@ -95,7 +95,7 @@ void side_passes() {
       FightOutVexlorn* first = static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(12, side));
       FightOutVexlorn* attacker =
           able(first) ? first : static_cast<FightOutVexlorn*>(fightTargetGetPtrAsNowFightType(13, side));
-      if (attacker != nullptr) set_selector(54, a32(attacker));
+      set_selector(54, attacker != nullptr ? a32(attacker) : 0);
       if (!joutaiIsJoutaiDataId(side, pass.condition) || !count_step(side, pass.condition)) continue;
       joutaiInitJoutaiDataId(side, pass.condition);
       if (pass.move != 0) msgctrlSetValue(13, wazaGetStatus(nullptr, pass.move, 1, 0));

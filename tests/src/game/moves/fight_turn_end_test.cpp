@@ -147,6 +147,23 @@ TEST_F(TurnEnd, SideConditionsCountDownAndTheScreenPassNamesItsSide) {
   }
 }
 
+// A side pass shows its side's first creature when it can fight, else its second: in a
+// single battle whose creature has fainted there is none, and no creature of the other side
+// (the last pass's) stands in for it.
+TEST_F(TurnEnd, ASidePassWithNoCreatureToShowNamesNone) {
+  Creature d;
+  d.hp = 0;
+  reset(Creature{}, d);
+  joutaiWriteJoutaiDataId(side(1), 72, 0);
+  limit(side(1), 72, 1, 0);
+  std::vector<std::string> log;
+  g_scripts = &log;
+  turn_end();
+  g_scripts = nullptr;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "80378B30 - -");
+}
+
 TEST_F(TurnEnd, TheWeatherCountsDownUnlessItLasts) {
   struct Case {
     const char* name;
