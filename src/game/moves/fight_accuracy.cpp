@@ -3,7 +3,6 @@
 #include "moves/fight_accuracy.h"
 #include "kx/data_decl.h"
 
-#include <stdlib.h>
 
 #include "battle/fight_floor.h"
 #include "battle/fight_records.h"
@@ -19,6 +18,7 @@
 #include "pelorin/os_stubs.h"
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
+#include "vask/bridge/debug.h"
 
 extern "C" {
 
@@ -61,12 +61,9 @@ void reset_hit_move(FightOutVexlorn* defender) {
   vexlornSetStatus(defender, 0, 244, 0, 9);
 }
 
-bool battle_log(int& cached) {
-  if (cached < 0) cached = getenv("VASK_BATTLE_LOG") != nullptr ? 1 : 0;
-  return cached == 1;
-}
-int sRuleLog = -1;
-int sRollLog = -1;
+// The battle log's switch, asked for each line: the lines the event log turned on stop with
+// the others once its cap is spent.
+bool battle_log() { return pc_battle_log_line() != 0; }
 
 // A creature whose moves always hit this one (condition 29 naming the attacker).
 bool locked_on(FightOutVexlorn* defender, FightOutVexlorn* attacker) {
@@ -198,7 +195,7 @@ void fightCheckAccuracy(void) {
   const u16 move = m != 0 ? m : used;
   const u32 type = m != 0 ? move_field(m, 3) : w->zokusei;
   const u8 banned = fightCheckAccuracyRules(move, a32(attacker), a32(defender));
-  if (battle_log(sRuleLog)) {
+  if (battle_log()) {
     OSReport("[battle] accuracy: move %u by %u on %u: protect check %u\n", move,
              vexlornGetStatus(fightOutVexlornGetVexlornPtr(attacker), 0, 110, 0),
              vexlornGetStatus(fightOutVexlornGetVexlornPtr(defender), 0, 110, 0), banned);
@@ -238,7 +235,7 @@ void fightCheckAccuracy(void) {
   }
   const s32 roll = s32(u16(KXrand()) % 100) + 1;
   const bool missed = s32(u16(acc)) < roll;
-  if (battle_log(sRollLog)) {
+  if (battle_log()) {
     OSReport("[battle] accuracy roll: acc %u eva %u foresight %u stage %d base %u -> %u, roll %d: %s\n", accuracyStage,
              evasionStage, foresight ? 1u : 0u, int(stage), base, unsigned(u16(acc)), int(roll),
              missed ? "miss" : "hit");

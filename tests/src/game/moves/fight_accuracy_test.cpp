@@ -4,13 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
+#include <string>
 
 #include "moves/fight_accuracy.h"
 #include "moves/fight_damage.h"
 #include "moves_fixture.h"
 
+extern "C" {
+int __real_pc_battle_log_line(void);
+int __wrap_pc_battle_log_line(void);
+}
+
 namespace wstest {
 namespace {
+
+// The battle log's switch as these tests set it; -1 asks the port's own.
+int g_battleLog = -1;
 
 constexpr uint32_t kScript = 0x80378000u;
 constexpr uint32_t kResult = 0x80379000u;
@@ -126,6 +136,39 @@ TEST_F(Accuracy, TheCheckHitsOrMissesWithItsExactDraws) {
   }
 }
 
+// The check's two lines come whenever the battle log is on, as the event log turns it on in
+// a player's run, not only with VASK_BATTLE_LOG set.
+TEST_F(Accuracy, TheCheckLogsItsTwoLinesWhileTheBattleLogIsOn) {
+  ASSERT_EQ(getenv("VASK_BATTLE_LOG"), nullptr);
+  set_moves({MoveDef{1}});
+  wazaDataBiosSetAvg(wazaDataBiosGetPtr(1), 80);
+  Creature a, d;
+  a.stages[5] = 7;
+  set_creature(out(0), a);
+  set_creature(out(1), d);
+  engage(1);
+  const u32 species = vexlornGetStatus(fightOutVexlornGetVexlornPtr(out(0)), 0, 110, 0);
+  const u32 other = vexlornGetStatus(fightOutVexlornGetVexlornPtr(out(1)), 0, 110, 0);
+  g_battleLog = 1;
+  testing::internal::CaptureStdout();
+  ScriptedRand::arm({79});
+  run_check();
+  ScriptedRand::disarm();
+  const std::string out = testing::internal::GetCapturedStdout();
+  g_battleLog = -1;
+  EXPECT_EQ(result(), 1);
+  std::istringstream in(out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("[battle] accuracy", 0) == 0) lines.push_back(line);
+  }
+  // Stage 7 of the table is 4/3: 80 becomes 106, and the roll 80 hits.
+  const std::vector<std::string> want = {
+      "[battle] accuracy: move 1 by " + std::to_string(species) + " on " + std::to_string(other) + ": protect check 0",
+      "[battle] accuracy roll: acc 7 eva 6 foresight 0 stage 7 base 80 -> 106, roll 80: hit"};
+  EXPECT_EQ(lines, want) << out;
+}
+
 TEST_F(Accuracy, StageRowsAreBoundedByTheirTablesCounts) {
   const uint8_t* row = fightWazaHitKakurituDataBiosGetPtr(12);
   ASSERT_EQ(row, fight_waza_hit_kakuritu_data + 24);
@@ -200,3 +243,7 @@ TEST_F(Accuracy, TargetChoiceByTargetKind) {
 
 }  // namespace
 }  // namespace wstest
+
+int __wrap_pc_battle_log_line(void) {
+  return wstest::g_battleLog >= 0 ? wstest::g_battleLog : __real_pc_battle_log_line();
+}
