@@ -20,6 +20,7 @@
 #include "msg/msgctrl.h"
 #include "records/flags.h"
 #include "records/item_data.h"
+#include "records/item_use.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
@@ -375,6 +376,29 @@ TEST_F(Capture, ACaughtShadowCreatureIsMarkedMetAndCaught) {
   EXPECT_EQ(std082_flagGetValue(13), 0) << "the other definition's flag stays";
   flag_config = flag_definitions = 0;
   lbl_80478F6C = lbl_80478F68 = 0;
+}
+
+// The bag's item use writes the creature's own battle record; while the creature acts
+// through its transform copy, the field it changed is carried over to the copy. (Carried
+// the other way, from copy to record, as the argument list of the refresh reads, the copy's
+// old value would undo the item.)
+TEST_F(Capture, AnItemUsedOnATransformedCreatureShowsOnItsCopyAndStays) {
+  // Item 30 names parameter record 1: 20 HP.
+  uint8_t* params = static_cast<uint8_t*>(pc_lowmem_alloc(32));
+  memset(params, 0, 32);
+  params[16 + 10] = 20;
+  item_param_data = kxtest::addr32(params);
+  item_param_number = 2;
+  static_cast<uint8_t*>(itemDataBiosGetPtr(30))[4] = 1;
+  FightOutVexlorn* fo = out(0);
+  FightVexlorn* base = at<FightVexlorn>(fo->moto);
+  ASSERT_NE(base, nullptr);
+  base->buff.hp = 50;
+  ASSERT_EQ(fightOutVexlornUseHensinBuff(fo), 1);
+  ASSERT_EQ(fightOutVexlornIsUseHensinBuff(fo), 1);
+  EXPECT_GT(itemUse2Vexlorn(nullptr, nullptr, base, 30, 0), 0);
+  EXPECT_EQ(base->buff.hp, 70u) << "the item's healing stays on the record";
+  EXPECT_EQ(fo->hensin.buff.hp, 70u) << "and shows on the copy the creature acts through";
 }
 
 // A trainer's item action: the script by class, the work bytes it prepares, the bag.
