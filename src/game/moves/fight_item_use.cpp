@@ -15,6 +15,7 @@
 #include "moves/fight_items.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "records/item_data.h"
 #include "records/savedata.h"
 #include "records/vexlorn.h"
@@ -77,16 +78,16 @@ void stat_up_messages(const void* param) {
               {itemParamGetSpAttackUp(param), 4}};
   for (const auto& up : ups) {
     if (up.amount == 0) continue;
-    msgctrlSetValue(13, lbl_80279E7C[up.stat]);
+    msgctrlSetValue(13, wsrule::message_text(lbl_80279E7C[up.stat]));
     wsSetWorkByte(WS_STAT_CHANGE_CODE, up.stat);
     if (up.amount == 1) {
-      msgctrlSetValue(14, 30397);
+      msgctrlSetValue(14, wsrule::message_text(30397));
       wsSetWorkByte(WS_STAT_MESSAGE, u8(up.stat + 14));
     } else {
-      msgctrlSetValue(14, 30246);
+      msgctrlSetValue(14, wsrule::message_text(30246));
       wsSetWorkByte(WS_STAT_MESSAGE, u8(up.stat + 38));
     }
-    msgctrlSetValue(65, 30247);
+    msgctrlSetValue(65, wsrule::message_text(30247));
     return;
   }
 }
@@ -138,11 +139,11 @@ void fightActionUseItemMain(FightAction* action, u16 itemId) {
   }
 
   lbl_8047B614 = 0;
-  msgctrlSetValue(34, fightTrainerGetKindPrefixName(trainer));
+  msgctrlSetValue(34, wsrule::message_text(fightTrainerGetKindPrefixName(trainer)));
   const u32 name = trainer != nullptr ? fightTrainerGetNamePtr(trainer) : 0;
   msgctrlSetValue(35, name);
   msgctrlSetValue(19, name);
-  msgctrlSetValue(41, data != nullptr ? itemDataBiosGetName(data) : 0);
+  msgctrlSetValue(41, data != nullptr ? wsrule::message_text(itemDataBiosGetName(data)) : 0);
   battleCameraSelect(1);
 
   if (flagByte != 0) {

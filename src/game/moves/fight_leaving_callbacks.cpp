@@ -13,6 +13,7 @@
 #include "moves/fight_field_callbacks.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
@@ -80,8 +81,8 @@ u32 _wsAnnounceEnemyTokuseiSub(FightOutVexlorn* x, u32, void* work) {
   FightOutVexlorn* given = static_cast<FightOutVexlorn*>(work);
   if (given == nullptr || !able(x) || same_side(x, given)) return 1;
   fightFloorSetStatus(nullptr, 0, 66, 0, kx_addr32(x, __FILE__, __LINE__));
-  msgctrlSetValue(13,
-                  vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(fightOutVexlornGetTokuseiDataId(given))));
+  msgctrlSetValue(13, wsrule::message_text(vexlornTokuseiDataBiosGetName(
+                          vexlornTokuseiDataBiosGetPtr(fightOutVexlornGetTokuseiDataId(given)))));
   wsRunScript(kx_ptr<FightAction>(lbl_8047B62C), FIGHT_ANNOUNCE_ABILITY_SCRIPT, 0);
   return 1;
 }

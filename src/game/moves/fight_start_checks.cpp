@@ -20,6 +20,7 @@
 #include "moves/fight_rules.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
@@ -324,7 +325,7 @@ HyperOutcome hyper_behaviour(FightOutVexlorn* a, u32 r, const u8 (&sums)[7]) {
                       u16(fightTargetGetTragetPtrToRelativeHostSideFightTargetId(kx_ptr<void>(t), fight_type())), 0);
     }
     fightFloorSetStatus(floor_now(), 0, 67, 0, t);
-    msgctrlSetValue(40, move_field(move, 1));
+    msgctrlSetValue(40, wsrule::move_name(move));
     return {30476, WS_SCRIPT_HYPER_OTHER_MOVE, 2};
   }
   if (r < sums[1]) return {30477, WS_SCRIPT_HYPER_REFUSED, 1};

@@ -18,6 +18,7 @@
 #include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "records/vexlorn.h"
 #include "records/waza_data.h"
 
@@ -98,7 +99,7 @@ void side_passes() {
       set_selector(54, attacker != nullptr ? a32(attacker) : 0);
       if (!joutaiIsJoutaiDataId(side, pass.condition) || !count_step(side, pass.condition)) continue;
       joutaiInitJoutaiDataId(side, pass.condition);
-      if (pass.move != 0) msgctrlSetValue(13, wazaGetStatus(nullptr, pass.move, 1, 0));
+      if (pass.move != 0) msgctrlSetValue(13, wsrule::move_name(pass.move));
       if (pass.variant) wsSetWorkByte(WS_MESSAGE_VARIANT, u8(s));
       run(pass.script);
     }
@@ -252,7 +253,7 @@ u32 fn_80230318(FightOutVexlorn* fo, u32 fightType, void*) {
         fightOutVexlornWriteJoutaiDataId(fo, 52);
       } else {
         wsSetWorkByte(WS_MESSAGE_VARIANT, move == 248 ? 0 : 1);
-        msgctrlSetValue(13, wazaGetStatus(nullptr, move, 1, 0));
+        msgctrlSetValue(13, wsrule::move_name(move));
         set_selector(66, a32(fo));
         set_selector(54, a32(user));
         const FightWaza saved = *r;

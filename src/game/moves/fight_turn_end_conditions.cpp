@@ -18,6 +18,7 @@
 #include "moves/fight_turn_end.h"
 #include "moves/move_scripts.h"
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
@@ -190,7 +191,7 @@ void step(FightOutVexlorn* fo, u32 n, u32 fightType) {
     case 11:
       if (has(fo, 14)) {
         const u16 move = fightOutVexlornGetVexlornJoutai0C(fo, 14);
-        msgctrlSetValue(13, wazaGetStatus(nullptr, move, 1, 0));
+        msgctrlSetValue(13, wsrule::move_name(move));
         const s32 now = now_count(fo, 14);
         if (now < limit_of(fo, 14)) {
           wsSetWorkByte(WS_PARAM_A, u8(move));

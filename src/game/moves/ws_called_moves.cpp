@@ -53,7 +53,7 @@ void continue_with(u16 move) {
 u16 held_item(FightOutVexlorn* fo) { return u16(field(fo, 130)); }
 u32 item_name(u16 item) {
   const void* data = itemDataBiosGetPtr(item);
-  return data != nullptr ? itemDataBiosGetName(data) : 0;
+  return data != nullptr ? message_text(itemDataBiosGetName(data)) : 0;
 }
 
 bool sleep_talk_refuses(u16 move) {
@@ -305,7 +305,7 @@ void wsCmd90(void) {
   const u16 t = u16(types[pick(n)]);
   fightOutVexlornSetZokuseiDataId(a, 0, t);
   fightOutVexlornSetZokuseiDataId(a, 1, t);
-  msgctrlSetValue(13, zokuseiDataBiosGetName(t));
+  msgctrlSetValue(13, message_text(zokuseiDataBiosGetName(t)));
   ws::advance(5);
 }
 

@@ -545,7 +545,7 @@ void wsCmdBE(void) {
     if (by != nullptr) {
       const u32 before = fightFloorGetStatus(floor_now(), 0, 66, 0);
       fightFloorSetStatus(floor_now(), 0, 66, 0, a32(by));
-      msgctrlSetValue(13, wazaGetStatus(nullptr, fightOutVexlornGetVexlornJoutai0C(a, 14), 1, 0));
+      msgctrlSetValue(13, wsrule::move_name(fightOutVexlornGetVexlornJoutai0C(a, 14)));
       fightOutVexlornWriteJoutaiDataId(a, 14);
       wsRunScript(kx_ptr<FightAction>(lbl_8047B62C), WS_SPIN_FREED_SCRIPT, 0);
       fightFloorSetStatus(floor_now(), 0, 66, 0, before);
@@ -580,7 +580,7 @@ void wsCmdEB(void) {
   }
   fightOutVexlornBiosSetZokuseiDataId(a, 0, t);
   fightOutVexlornBiosSetZokuseiDataId(a, 1, t);
-  msgctrlSetValue(13, zokuseiDataBiosGetName(t));
+  msgctrlSetValue(13, wsrule::message_text(zokuseiDataBiosGetName(t)));
   ws::advance(5);
 }
 

@@ -17,6 +17,7 @@
 #include "moves/move_scripts.h"
 #include "moves/ws_faint.h"
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "moves/ws_rewards.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
@@ -68,7 +69,7 @@ void gain(FightTrainer* trainer, FightVexlorn* k, u32 g, u32 word, u16 defeated)
   const u32 type = selector(20);
   if (fo != nullptr) fn_80265598(fo, type, 1);
   msgctrlSetValue(13, vexlornBiosGetNicknamePtr(r));
-  msgctrlSetValue(14, word);
+  msgctrlSetValue(14, wsrule::message_text(word));
   msgctrlSetValue(47, g);
   bool open = fightMenuOpenMsg(30002) != 0;
   fightVexlornGetEffortFromVexlorn(k, 0, defeated);

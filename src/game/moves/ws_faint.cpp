@@ -91,7 +91,7 @@ void penalty(FightOutVexlorn* a, FightOutVexlorn* d) {
     fightOutVexlornSetHensinVexlornStatusId(a, 128, u32(slot), 1);
   }
   if (copy) fightOutVexlornSetHensinVexlornStatusId(a, 128, u32(slot), 1);
-  msgctrlSetValue(13, wazaGetStatus(nullptr, chosen, 1, 0));
+  msgctrlSetValue(13, wsrule::move_name(chosen));
   run(WS_PENALTY_SCRIPT);
 }
 

@@ -2,6 +2,7 @@
 // the end-of-action processing and the common end of a top-level run, and the entries that
 // run a move's and a switch's script.
 #include "moves/ws_machine.h"
+#include "ws_rules_internal.h"
 #include "kx/data_decl.h"
 
 #include <stdlib.h>
@@ -435,7 +436,7 @@ void fightSeqRunWaza(FightAction* action, u16 moveId) {
   }
 
   lbl_8047B614 = 0;
-  msgctrlSetValue(40, wazaGetStatus(nullptr, move, 1, 0));
+  msgctrlSetValue(40, wsrule::move_name(move));
   const u32 script = ws::move_script(move);
   if (script == 0 && seq < WS_SCRIPT_TABLE_COUNT) {
     OSReport("[waza] move %d: script index %u slot %p reads 0\n", move, seq,

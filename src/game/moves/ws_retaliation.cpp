@@ -133,7 +133,7 @@ void wsCmdA6(void) {
   }
   fightOutVexlornSetZokuseiDataId(a, 0, u16(pick));
   fightOutVexlornSetZokuseiDataId(a, 1, u16(pick));
-  msgctrlSetValue(13, zokuseiDataBiosGetName(u16(pick)));
+  msgctrlSetValue(13, message_text(zokuseiDataBiosGetName(u16(pick))));
   ws::advance(5);
 }
 

@@ -39,7 +39,6 @@ u32 a32(const void* p) { return kx_addr32(p, __FILE__, __LINE__); }
 FightAction* context() { return kx_ptr<FightAction>(lbl_8047B62C); }
 FightVexlorn* levelled() { return kx_ptr<FightVexlorn>(lbl_8047B64C); }
 Vexlorn* levelled_record() { return fightVexlornGetVexlornPtr(levelled()); }
-u32 move_name(u16 move) { return wazaGetStatus(nullptr, move, 1, 0); }
 u32 nickname(Vexlorn* r) { return r != nullptr ? vexlornBiosGetNicknamePtr(r) : 0; }
 
 void skip(u32 length) {
@@ -86,7 +85,7 @@ void name_with_variant(u8 (*hero_variant)(FightOutVexlorn*)) {
   msgctrlSetValue(22, name);
   msgctrlSetValue(13, name);
   const u32 prefix = fightTrainerGetKindPrefixName(t);
-  msgctrlSetValue(34, prefix);
+  msgctrlSetValue(34, wsrule::message_text(prefix));
   msgctrlSetValue(35, fightTrainerGetNamePtr(t));
   msgctrlSetValue(37, fightTrainerGetNamePtr(t));
   const bool hero = c != nullptr && fightOutVexlornIsTsHeroFightOutVexlorn(c) != 0;
@@ -186,7 +185,7 @@ void wsCmd5A(void) {
       const u16 forgotten = u16(vexlornGetStatus(r, 0, 127, u32(slot)));
       if (wazaGetStatus(nullptr, forgotten, 25, 0) != 1) {
         vexlornWazaCreate(r, u32(slot), lbl_8047B61C);
-        msgctrlSetValue(14, move_name(forgotten));
+        msgctrlSetValue(14, wsrule::move_name(forgotten));
         msgctrlSetValue(93, 1128);
         lbl_8047B610 = jump;
         return;
@@ -211,7 +210,7 @@ void wsCmd5B(void) {
 void wsCmd71(void) {
   if (take(1) == nullptr) return;
   msgctrlSetValue(13, nickname(levelled_record()));
-  msgctrlSetValue(14, move_name(lbl_8047B61C));
+  msgctrlSetValue(14, wsrule::move_name(lbl_8047B61C));
   ws::advance(1);
 }
 
@@ -251,7 +250,8 @@ void wsCmd51(void) {
     if (ws::ended()) return;
     Vexlorn* r = c != nullptr ? fightOutVexlornGetVexlornPtr(c) : nullptr;
     msgctrlSetValue(13, nickname(r));
-    msgctrlSetValue(14, r != nullptr ? vexlornGetStatus(nullptr, vexlornGetStatus(r, 0, 110, 0), 1, 0) : 0);
+    msgctrlSetValue(
+        14, r != nullptr ? wsrule::message_text(vexlornGetStatus(nullptr, vexlornGetStatus(r, 0, 110, 0), 1, 0)) : 0);
   }
   ws::advance(3);
 }

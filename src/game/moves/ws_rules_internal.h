@@ -11,6 +11,7 @@
 #include "battle/fight_vexlorn_services.h"
 #include "kx/kx_uses.h"
 #include "moves/ws_machine.h"
+#include "msg/kx_msg_text.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
@@ -77,7 +78,9 @@ inline void set_field(FightOutVexlorn* fo, u32 id, u32 value, u32 index = 0) {
 inline u32 hp(FightOutVexlorn* fo) { return field(fo, 131); }
 inline u32 max_hp(FightOutVexlorn* fo) { return field(fo, 135); }
 inline u32 nickname(FightOutVexlorn* fo) { return fo != nullptr ? fightOutVexlornGetNicknamePtr(fo) : 0; }
-inline u32 move_name(u16 move) { return wazaGetStatus(nullptr, move, 1, 0); }
+// The message value slots that insert names and words hold texts, not message keys.
+inline u32 message_text(u32 key) { return key != 0 ? a32(KXmsgGetKXchar(key)) : 0; }
+inline u32 move_name(u16 move) { return message_text(wazaGetStatus(nullptr, move, 1, 0)); }
 
 // Conditions: may write is the check's answer 2; writes carry a parameter.
 inline bool has(const FightOutVexlorn* fo, u16 id) {

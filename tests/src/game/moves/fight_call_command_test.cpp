@@ -12,6 +12,7 @@
 #include "battle/fight_vexlorn_services.h"
 #include "moves/fight_field_callbacks.h"
 #include "moves/move_scripts.h"
+#include "msg/kx_msg_text.h"
 #include "moves_fixture.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn_data.h"
@@ -235,6 +236,14 @@ TEST_F(FieldLoops, TheAbilityIsAnnouncedToEveryAbleOpponent) {
   constexpr uint32_t kRuns = 0x80379F00u;
   Asm(FIGHT_ANNOUNCE_ABILITY_SCRIPT).op("wsCmd2F").u32(kRuns).u8(1).op("WS_SEQRET").place();
   out(0)->tokusei = 22;
+  // Ability 22 is named by message 31022.
+  const uint32_t savedCount = vexlorn_tokusei_data_number;
+  uint8_t saved[12];
+  memcpy(saved, vexlorn_tokusei_data[22], sizeof saved);
+  vexlorn_tokusei_data_number = 23;
+  const uint32_t name = 31022;
+  memcpy(&vexlorn_tokusei_data[22][4], &name, 4);
+  ASSERT_EQ(vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(22)), name);
   for (bool fainted : {false, true}) {
     SCOPED_TRACE(fainted);
     *reinterpret_cast<uint8_t*>(uintptr_t(kRuns)) = 0;
@@ -242,8 +251,10 @@ TEST_F(FieldLoops, TheAbilityIsAnnouncedToEveryAbleOpponent) {
     fightFloorLoopValidFightOutVexlorn(nullptr, _wsAnnounceEnemyTokuseiSub, out(0), 0);
     EXPECT_EQ(*reinterpret_cast<uint8_t*>(uintptr_t(kRuns)), fainted ? 1 : 2) << "never the partner";
     EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(fainted ? out(1) : out(1, 1)));
-    EXPECT_EQ(msgctrlGetValue(13), vexlornTokuseiDataBiosGetName(vexlornTokuseiDataBiosGetPtr(22)));
+    EXPECT_EQ(msgctrlGetValue(13), kxtest::addr32(KXmsgGetKXchar(name))) << "the text of the ability's name";
   }
+  memcpy(vexlorn_tokusei_data[22], saved, sizeof saved);
+  vexlorn_tokusei_data_number = savedCount;
 }
 
 TEST_F(FieldLoops, ASharedMoveIsFoundOnlyOnAnAbleOpponent) {

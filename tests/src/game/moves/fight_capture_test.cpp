@@ -16,6 +16,7 @@
 #include "moves/fight_item_use.h"
 #include "moves/fight_items.h"
 #include "moves/move_scripts.h"
+#include "msg/kx_msg_text.h"
 #include "moves_fixture.h"
 #include "msg/msgctrl.h"
 #include "records/flags.h"
@@ -472,9 +473,10 @@ TEST_F(Capture, AStatItemSetsItsMessageBytesForTheScriptAndRestoresThem) {
   ASSERT_EQ(fightSeqGetItemType(35), 5u) << itemParamGetAttackUp(param_);
   fightActionUseItemMain(nullptr, 35);
   EXPECT_EQ(*var(0), 2) << "0x8038FFFC held 39 while the script ran";
-  EXPECT_EQ(msgctrlGetValue(14), 30246u);
-  EXPECT_EQ(msgctrlGetValue(13), 5001u);
-  EXPECT_EQ(msgctrlGetValue(65), 30247u);
+  // The slots hold the texts their messages insert.
+  EXPECT_EQ(msgctrlGetValue(14), kxtest::addr32(KXmsgGetKXchar(30246)));
+  EXPECT_EQ(msgctrlGetValue(13), kxtest::addr32(KXmsgGetKXchar(5001)));
+  EXPECT_EQ(msgctrlGetValue(65), kxtest::addr32(KXmsgGetKXchar(30247)));
   EXPECT_EQ(wsGetWorkByte(WS_STAT_MESSAGE), 77) << "restored";
   EXPECT_EQ(wsGetWorkByte(WS_STAT_CHANGE_CODE), 66) << "restored";
   EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 75, 0), kxtest::addr32(out(0))) << "the user is appointed";

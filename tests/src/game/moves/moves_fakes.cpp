@@ -3,13 +3,16 @@
 // behind KXrand and KXrandf, and the battle fixture's fake controls. Each replaces a whole
 // stand-in file of the game library.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <deque>
+#include <map>
 
 #include "battle_fakes.h"
 #include "moves/move_scripts.h"
 #include "msg/kx_msg_text.h"
 #include "moves_fakes.h"
+#include "pc_lowmem.h"
 #include "ws_asm.h"
 
 extern "C" {
@@ -95,11 +98,18 @@ void __wrap_fightMenuAllFightTrainerCloseStatusMenu(u8) { recorder().events.push
 void __wrap_fightMenuAllFightOutVexlornCloseStatusMenu(u8) { recorder().events.push_back("close creature menus"); }
 void __wrap_fightMenuCloseMsg(void) { recorder().events.push_back("close message"); }
 
-// ---- Message texts: every key names "Ab", so that built trainers have a name
+// ---- Message texts: every key names "Ab", so that built trainers have a name, each key
+// its own copy, so that a test can tell which text a message value slot holds.
 
-const u16* KXmsgGetKXchar(u32) {
-  static const u16 name[3] = {0x4100, 0x6200, 0};  // big-endian game text
-  return name;
+const u16* KXmsgGetKXchar(u32 key) {
+  static std::map<u32, u16*> texts;
+  u16*& text = texts[key];
+  if (text == nullptr) {
+    text = static_cast<u16*>(pc_lowmem_alloc(3 * sizeof(u16)));
+    const u16 name[3] = {0x4100, 0x6200, 0};  // big-endian game text
+    memcpy(text, name, sizeof name);
+  }
+  return text;
 }
 
 // ---- Move-sequence owners and the system

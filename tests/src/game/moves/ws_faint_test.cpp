@@ -17,6 +17,7 @@
 #include "battle_mode/bz_section.h"
 #include "moves/ws_faint.h"
 #include "moves/ws_rewards.h"
+#include "msg/kx_msg_text.h"
 #include "moves_fixture.h"
 #include "msg/msgctrl.h"
 #include "records/item_data.h"
@@ -368,7 +369,7 @@ TEST_F(Experience, TheTotalIsSharedBetweenParticipantsAndHolders) {
     EXPECT_EQ(gained(1, c.level0), c.gain1);
     EXPECT_EQ(saw("message 30002"), c.gain0 + c.gain1 != 0);
     if (c.gain1 == 0 && c.gain0 != 0) EXPECT_EQ(msgctrlGetValue(47), c.gain0);
-    EXPECT_EQ(msgctrlGetValue(14), c.traded ? 30004u : 30003u);
+    EXPECT_EQ(msgctrlGetValue(14), kxtest::addr32(KXmsgGetKXchar(c.traded ? 30004u : 30003u))) << "the wording's text";
     EXPECT_EQ(var(4), 0);  // no level gained
     EXPECT_EQ(var(15), 1);
   }

@@ -11,6 +11,8 @@
 
 #include "battle/fight_action.h"
 #include "moves/ws_flow.h"
+#include "msg/kx_msg_text.h"
+#include "msg/msgctrl.h"
 #include "moves_fixture.h"
 
 namespace wstest {
@@ -253,10 +255,12 @@ TEST_F(WsMove, TheMoveRunsItsSequenceScriptAndTidiesAfter) {
   Asm a(kScript);
   a.op("wsCmd2F").u32(kVars).u8(1).op("WS_SEQRET");
   set_script(1, a.place());
+  wazaSetStatus(nullptr, 1, 1, 0, 2001);
   const std::string log = run_move(1);
   EXPECT_EQ(*var(0), 1);
   EXPECT_TRUE(freed_and_closed());
   EXPECT_EQ(log, "");
+  EXPECT_EQ(msgctrlGetValue(40), kxtest::addr32(KXmsgGetKXchar(2001))) << "the text of the move's name";
 }
 
 TEST_F(WsMove, DamagedScriptsLogEndTheMoveAndTheBattleGoesOn) {

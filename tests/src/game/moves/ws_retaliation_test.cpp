@@ -10,6 +10,8 @@
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
 #include "moves/ws_retaliation.h"
+#include "msg/kx_msg_text.h"
+#include "msg/msgctrl.h"
 #include "moves_fixture.h"
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
@@ -87,9 +89,11 @@ TEST_F(WsRetaliation, MoveLocks) {
   vexlornWazaCreate(r, 3, 165);
   // Locking out the last selected move: slot 2's move with its PP.
   vexlornSetStatus(out(1), 0, 240, 0, 33);
+  wazaSetStatus(nullptr, 33, 1, 0, 2033);
   EXPECT_EQ(run_one("wsCmdA3", {}, true), 1);
   EXPECT_TRUE(has(out(1), 41));
   EXPECT_EQ(fightOutVexlornGetVexlornJoutai0C(out(1), 41), 33);
+  EXPECT_EQ(msgctrlGetValue(13), kxtest::addr32(KXmsgGetKXchar(2033))) << "the text of the move's name";
   // Again: the condition is in place.
   lbl_8035BBA8[41 * 20 + 2] = 3;
   EXPECT_EQ(run_one("wsCmdA3", {}, true), 2);

@@ -13,6 +13,7 @@
 #include "moves/move_scripts.h"
 #include "moves/fight_field_callbacks.h"
 #include "moves/ws_rewards.h"
+#include "msg/kx_msg_text.h"
 #include "moves_fixture.h"
 #include "msg/msgctrl.h"
 #include "records/vexlorn.h"
@@ -33,6 +34,8 @@ namespace wstest {
 namespace ws_rewards_test {
 namespace {
 
+uint32_t text_of(uint32_t key) { return kxtest::addr32(KXmsgGetKXchar(key)); }
+
 // Scripted answers of the yes/no dialogue and the forget screen; empty queues fall through
 // to the battle menus.
 std::deque<uint8_t> g_yes;
@@ -52,6 +55,8 @@ class WsRewards : public FakeBattle {
   void SetUp() override {
     FakeBattle::SetUp();
     set_moves({{1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}});
+    // Move n is named by message 2000 + n.
+    for (uint16_t m = 1; m <= 9; ++m) wazaSetStatus(nullptr, m, 1, 0, 2000u + m);
     set_creature(out(0), Creature{});
     set_creature(out(1), Creature{});
     memset(reinterpret_cast<void*>(uintptr_t(kVars)), 0, 16);
@@ -201,7 +206,9 @@ TEST_F(WsRewards, ForgettingAMoveForTheNewOne) {
     EXPECT_EQ(joined(), c.log);
     if (c.ending == 2) {
       EXPECT_EQ(msgctrlGetValue(93), 1128u);
-      EXPECT_EQ(msgctrlGetValue(14), wazaGetStatus(nullptr, 3, 1, 0));
+      // Slot n held move n + 1.
+      const u16 forgotten = u16(c.forget.back() + 1);
+      EXPECT_EQ(msgctrlGetValue(14), text_of(wazaGetStatus(nullptr, forgotten, 1, 0))) << "the forgotten move's name";
     }
   }
   wazaSetStatus(nullptr, 1, 25, 0, 0);
@@ -231,12 +238,13 @@ TEST_F(WsRewards, MessageValuesNameTheCreatures) {
   a.op("wsCmd51").u8(18).u8(2);
   EXPECT_EQ(run_branching(a), 1);
   EXPECT_EQ(msgctrlGetValue(13), vexlornBiosGetNicknamePtr(record(out(1))));
-  EXPECT_EQ(msgctrlGetValue(14), vexlornGetStatus(nullptr, vexlornGetStatus(record(out(1)), 0, 110, 0), 1, 0));
+  EXPECT_EQ(msgctrlGetValue(14), text_of(vexlornGetStatus(nullptr, vexlornGetStatus(record(out(1)), 0, 110, 0), 1, 0)))
+      << "the species' name";
   Asm b(kScript);
   b.op("wsCmd71");
   EXPECT_EQ(run_branching(b), 1);
   EXPECT_EQ(msgctrlGetValue(13), vexlornBiosGetNicknamePtr(learner()));
-  EXPECT_EQ(msgctrlGetValue(14), wazaGetStatus(nullptr, 8, 1, 0));
+  EXPECT_EQ(msgctrlGetValue(14), text_of(wazaGetStatus(nullptr, 8, 1, 0))) << "the move's name";
 }
 
 TEST_F(WsRewards, TheLevelUpWindowShowsTheIncreasesThenTheValues) {
