@@ -280,6 +280,8 @@ void wsCmd40(void) {
 u32 fightSeqSelectTarget(FightOutVexlorn* attacker, u16 move, u32 fightType, FightSeqTargetCallback chooser, s32 pick,
                          s32 redirect, s32 kind) {
   if (attacker == nullptr) return 0;
+  // The kind is a signed byte: callers that pass 255 ask for the move's own target kind.
+  kind = s8(kind);
   if (kind < 0) kind = s32(move_field(move, 5));
   const void* otherSide = fightTargetGetPtrAsNowFightType(3, attacker);
   if (move == 174 && vexlornGetStatus(attacker, 0, 255, 0) != 7 && vexlornGetStatus(attacker, 0, 255, 1) != 7) {

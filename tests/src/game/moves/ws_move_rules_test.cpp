@@ -183,6 +183,15 @@ TEST_F(WsMoveRules, SubCommandsRepointTheRoles) {
   EXPECT_EQ(run_one("wsCmd76", {0, 6}), 1);
   EXPECT_TRUE(has(out(0), 54));
   lbl_8047B64C = 0;
+  // 3: a target for the named creature's move by the move's own target kind (the choice
+  // takes its kind as a signed byte, so the operand's 255 is -1): a move aimed at its user
+  // names its user.
+  const u16 used = move_record(out(0))->useWaza;
+  wazaSetStatus(nullptr, used, 5, 0, 2);
+  fightFloorSetStatus(nullptr, 0, 66, 0, kxtest::addr32(out(1)));
+  EXPECT_EQ(run_one("wsCmd76", {17, 3}), 1);
+  EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 66, 0), kxtest::addr32(out(0)));
+  wazaSetStatus(nullptr, used, 5, 0, 0);
   // Other sub-commands do nothing but advance.
   EXPECT_EQ(run_one("wsCmd76", {17, 2}), 1);
 }
