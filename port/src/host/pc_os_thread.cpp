@@ -107,12 +107,8 @@ class PostedRing {
     head_ = (head_ + taken) % N;
     n_ = 0;
     more.swap(aside_);
-    full_logged = false;
     return taken;
   }
-
-  // Whether "more than N posted ... pending" was logged since the ring was last emptied.
-  bool full_logged = false;
 
  private:
   T items_[N];
@@ -131,7 +127,13 @@ std::atomic<int> s_posted_pending{0};
 std::mutex s_room_mutex;
 std::condition_variable s_room_cv;
 
-void refuse_foreign_wait() { fputs("[pc_os_thread] a blocking wait from another OS thread was refused\n", stderr); }
+std::atomic<bool> s_logged_foreign_wait{false};
+
+void refuse_foreign_wait() {
+  if (!s_logged_foreign_wait.exchange(true)) {
+    fputs("[pc_os_thread] a blocking wait from another OS thread was refused\n", stderr);
+  }
+}
 
 int find_slot(const OSThread* thread) {
   for (int i = 0; i < kMaxThreads; ++i) {
@@ -412,21 +414,21 @@ bool may_wait_for_room() {
 }
 
 // Called with s_posted_lock held and the ring full: either keeps the work aside (returns
-// true, the lock still held) or registers the caller as a waiter and releases the lock
-// (returns false); the caller then waits on s_room_cv.
+// true, the lock released) or registers the caller as a waiter and releases the lock
+// (returns false); the caller then waits on s_room_cv. Nothing is dropped: a posted call
+// is the completion of a disc read or a card call, and losing one would leave whoever
+// waits on it waiting for ever. Each post that finds the ring full is logged.
 template <typename T, u32 N>
 bool full(bool may_wait, std::unique_lock<std::mutex>& room, PostedRing<T, N>& ring, const char* what, const T& item) {
-  const bool log = !ring.full_logged;
-  ring.full_logged = true;
   if (!may_wait) {
     ring.keep_aside(item);
     SDL_UnlockSpinlock(&s_posted_lock);
-    if (log) fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", static_cast<int>(N), what);
+    fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", static_cast<int>(N), what);
     return true;
   }
   ++s_room_waiters;
   SDL_UnlockSpinlock(&s_posted_lock);
-  if (log) fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", static_cast<int>(N), what);
+  fprintf(stderr, "[pc_os_thread] more than %d posted %s pending\n", static_cast<int>(N), what);
   s_posted_pending.store(1, std::memory_order_release);
   s_room_cv.wait(room);
   SDL_LockSpinlock(&s_posted_lock);
@@ -492,7 +494,7 @@ int pc_os_wait_posted_interrupt(u32 timeout_ms) {
   ensure_started();
   if (!t_is_game_thread) {
     refuse_foreign_wait();
-    return -1;
+    return 0;
   }
   const u64 deadline = SDL_GetTicksNS() + static_cast<u64>(timeout_ms) * 1000000u;
   while (!s_posted_pending.load(std::memory_order_acquire)) {
@@ -601,15 +603,9 @@ s32 pc_os_thread_suspend(OSThread* thread) {
   PcThread& t = s_threads[i];
   const s32 before = t.suspend++;
   if (before == 0 && i == s_current) {
-    if (t_is_game_thread) {
-      t.state = T_READY;
-      t.seq = ++s_seq_back;
-      block();
-    } else {
-      // Another OS thread suspends the running console thread: the game thread gives
-      // it up at its next interrupt point.
-      preempt_check();
-    }
+    t.state = T_READY;
+    t.seq = ++s_seq_back;
+    block();
   }
   OSRestoreInterrupts(level);
   return before;
@@ -681,12 +677,12 @@ void pc_os_thread_cancel(OSThread* thread) {
     t.val = nullptr;
     t.state = T_MORIBUND;
     t.wait_key = nullptr;
+    const bool woke = mark_woken(&t);
     if (t.detached && i != 0) {
       release_fibre(t.fibre);
       free_slot(i);
-    } else if (mark_woken(&t)) {
-      preempt_check();
     }
+    if (woke) preempt_check();
   }
   OSRestoreInterrupts(level);
 }

@@ -50,7 +50,7 @@ void pc_os_post_call(PcPostedCallFn fn, s32 result, void* block);
 void pc_os_set_deliver_hook(void (*hook)(void));
 
 // Waits on the game thread until something is posted, running interrupt points
-// meanwhile: 1 when something was posted (and delivered), 0 at the time-out, -1 when
+// meanwhile: 1 when something was posted (and delivered), 0 at the time-out and when
 // called on another OS thread (refused, nothing waited).
 int pc_os_wait_posted_interrupt(u32 timeout_ms);
 

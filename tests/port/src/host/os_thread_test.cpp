@@ -277,6 +277,33 @@ TEST_F(OsThread, ExitJoinDetachAndCancelFreeTheirSlots) {
   EXPECT_THAT(g_trace, ElementsAre("d", "low sleeps"));
 }
 
+OSThread* g_join_target = nullptr;
+BOOL g_joined = TRUE;
+
+void* joiner_thread(void*) {
+  g_joined = OSJoinThread(g_join_target, nullptr);
+  g_trace.emplace_back("joiner back");
+  return nullptr;
+}
+
+// A thread detached while someone waits to join it, and then cancelled: the joiner is
+// woken, finds the thread gone and gets FALSE.
+TEST_F(OsThread, CancellingADetachedThreadWakesItsJoiner) {
+  OSThread target{}, joiner{};
+  ASSERT_TRUE(OSCreateThread(&target, tag_thread, const_cast<char*>("target"), nullptr, 0, 20, 0));
+  ASSERT_TRUE(OSCreateThread(&joiner, joiner_thread, nullptr, nullptr, 0, 10, 0));
+  g_join_target = &target;
+  g_joined = TRUE;
+  OSResumeThread(&joiner);  // runs at once and waits on the target
+  EXPECT_TRUE(g_trace.empty());
+  OSDetachThread(&target);
+  OSCancelThread(&target);
+  EXPECT_THAT(g_trace, ElementsAre("joiner back"));
+  EXPECT_FALSE(g_joined);
+  EXPECT_TRUE(OSIsThreadTerminated(&target)) << "its slot is free";
+  EXPECT_TRUE(OSJoinThread(&joiner, nullptr));
+}
+
 TEST_F(OsThread, CallsOnThreadsNotInTheTableGiveTheirFixedAnswers) {
   OSThread never{};
   EXPECT_TRUE(OSIsThreadTerminated(&never));
@@ -498,6 +525,15 @@ constexpr std::array<PcPostedInterrupt, sizeof...(N)> make_handlers(std::integer
 }
 constexpr auto kHandlers = make_handlers(std::make_integer_sequence<int, 100>{});
 
+size_t count_of(const std::string& text, const std::string& line) {
+  size_t count = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+  return count;
+}
+
+// Work beyond the limits is kept where the console's queue would drop it: a posted call
+// is a disc or card completion, and one lost would leave its caller waiting for ever.
+// Each post that finds the list full still says so.
 TEST_F(OsThread, TheGameThreadsOwnPostsBeyondTheLimitsAreKeptInOrder) {
   g_handler_order.clear();
   CallLog log;
@@ -508,8 +544,8 @@ TEST_F(OsThread, TheGameThreadsOwnPostsBeyondTheLimitsAreKeptInOrder) {
   for (int i = 0; i < 600; ++i) pc_os_post_call(record_call, i, &log);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(log.results.empty());
-  EXPECT_THAT(err, HasSubstr("[pc_os_thread] more than 64 posted interrupts pending\n"));
-  EXPECT_THAT(err, HasSubstr("[pc_os_thread] more than 256 posted calls pending\n"));
+  EXPECT_EQ(count_of(err, "[pc_os_thread] more than 64 posted interrupts pending\n"), kHandlers.size() - 64);
+  EXPECT_EQ(count_of(err, "[pc_os_thread] more than 256 posted calls pending\n"), 600u - 256u);
   interrupt_point();
   EXPECT_EQ(g_handler_order, iota(100));
   EXPECT_EQ(log.results, iota(600));
@@ -587,8 +623,9 @@ TEST_F(OsThread, APosterHoldingTheInterruptLockDoesNotWaitForRoom) {
 TEST_F(OsThread, BlockingCallsFromAnotherThreadAreRefusedAndReported) {
   OSThread live{};
   ASSERT_TRUE(OSCreateThread(&live, tag_thread, const_cast<char*>("live"), nullptr, 0, 10, 0));
-  int slept = -1, waited = 1;
+  int slept = -1, waited = -1;
   BOOL joined = TRUE;
+  s32 suspended = -1;
   testing::internal::CaptureStderr();
   std::thread other([&] {
     OSSleepThread(&g_queue);
@@ -596,19 +633,23 @@ TEST_F(OsThread, BlockingCallsFromAnotherThreadAreRefusedAndReported) {
     joined = OSJoinThread(&live, nullptr);
     waited = pc_os_wait_posted_interrupt(10);
     OSYieldThread();
+    // The running thread suspended from here: counted, and its wait refused like the rest.
+    suspended = OSSuspendThread(OSGetCurrentThread());
     OSExitThread(nullptr);
   });
   other.join();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(slept, 0);
   EXPECT_FALSE(joined);
-  EXPECT_EQ(waited, -1);
-  const std::string line = "[pc_os_thread] a blocking wait from another OS thread was refused\n";
-  size_t count = 0;
-  for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
-  EXPECT_EQ(count, 6u);
-  // The game thread's own state is untouched.
+  EXPECT_EQ(waited, 0);  // nothing was delivered
+  EXPECT_EQ(suspended, 0);
+  // Six refused waits, one line.
+  EXPECT_EQ(count_of(err, "[pc_os_thread] a blocking wait from another OS thread was refused\n"), 1u);
+  EXPECT_THAT(err, testing::Not(HasSubstr("woken from another OS thread")));
+  // The game thread's own state is untouched but for the count the other thread raised.
   EXPECT_EQ(OSGetCurrentThread(), main_);
+  EXPECT_TRUE(OSIsThreadSuspended(main_));
+  EXPECT_EQ(OSResumeThread(main_), 1);
   EXPECT_FALSE(OSIsThreadTerminated(&live));
   EXPECT_TRUE(OSIsThreadSuspended(&live));
   OSResumeThread(&live);
