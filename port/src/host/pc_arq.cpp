@@ -92,28 +92,14 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
   const bool write = type == ARQ_TYPE_MRAM_TO_ARAM;
   const u32 aram = write ? dest : source;
   const u32 main = write ? source : dest;
-  const bool have_aram = ARGetStorageAddress() != nullptr;
+  // The main-memory side is the whole asked length, whatever a short block keeps aside.
+  // A range the game cannot have is never touched: nothing is copied and no block
+  // changes, and the request still completes.
+  const bool main_ok = pc_ar_main_range_ok(main, length, write ? FALSE : TRUE) != FALSE;
 
-  // A short block keeps the part beyond its room in host memory, so only the room has to
-  // fit auxiliary RAM; the main-memory side is the whole asked length. Both are checked
-  // before anything is touched.
   u32 transfer = length;
-  for (const ShortBlock& b : s_short) {
-    if (!have_aram || b.state == SHORT_FREE || b.aram != aram || b.room >= length) continue;
-    if ((write && b.state == SHORT_EMPTY) || (!write && b.state == SHORT_TAIL)) {
-      transfer = b.room;
-      break;
-    }
-  }
-  if (have_aram && !(pc_ar_main_range_ok(main, length, write ? FALSE : TRUE) && pc_ar_range_ok(aram, transfer))) {
-    fprintf(stderr, "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
-            write ? "to" : "from", aram, length);
-    return;
-  }
-
-  transfer = length;
   for (ShortBlock& b : s_short) {
-    if (b.state == SHORT_FREE || !have_aram) continue;
+    if (b.state == SHORT_FREE || !main_ok) continue;
     if (b.aram == aram && b.room < length) {
       if (write && b.state == SHORT_EMPTY) {
         b.tail = static_cast<u8*>(malloc(length - b.room));
@@ -140,12 +126,6 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
       if (overlaps && !(b.aram == aram && b.state == SHORT_EMPTY)) drop(b);
     }
   }
-  if (have_aram && !pc_ar_range_ok(aram, transfer)) {
-    // A tail that could not be had sends everything to auxiliary RAM, which may not fit.
-    fprintf(stderr, "[arq] post %s aram 0x%X len %u refused: outside auxiliary RAM or console memory; no completion\n",
-            write ? "to" : "from", aram, length);
-    return;
-  }
 
   if (s_log) {
     fprintf(stderr, "[arq] post %s aram 0x%X len %u%s at retrace %u, game frame %u%s\n", write ? "to" : "from", aram,
@@ -163,7 +143,8 @@ void pc_arq_post(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 sou
     fprintf(stderr, "[arq] ARAM copy completions are handed over %d retrace(s) after the request (replay clock)\n",
             s_latency);
   }
-  if (!pc_arq_copy(type, source, dest, transfer)) return;
+  // A refused copy moved nothing but completes like any other.
+  pc_arq_copy(type, source, dest, transfer);
   for (PendingCopy& p : s_pending) {
     if (p.callback != nullptr) continue;
     p = PendingCopy{callback, request, pc_vi_retrace_count() + static_cast<u32>(s_latency), s_seq++};

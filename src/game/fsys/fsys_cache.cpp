@@ -160,13 +160,6 @@ KxRangeARQEntry* transfer(u32 type, u32 main, u32 aram, u32 size, KxRangeARQCall
     if (callback != nullptr) callback(flush, arg);
     return nullptr;
   }
-  // A copy that is refused or has no record would never complete, and whoever waits on
-  // its callback would wait for ever: such copies are told at once.
-  if (!pc_arq_transfer_ok(type, src, dst, size)) {
-    fprintf(stderr, "[fsys] transfer of %u bytes between 0x%08X and aram 0x%08X refused\n", size, main, aram);
-    if (callback != nullptr) callback(flush, arg);
-    return nullptr;
-  }
   KxRangeARQEntry* rec = nullptr;
   for (KxRangeARQEntry& r : fsysArqRecords) {
     if (r.state == 0) {
@@ -175,8 +168,11 @@ KxRangeARQEntry* transfer(u32 type, u32 main, u32 aram, u32 size, KxRangeARQCall
     }
   }
   if (rec == nullptr) {
+    // With every record taken the copy is made at once through the same post, so that a
+    // short block still keeps what lies beyond its room.
     fprintf(stderr, "[fsys] all %d transfer records are busy: copying %u bytes at once\n", FSYS_ARQ_RECORDS, size);
-    pc_arq_copy(type, src, dst, size);
+    static ARQRequest s_at_once;
+    pc_arq_post(&s_at_once, 0, type, 1, src, dst, size, nullptr, 0);
     if (callback != nullptr) callback(flush, arg);
     return nullptr;
   }

@@ -101,7 +101,6 @@ u8* ARGetStorageAddress(void) { return sAramBuffer; }
 
 void ARQInit(void) {}
 
-BOOL pc_ar_range_ok(u32 aram, u32 length) { return aram_range_ok(aram, length); }
 BOOL pc_ar_main_range_ok(u32 address, u32 length, BOOL written) { return main_range_ok(address, length, written); }
 
 void pc_ar_set_main_memory_check(PcArMainMemoryCheck check) { sMainMemoryCheck = check; }
@@ -130,7 +129,9 @@ BOOL pc_arq_copy(u32 type, u32 source, u32 dest, u32 length) {
 }
 
 void ARQPostRequest(ARQRequest* request, u32, u32 type, u32, u32 source, u32 dest, u32 length, ARQCallback callback) {
-  if (!pc_arq_copy(type, source, dest, length)) return;
+  // A refused copy moves nothing; its request completes all the same, or whoever waits
+  // on it would wait for ever.
+  pc_arq_copy(type, source, dest, length);
   if (callback == nullptr) return;
   const uintptr_t address = reinterpret_cast<uintptr_t>(request);
   if (address > UINT32_MAX) pc_ptr32_fail(address, __FILE__, __LINE__);

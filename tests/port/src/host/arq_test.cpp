@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,7 +119,9 @@ TEST_F(Arq, WithTheRealClockATransferHasCompletedWhenThePostReturns) {
   EXPECT_EQ(memcmp(ARGetStorageAddress() + 0x4000, g_main, 0x1000), 0);
 }
 
-TEST_F(Arq, TransfersThatRunOutsideEitherMemoryAreRefusedWithoutACompletion) {
+// A refused transfer copies nothing but completes like any other: whoever waits on its
+// callback is not left waiting for ever.
+TEST_F(Arq, TransfersThatRunOutsideEitherMemoryCopyNothingAndStillComplete) {
   struct Case {
     u32 type, source, dest, length;
   };
@@ -131,14 +135,28 @@ TEST_F(Arq, TransfersThatRunOutsideEitherMemoryAreRefusedWithoutACompletion) {
       {ARQ_TYPE_MRAM_TO_ARAM, 0x1000, 0x4000, 0x20},  // ... nor to read from
       {ARQ_TYPE_ARAM_TO_MRAM, 0x4000, addr(reinterpret_cast<const void*>(&done)), 0x20},  // code is not written
   };
+  const std::vector<u8> aram_before(ARGetStorageAddress(), ARGetStorageAddress() + kAramSize);
   for (const Case& c : cases) {
     pc_arq_post(&g_requests[0], 0, c.type, 0, c.source, c.dest, c.length, done, 1);
     ARQPostRequest(&g_requests[0], 0, c.type, 0, c.source, c.dest, c.length, done);
   }
+  EXPECT_EQ(g_done, std::vector<u32>(2 * std::size(cases), addr(&g_requests[0])));
+  EXPECT_EQ(memcmp(ARGetStorageAddress(), aram_before.data(), kAramSize), 0) << "nothing was copied in";
+  EXPECT_EQ(std::count(g_back, g_back + sizeof g_back, 0), static_cast<std::ptrdiff_t>(sizeof g_back));
+  // Under the replay clock a refused transfer's completion comes when any other would.
+  g_done.clear();
+  replay_clock();
+  pc_vi_reset();  // the clock is chosen again
+  retrace();
+  pc_arq_post(&g_requests[1], 0, ARQ_TYPE_MRAM_TO_ARAM, 0, addr(g_main), kAramSize, 0x20, done, 1);
   EXPECT_TRUE(g_done.empty());
+  retrace();
+  EXPECT_THAT(g_done, ElementsAre(addr(&g_requests[1])));
+  g_done.clear();
   // Right up to the end is fine.
-  write(0, kAramSize - 0x20, 0x20);
+  write(0, kAramSize - 0x20, 0x20, 0);
   EXPECT_EQ(g_done.size(), 1u);
+  EXPECT_EQ(memcmp(ARGetStorageAddress() + kAramSize - 0x20, g_main, 0x20), 0);
 
   // Without the port's check only the console's main memory counts, and there is none.
   pc_ar_set_main_memory_check(nullptr);
@@ -179,11 +197,13 @@ TEST_F(Arq, AShortBlockKeepsThePartBeyondItsRoomAside) {
   EXPECT_EQ(g_done.size(), 2u);
   EXPECT_EQ(memcmp(g_back, g_main, 0x9000), 0);
 
-  // An overlapping write drops the block: the same read is now refused.
+  // An overlapping write drops the block: the same read now runs past the end of
+  // auxiliary RAM, copies nothing and completes.
   write(2, kAram + 0x100, 0x100);
   memset(g_back, 0, sizeof g_back);
   read(1, kAram, 0x9000);
-  EXPECT_EQ(g_done.size(), 3u);
+  EXPECT_EQ(g_done.size(), 4u);
+  EXPECT_EQ(std::count(g_back, g_back + sizeof g_back, 0), static_cast<std::ptrdiff_t>(sizeof g_back));
 }
 
 }  // namespace

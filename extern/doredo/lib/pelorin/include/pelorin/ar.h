@@ -45,8 +45,8 @@ u8* ARGetStorageAddress(void);
 
 void ARQInit(void);
 // Copies at once and calls the callback before returning. A transfer that would run
-// outside auxiliary RAM or console memory is refused: logged, nothing copied, and the
-// callback does not run.
+// outside auxiliary RAM or console memory is refused: logged and nothing copied; the
+// callback still runs.
 void ARQPostRequest(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 source, u32 dest, u32 length,
                     ARQCallback callback);
 
@@ -56,9 +56,8 @@ void ARQPostRequest(ARQRequest* request, u32 owner, u32 type, u32 priority, u32 
 typedef BOOL (*PcArMainMemoryCheck)(u32 address, u32 length, BOOL written);
 void pc_ar_set_main_memory_check(PcArMainMemoryCheck check);
 
-// Whether a range lies wholly in auxiliary RAM, or wholly in console memory (not null,
-// not past the 32-bit space, and mapped for the game with the access the copy needs).
-BOOL pc_ar_range_ok(u32 aram, u32 length);
+// Whether a range lies wholly in console memory (not null, not past the 32-bit space, and
+// mapped for the game with the access the copy needs).
 BOOL pc_ar_main_range_ok(u32 address, u32 length, BOOL written);
 // Whether both ends of a transfer lie wholly in auxiliary RAM and console memory.
 BOOL pc_arq_transfer_ok(u32 type, u32 source, u32 dest, u32 length);
