@@ -96,8 +96,9 @@ void set_filename(FSYSSlot* slot, u32 archive) {
     const u32 rows = fsysToc != nullptr && fsys_toc_check(fsysToc, fsysTocSize, &info) ? info.rows : 0;
     fprintf(stderr, "[fsys] no archive for file handle 0x%08X (%u entries)\n", archive, rows);
     pc_crash_print_stack("[fsys] the caller:");
-    // The console's disc wrapper stops in its panic here, which never ends the program:
-    // the player is told which archive the disc lacks and the program ends.
+    // The path without a name would stop the program in the disc wrapper's assertion,
+    // whose panic on the PC halts the game thread for good behind a window that says
+    // nothing: the player is told which archive the disc lacks and the program ends.
     static char what[160];
     snprintf(what, sizeof what,
              "archive 0x%08X (the file a room's or a scene's resources are read from), which the disc's table of "
@@ -573,23 +574,22 @@ s32 status2000(FSYSSlot* slot) {
 }
 
 // The one busy wait: the table of contents' read is polled, each poll an interrupt
-// point at which its completion can arrive. Under the replay clock the retrace that
-// releases it comes only after the frame, so the wait gives the turn up after a while
-// instead of spinning for ever.
-constexpr int kTocPolls = 64;
-
-s32 status3(FSYSSlot* slot, int* polls) {
+// point at which its completion can arrive (under the replay clock the polls themselves
+// move time on to the retraces that release it). A read that failed for good has no
+// completion to wait for: the drive's disc error ends the wait, and the update stands
+// still from the next frame on.
+s32 status3(FSYSSlot* slot) {
   if (slot->padding054 == 4 || slot->padding054 == 5 || slot->padding054 == 11) return 1;
-  if (++*polls > kTocPolls) return 1;
+  if (KXdvdGetDriveStatus() == DVD_STATE_FATAL_ERROR) return 1;
   OSRestoreInterrupts(OSDisableInterrupts());
   if (slot->fileInfo0 != 0) slot->padding054 = u32(fn_80167E10(archive_file(slot)));
   return 0;
 }
 
-s32 step(FSYSSlot* slot, int* polls) {
+s32 step(FSYSSlot* slot) {
   switch (slot->status) {
     case 2: return status2(slot);
-    case 3: return status3(slot, polls);
+    case 3: return status3(slot);
     case 4: return status4(slot);
     case 100: return status100(slot);
     case 102: return status102(slot);
@@ -625,13 +625,14 @@ s32 step(FSYSSlot* slot, int* polls) {
 }
 
 void dispatch(FSYSSlot* slot) {
-  int polls = 0;
   // 300, 600, 8000 and 9999 answer 0 without moving; no path enters them, and a slot
-  // found there must not hold the frame.
-  for (int guard = 0; guard < 100000; ++guard) {
+  // found there must not hold the frame for ever. The polls of state 3 are not counted:
+  // they end with their read.
+  for (int steps = 0; steps < 100000;) {
     const s32 before = slot->status;
-    if (step(slot, &polls) != 0) return;
+    if (step(slot) != 0) return;
     if ((before == 300 || before == 600 || before == 8000 || before == 9999) && slot->status == before) return;
+    if (before != 3 || slot->status != 3) ++steps;
   }
 }
 

@@ -22,11 +22,13 @@
 #include "kx/kx_gapp.h"
 #include "kx/kx_mem.h"
 #include "kx/kx_res.h"
+#include "pc_arq.h"
 #include "pc_disc_timing.h"
 #include "pc_lowmem.h"
 #include "pc_mem.h"
 #include "pc_rel_link.h"
 #include "pc_vi.h"
+#include "vask/bridge/hooks.h"
 #include "vask/bridge/startup.h"
 #include "pelorin/ar.h"
 #include "pelorin/dvd.h"
@@ -185,6 +187,9 @@ class Slots : public testing::Test {
     ASSERT_EQ(fsysTocSize, toc.size());
   }
   void TearDown() override {
+    VaskHook_FsysCacheRoom = nullptr;
+    VaskHook_FsysCacheReserved = nullptr;
+    pc_arq_reset();
     for (u32 i = 0; i < fsysManager.maxSlots; ++i) {
       if (fsysSlots[i].fileInfo0 != 0) KXdvdClose(reinterpret_cast<KXDVDWork*>(uintptr_t(fsysSlots[i].fileInfo0)));
     }
@@ -456,8 +461,9 @@ TEST_F(Slots, AModuleIsReadOnlyAsFarAsItsBlockReaches) {
   EXPECT_EQ(g_published, 0u);
 }
 
-// Two failed reads are issued again and the load goes on; a read that keeps failing
-// ends in the disc error: the drive reports a fatal error, the slots stand still and the
+// A failed read is not left waiting for a completion that never comes, with nothing on
+// the screen: it is issued again up to three times, and a read that keeps failing ends in
+// the game's own disc error: the drive reports a fatal error, the slots stand still and the
 // error task opens its fatal-error message for the rest of the run.
 TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
   g_archive_failures = 2;
@@ -491,13 +497,15 @@ TEST_F(Slots, AFailedReadIsRetriedThenTakesTheDiscErrorPath) {
   EXPECT_EQ(slot->status, status) << "no slot moves while the drive reports an error";
 }
 
-// An archive id that the table of contents does not have names no file: the program
-// says which and ends with the start-up stop's code (the console's wrapper would hang in
-// its panic).
+// An archive id that the table of contents does not have names no file: the line and the
+// caller's stack, then, in place of the disc wrapper's assertion, whose panic would halt
+// the game thread for good with nothing said, the program names the archive and ends with
+// the start-up stop's code.
 TEST_F(Slots, AnUnknownArchiveEndsTheProgramNamingIt) {
   EXPECT_EXIT(fsysRequestEntry(0xABCD, 1), testing::ExitedWithCode(PC_STARTUP_STOP_CODE),
-              "no archive for file handle 0x0000ABCD \\(2 entries\\).*archive 0x0000ABCD \\(the file a room's or "
-              "a scene's resources are read from\\), which the disc's table of archives \\(2 entries\\) does not name");
+              "no archive for file handle 0x0000ABCD \\(2 entries\\).*the caller:.*archive 0x0000ABCD \\(the file a "
+              "room's or a scene's resources are read from\\), which the disc's table of archives \\(2 entries\\) does "
+              "not name");
 }
 
 // Two archives in one frame: the second waits for the disc and starts when the first
