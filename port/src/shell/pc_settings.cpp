@@ -172,6 +172,11 @@ void pc_settings_load(const char* folder) {
   if (f == nullptr) return;
   char line[kLineCap];
   while (std::fgets(line, sizeof line, f) != nullptr) {
+    // A full table reads no further line, a comment no more than a key.
+    if (s_count >= kMaxKeys) {
+      warn_full("(the rest of the file)");
+      break;
+    }
     char* key;
     char* value;
     if (!parse_line(line, &key, &value)) continue;
@@ -181,10 +186,6 @@ void pc_settings_load(const char* folder) {
           "the next save)\n",
           key);
       continue;
-    }
-    if (s_count >= kMaxKeys) {
-      warn_full("(the rest of the file)");
-      break;
     }
     append_row(key, value, false);
   }

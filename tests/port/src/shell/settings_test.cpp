@@ -308,6 +308,27 @@ TEST_F(SettingsTest, LoadingAnOverfullFileStopsAtTheLimit) {
   EXPECT_EQ(pc_settings_int("k512", 0), 0);
 }
 
+TEST_F(SettingsTest, AFullTableReadsNoFurtherLineOfTheFile) {
+  std::string text;
+  for (int i = 0; i < PC_SETTINGS_MAX_KEYS; ++i) text += "k" + std::to_string(i) + " = 1\n";
+  for (const char* rest : {"# a comment after the last key\n", "\n"}) {
+    SCOPED_TRACE(rest);
+    WriteFile(text + rest);
+    pc_settings_reset();
+    StartCapture();
+    Load();
+    const std::string log = EndCapture();
+    EXPECT_NE(log.find("settings.ini is full (512 keys): \"(the rest of the file)\""), std::string::npos) << log;
+    EXPECT_EQ(pc_settings_count(), PC_SETTINGS_MAX_KEYS);
+  }
+  // Exactly the keys and nothing after them: nothing is left unread.
+  WriteFile(text);
+  pc_settings_reset();
+  StartCapture();
+  Load();
+  EXPECT_EQ(EndCapture().find("is full"), std::string::npos);
+}
+
 TEST_F(SettingsTest, LongKeysAndValuesAreCut) {
   Load();
   const std::string long_key(60, 'k');
