@@ -58,8 +58,6 @@ constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 960;
 // A side no display reaches (the largest picture a graphics device is sure to make).
 constexpr int kLargestWindow = 16384;
-// Why the last start ended early: the disc's steps unless another step says otherwise.
-const char* s_start_failure = "the no-disc hub was closed, or the disc was refused";
 
 const char* level_name(int level) {
   static const char* const names[] = {"DEBUG", "INFO", "WARNING", "ERROR", "FATAL"};
@@ -373,8 +371,6 @@ void pc_platform_stop(void) {
   doredo_shutdown();
 }
 
-const char* pc_platform_start_failure(void) { return s_start_failure; }
-
 const char* pc_platform_data_path(const char* name, char* out, size_t size) {
   return pc_paths_get(PC_PLACE_ROOT, name, out, size);
 }
@@ -536,21 +532,12 @@ void pc_platform_window_place(int32_t* px, int32_t* py, uint32_t* pw, uint32_t* 
 int pc_platform_start(int argc, char** argv, const char* disc) {
   pc_platform_disc_set_argument(disc);
   install_crash_handling();
-  if (!map_console_memory()) {
-    s_start_failure = "Tessaron memory could not be mapped";
-    return 0;
-  }
+  if (!map_console_memory()) return 0;
   prepare_folders();
-  if (!settings_folder_writable()) {
-    s_start_failure = "the folder is not writable";
-    return 0;
-  }
+  if (!settings_folder_writable()) return 0;
   pc_settings_load(s_settings);
   pc_text_init();
-  if (!display_found()) {
-    s_start_failure = "no display was found";
-    return 0;
-  }
+  if (!display_found()) return 0;
   const int automated = start_graphics(argc, argv);
   apply_window_policy(automated);
   set_up_picture();

@@ -21,8 +21,6 @@ void pc_platform_stop(void);
 // Whether this run is automated: a controller script drives it (VASK_PAD_SCRIPT) or its
 // window is minimized (VASK_WINDOW=minimized).
 int pc_platform_automated_run(void);
-// Why pc_platform_start returned 0, for the exit line ("no display was found", ...).
-const char* pc_platform_start_failure(void);
 
 // The back end a `gpu_backend` setting names; `label` receives how it is logged.
 DoredoBackend pc_platform_backend(const char* setting, const char** label);

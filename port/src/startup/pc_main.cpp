@@ -187,10 +187,9 @@ int pc_main(int argc, char** argv, PcGameMain game_main, const PcNativeThunk* th
   const char* disc = pc_main_disc_argument(argc, argv);
   if (disc == nullptr) pc_platform_search_disc();
 
+  // The step that ended the start-up has said why in a line of its own.
   if (pc_platform_start(argc, argv, disc) == 0) {
-    char reason[200];
-    snprintf(reason, sizeof reason, "the start-up ended (%s)", pc_platform_start_failure());
-    pc_log_exit_clean(reason);
+    pc_log_exit_clean("the start-up ended (the no-disc hub was closed, or the disc was refused)");
     return 1;
   }
   pc_stop_set_started();
