@@ -379,11 +379,11 @@ void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::Textu
 
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,
                         WGPUSurfaceGetCurrentTextureStatus status, bool acquired, bool stepEncoder,
-                        std::vector<std::function<void()>> afterSubmit) {
+                        std::vector<std::function<void()>> afterSubmit, const char* commandsLabel) {
   const webgpu::Api& a = webgpu::api();
   if (stepEncoder) webgpu::gpu_prof::frame_end(encoder.Get());
   WGPUCommandBufferDescriptor desc{};
-  desc.label = label("Redraw command buffer");
+  desc.label = label(commandsLabel);
   wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), &desc));
   WGPUCommandBuffer handle = commands.Get();
   const uint64_t start = SDL_GetTicksNS();
@@ -439,7 +439,7 @@ void register_smoothing_hooks() {
   hooks.wipe = [] { wipe_game_picture(); };
   hooks.present_mode = [] { return static_cast<int>(webgpu::graphics_config().surfaceConfiguration.presentMode); };
   hooks.present = [] {
-    wgpu::CommandEncoder encoder = make_encoder("Smoothing present encoder");
+    wgpu::CommandEncoder encoder = make_encoder("Smoothing picture encoder");
     WGPUSurfaceGetCurrentTextureStatus status = WGPUSurfaceGetCurrentTextureStatus_Error;
     const wgpu::Texture texture = encode_window_picture(encoder, g_keptLayer, status);
     return submit_and_present(encoder, texture, status, true, false, {});
@@ -677,7 +677,7 @@ bool doredo_overlay_frame_present(void) {
       a.wgpuCommandBufferRelease(commands);
       return;
     }
-    presented = present::submit_and_present(encoder, texture, status, true, false, {});
+    presented = present::submit_and_present(encoder, texture, status, true, false, {}, "Overlay command buffer");
   });
   gfx::render_worker::synchronize();
   return presented;

@@ -57,9 +57,11 @@ void encode_window_layers(const wgpu::CommandEncoder& encoder, const wgpu::Textu
                           uint32_t height, const WindowLayer& layer);
 // Render worker: submits the encoder's work, presents the texture when one was acquired,
 // applies the remedy of the acquire status otherwise, then runs the after-submit callbacks.
+// `commandsLabel` names the command buffer the encoder is finished into.
 bool submit_and_present(wgpu::CommandEncoder& encoder, const wgpu::Texture& texture,
                         WGPUSurfaceGetCurrentTextureStatus status, bool acquired, bool stepEncoder,
-                        std::vector<std::function<void()>> afterSubmit);
+                        std::vector<std::function<void()>> afterSubmit,
+                        const char* commandsLabel = "Redraw command buffer");
 
 struct Scissor {
   uint32_t x = 0;
