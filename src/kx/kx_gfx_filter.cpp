@@ -33,33 +33,6 @@ void unlock_free(u16 handle) {
   KXmemFree(handle);
 }
 
-void draw_filters(u32, void*) {
-  KXFilterState& fs = lbl_804526E0;
-  if (fs.count == 0 || fs.drawingCount == 0) return;
-  gfxSetFlags(1);
-  gfxClearFlags(6);
-  gfxSetOrtho(0.0f, 0.0f, 640.0f, 480.0f);
-  gfxSetBlendMode(1, 6, 7);
-  gfxSetUpdates(1, 1, 0);
-  gfxSetAlphaCompare(0, 0, 0, 0, 0, 0);
-  gfxSetZMode(1, 1, 1);
-  fn_800D9ED8(1);
-  gfxSetCullMode(0);
-  gfxSetVtxDesc(fs.renderState);
-  gfxSetPrimitive(6);
-  gfxBegin(u16(fs.drawingCount * 4));
-  for (u32 i = 0; i < fs.capacity; ++i) {
-    const KXFilter& f = fs.filters[i];
-    if (!f.active || !f.drawing) continue;
-    for (u8 corner = 0; corner < 4; ++corner) {
-      gfxVtxPos1x8(corner);
-      gfxVtxColor1x8(0, f.index);
-    }
-  }
-  gfxEnd();
-  fn_800D9ED8(0);
-}
-
 void recompute_any_active() {
   lbl_8047AAE0 = 0;
   for (const KXbackFBCapture& c : lbl_80400EE0)
@@ -71,6 +44,34 @@ bool copy_format(s32 format) { return (format >= 64 && format <= 69) || format =
 }  // namespace
 
 extern "C" {
+
+// The screen filters' per-frame task: one quadrilateral over the whole screen per drawing
+// filter, in its colour, in the overlay layer.
+void fn_80168284(u32, void*) {
+  KXFilterState& fs = lbl_804526E0;
+  if (fs.count == 0 || fs.drawingCount == 0) return;
+  gfxSetFlags(1);
+  gfxClearFlags(6);
+  gfxSetOrtho(0.0f, 0.0f, 640.0f, 480.0f);
+  gfxSetBlendMode(1, 6, 7);
+  gfxSetUpdates(1, 1, 0);
+  gfxSetAlphaCompare(0, 7, 0, 0, 7, 0);
+  gfxSetZMode(1, 1, 1);
+  fn_800D9ED8(1);
+  gfxSetCullMode(0);
+  gfxSetVtxDesc(fs.renderState);
+  gfxSetPrimitive(6);
+  gfxBegin(u16(fs.drawingCount * 4));
+  for (u32 i = 0; i < fs.capacity; ++i) {
+    if (!fs.filters[i].drawing) continue;
+    for (u8 corner = 0; corner < 4; ++corner) {
+      gfxVtxPos1x8(corner);
+      gfxVtxColor1x8(0, u8(i));
+    }
+  }
+  gfxEnd();
+  fn_800D9ED8(0);
+}
 
 void fn_80168638(u8 capacity) {
   KXFilterState& fs = lbl_804526E0;
@@ -103,7 +104,7 @@ void fn_80168638(u8 capacity) {
   for (u8 i = 0; i < capacity; ++i) fs.filters[i].index = i;
   const u8 clear[4] = {0, 0, 0, 0};
   lbl_8047B100 = KXfilterCreate(clear);
-  KXgappCreate(KXGAPP_FRAME, 252, nullptr, draw_filters);
+  KXgappCreate(KXGAPP_FRAME, 252, nullptr, fn_80168284);
 }
 
 KXFilter* KXfilterCreate(const u8 colour[4]) {

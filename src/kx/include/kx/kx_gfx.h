@@ -235,6 +235,8 @@ u32 KXgfxDrawDoneTimeouts(void);
 
 // ---- The filter system (textures, models, cameras and lights have headers of their own)
 void fn_80168638(u8 capacity);
+// The screen filters' per-frame draw task that fn_80168638 registers (kind 1, priority 252).
+void fn_80168284(u32 taskId, void* param);
 
 // ---- The room's fog (null clears it); the erase colour is fn_800D36B4 below.
 void gfxSetFog(const void* fog);

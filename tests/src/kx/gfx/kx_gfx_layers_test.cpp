@@ -154,6 +154,38 @@ TEST_F(Layers, FiltersDrawOneQuadEachInSlotOrder) {
   EXPECT_EQ(KXfilterCreate(clear), lbl_8047B100);  // the freed slot is taken again
 }
 
+// The filters' task: with no filter drawing it sets no drawing state and draws nothing;
+// otherwise one primitive of four corner points per drawing filter, in place order, each
+// point in the filter's own colour index.
+TEST_F(Layers, TheFilterTaskDrawsEachDrawingFilterOverTheWholeScreen) {
+  fn_80168638(8);
+  const u32* const before = kxgfxState->requestBufferPos;
+  fn_80168284(0, nullptr);  // filter 0 exists but is clear
+  EXPECT_EQ(kxgfxState->requestBufferPos, before) << "nothing was recorded";
+
+  const u8 half[4] = {0, 0, 0, 128};
+  const u8 clear[4] = {0, 0, 0, 0};
+  KXfilterSetColor(lbl_8047B100, half);  // place 0
+  KXFilter* one = KXfilterCreate(half);
+  KXFilter* two = KXfilterCreate(half);
+  ASSERT_NE(KXfilterCreate(half), nullptr);  // place 3
+  KXfilterSetColor(one, clear);
+  KXfilterSetColor(two, clear);
+  fn_80168284(0, nullptr);
+  gfxtest::gx_calls().clear();
+  KXgfxRenderLayer(nullptr, 0);
+  KXgfxDrawScene(0xFFFFFFFFu, 0, 1);
+  const std::vector<GxCall> begins = calls_named("GXBegin");
+  std::vector<double> corners, colours;
+  for (const GxCall& c : calls_named("GXPosition1x8")) corners.push_back(c.args[0]);
+  for (const GxCall& c : calls_named("GXColor1x8")) colours.push_back(c.args[0]);
+  KXgfxRenderEnd();
+  ASSERT_FALSE(begins.empty());
+  EXPECT_EQ(begins.back().args.back(), 8.0);
+  EXPECT_EQ(corners, (std::vector<double>{0, 1, 2, 3, 0, 1, 2, 3}));
+  EXPECT_EQ(colours, (std::vector<double>{0, 0, 0, 0, 3, 3, 3, 3}));
+}
+
 // ---- Back frame-buffer captures
 
 u8 end_at_once(KXtextureHandle*, u32 frame, void* user) {
