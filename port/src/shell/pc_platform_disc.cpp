@@ -107,7 +107,8 @@ int pc_platform_disc_open(int automated) {
   bool have_disc = false;
   if (s_disc.argument[0] != '\0') {
     if (!doredo_dvd_open(s_disc.argument)) {
-      fprintf(stderr, "[velmaris] cannot open the disc image %s: %s\n", s_disc.argument, doredo_dvd_open_error());
+      fprintf(stderr, "[velmaris] cannot open the disc image %s\n", s_disc.argument);
+      fprintf(stderr, "[velmaris]   %s\n", doredo_dvd_open_error());
       return 0;
     }
     snprintf(s_disc.image, sizeof s_disc.image, "%s", s_disc.argument);

@@ -121,7 +121,7 @@ TEST_F(DiscStart, AnImageThatCannotBeOpenedIsRefusedWithItsReason) {
     std::string log;
     const vask_test::ChildResult r = run(c.path, &log);
     EXPECT_TRUE(r.exited(1)) << r.out;
-    EXPECT_TRUE(has(log, "[velmaris] cannot open the disc image " + c.path + ": " + c.reason)) << log;
+    EXPECT_TRUE(has(log, "[velmaris] cannot open the disc image " + c.path + "\n[velmaris]   " + c.reason)) << log;
     EXPECT_TRUE(has(log, "[exit] clean: the start-up ended")) << log;
   }
   root = images;

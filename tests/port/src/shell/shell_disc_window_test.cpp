@@ -129,7 +129,8 @@ TEST_F(DiscScan, TheRunsDiscIsTheNamedImageTheFoundOneOrNone) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(pc_platform_disc_open(1), 0);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(has(err, "[velmaris] cannot open the disc image " + missing + ": there is no such file\n")) << err;
+  EXPECT_TRUE(has(err, "[velmaris] cannot open the disc image " + missing + "\n[velmaris]   there is no such file\n"))
+      << err;
   EXPECT_STREQ(pc_platform_disc_image(), "");
 
   // Searched for, in an automated run, in an empty folder: the start stops.

@@ -223,7 +223,8 @@ TEST_F(ProgramExit, WithoutADiscTheStartUpEndsWithCodeOne) {
 TEST_F(ProgramExit, AnImageThatCannotBeOpenedIsRefused) {
   ProgramRun r = run_program(root, {"--disc", (root / "missing.iso").string()});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.log.find("[velmaris] cannot open the disc image " + (root / "missing.iso").string()), std::string::npos)
+  EXPECT_NE(r.log.find("[velmaris] cannot open the disc image " + (root / "missing.iso").string() + "\n"),
+            std::string::npos)
       << r.log;
   EXPECT_NE(r.log.find("[exit] clean: the start-up ended"), std::string::npos);
 }
