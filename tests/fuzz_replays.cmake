@@ -369,7 +369,7 @@ vask_fuzz_replay(ui_font_face_fuzz
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_family.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/hub_text/ui_font_provider.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/hub_text
-                 LIBS Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
+                 LIBS doredo_base Freetype::Freetype PkgConfig::VASK_HARFBUZZ PkgConfig::VASK_FRIBIDI MUTATIONS 2000)
 vask_fuzz_replay(ime_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_ime_script.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/screens)
 vask_fuzz_replay(bag_item_menu_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/screens/pc_bag_menu_ini.cpp
