@@ -277,7 +277,7 @@ vask_fuzz_replay(pipeline_row_fuzz
                          ${vask_gx_dir}/shader_frame.cpp ${vask_gx_dir}/shader_vertex.cpp ${vask_gx_dir}/shader_tev.cpp
                  INCLUDES ${vask_gfx_dir}/include ${vask_gx_dir}/include ${vask_gx_dir}
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
-                 LIBS doredo_webgpu doredo_base doredo_pelorin_types PkgConfig::VASK_XXHASH
+                 LIBS doredo_gfx doredo_webgpu doredo_base doredo_pelorin_types PkgConfig::VASK_XXHASH
                  SEEDS vask_fuzz_seeds/pipeline)
 vask_fuzz_replay(texture_decode_fuzz SOURCES ${vask_gfx_dir}/texture_convert.cpp ${vask_gfx_dir}/byte_buffer.cpp
                  INCLUDES ${vask_gfx_dir}/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/types/include
