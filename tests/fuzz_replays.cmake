@@ -612,7 +612,7 @@ vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debu
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_state_log_records.cpp
                          ${PROJECT_SOURCE_DIR}/port/src/debug/pc_state_log_owners.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
-                 LIBS doredo_pelorin_types ZLIB::ZLIB)
+                 LIBS doredo_base doredo_pelorin_types ZLIB::ZLIB)
 vask_fuzz_replay(event_log_text_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_event_log.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types doredo_base)
