@@ -1,7 +1,8 @@
 // Makes the game-data source of the program from the player's disc: reads the data
 // declarations from the given sources, the main executable and the room modules of every
-// archive from the disc image (or a main executable and modules given as files), and writes the fill, relocation and holder tables and
-// the report naming every object or slot that could not be placed.
+// archive from the disc image (or a main executable and modules given as files), and writes
+// the fill, relocation and holder tables and the report naming every object or slot that
+// could not be placed; on a refusal it writes the report alone.
 //
 //   vask_game_data --out SOURCE --report REPORT (--disc IMAGE | --dol FILE)
 //                  [--functions FILE] [--headers INCLUDE_ROOT]... [--rel MODULE]...
@@ -205,11 +206,19 @@ int main(int argc, char** argv) {
   auto bytes_of = [](const std::string& s) {
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   };
-  if (!doredo::io::write_file_atomic(out_path, bytes_of(r.source)) ||
+  // A source made from tables with a refused row would carry what the game must not run
+  // with (a word outside the code in a function slot, a table over another): on any refusal
+  // only the report is written, and a source of an earlier run is taken away, so that no
+  // build links it.
+  const bool refused = !r.stops.empty() || !r.startup_unplaced.empty();
+  std::error_code gone;
+  if (refused) std::filesystem::remove(out_path, gone);
+  if ((!refused && !doredo::io::write_file_atomic(out_path, bytes_of(r.source))) ||
       !doredo::io::write_file_atomic(report_path, bytes_of(r.report))) {
     fprintf(stderr, "vask_game_data: cannot write %s or %s\n", out_path.c_str(), report_path.c_str());
     return 1;
   }
+  if (refused) fprintf(stderr, "vask_game_data: %s not written: the disc's tables were refused\n", out_path.c_str());
   fputs(r.report.substr(0, r.report.find('\n') + 1).c_str(), stdout);
   // The last line counts what was left out and the handlers bound to the stand-in.
   const size_t last = r.report.rfind('\n', r.report.size() >= 2 ? r.report.size() - 2 : 0);

@@ -347,6 +347,19 @@ bool Code::word(uint32_t address, uint32_t& out) const {
   return false;
 }
 
+uint32_t Code::data_end(uint32_t address) const {
+  for (const Section& s : sections_)
+    if (!s.text && address >= s.address && address - s.address < s.size) return s.address + s.size;
+  return 0;
+}
+
+std::vector<Code::DataSection> Code::data_sections() const {
+  std::vector<DataSection> out;
+  for (const Section& s : sections_)
+    if (!s.text) out.push_back({s.address, s.size, s.bytes});
+  return out;
+}
+
 bool Code::in_text(uint32_t address) const {
   for (const Section& s : sections_)
     if (s.text && address >= s.address && address - s.address < s.size) return true;
@@ -688,6 +701,108 @@ bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string&
   why = sites.size() == 1 ? "the one call of it, at " + hex(sites[0])
                           : "its " + std::to_string(sites.size()) + " calls, at " + hex(sites[0]) + " and " +
                                 hex(sites[1]) + (sites.size() > 2 ? " and more" : "");
+  return true;
+}
+
+bool compare_bound(const Code& code, uint32_t function, uint32_t nth, uint32_t& rows, std::string& why) {
+  if (!code.in_text(function)) {
+    why = "the function at " + hex(function) + " lies in no code section of the main executable";
+    return false;
+  }
+  // How far past a compare its branch is looked for: a compiler puts it right behind.
+  constexpr uint32_t kBranchReach = 8;
+  const uint32_t end = function_end(code, function);
+  uint32_t seen = 0;
+  for (uint32_t pc = function; pc < end; pc += 4) {
+    uint32_t w = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (i.op() != 10 && i.op() != 11) continue;  // cmpli, cmpi
+    if (++seen != nth) continue;
+    const int64_t bound = i.op() == 10 ? int64_t(i.uimm()) : int64_t(i.simm());
+    if (bound < 0) {
+      why = "its compare " + std::to_string(nth) + " at " + hex(pc) + " is with " + std::to_string(bound);
+      return false;
+    }
+    const uint32_t field = i.rd() >> 2;
+    for (uint32_t k = 1, at = pc + 4; k <= kBranchReach && at < end; ++k, at += 4) {
+      uint32_t b = 0;
+      if (!code.word(at, b)) break;
+      const Insn j{b};
+      const bool conditional = j.op() == 16 || (j.op() == 19 && (j.xo() == 16 || j.xo() == 528));
+      // A branch that tests a condition bit (BO without its "always" bit) of the field.
+      if (conditional && (j.rd() & 0x10) == 0 && (j.ra() >> 2) == field) {
+        const uint32_t bit = j.ra() & 3;
+        if (bit == 2) {
+          why = "the branch at " + hex(at) + " after its compare " + std::to_string(nth) + " at " + hex(pc) +
+                " tests for equal, which bounds no rows";
+          return false;
+        }
+        if (bit == 3) break;
+        rows = uint32_t(bound) + (bit == 1 ? 1 : 0);
+        why = "compare " + std::to_string(nth) + " at " + hex(pc) + " with " + std::to_string(bound) + ", the " +
+              (bit == 1 ? "above" : "below") + " test at " + hex(at);
+        return true;
+      }
+      // Another compare into the field, or the flow leaving, ends the search.
+      if (((j.op() == 10 || j.op() == 11) && (j.rd() >> 2) == field) || ends_flow(j)) break;
+    }
+    why = "no branch tests its compare " + std::to_string(nth) + " at " + hex(pc) + " for below or above";
+    return false;
+  }
+  why = "the function at " + hex(function) + " makes " + std::to_string(seen) + " compares with an immediate up to " +
+        hex(end) + ", not " + std::to_string(nth);
+  return false;
+}
+
+bool has_shape(const Code& code, uint32_t address, const CodeShape& shape, std::string& why) {
+  if (!code.in_text(address)) {
+    why = "it lies in no code section";
+    return false;
+  }
+  const uint32_t end = function_end(code, address);
+  // A frame is the stack pointer's store with update among the first instructions.
+  bool frame = false;
+  int64_t calls = 0;
+  std::vector<uint32_t> targets;
+  for (uint32_t pc = address, k = 0; pc < end; pc += 4, ++k) {
+    uint32_t w = 0, t = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (k < 4 && i.op() == 37 && i.rd() == 1 && i.ra() == 1 && i.simm() < 0) frame = true;
+    if (i.op() == 18 && i.link() && branch_target(i, pc, t)) {
+      ++calls;
+      targets.push_back(t);
+    }
+  }
+  auto differs = [&](const std::string& what) {
+    why = "its code " + what + " (from " + hex(address) + " to " + hex(end) + ")";
+    return false;
+  };
+  if (shape.frame == 1 && !frame) return differs("opens no frame");
+  if (shape.frame == 0 && frame) return differs("opens a frame");
+  if (shape.calls >= 0 && calls != shape.calls)
+    return differs("makes " + std::to_string(calls) + " calls, not " + std::to_string(shape.calls));
+  for (const auto& [name, at] : shape.callees)
+    if (std::find(targets.begin(), targets.end(), at) == targets.end())
+      return differs("never calls " + name + " (" + hex(at) + ")");
+  if (shape.forms >= 0 || shape.loads >= 0) {
+    Simulation sim(code, address, end);
+    sim.run();
+    auto distinct = [&](const std::vector<Simulation::Candidate>& all, bool data_only) {
+      std::vector<uint32_t> seen;
+      for (const Simulation::Candidate& c : all)
+        if ((!data_only || !code.in_text(c.address)) && std::find(seen.begin(), seen.end(), c.address) == seen.end())
+          seen.push_back(c.address);
+      return int64_t(seen.size());
+    };
+    const int64_t forms = distinct(sim.addresses, true), loads = distinct(sim.loads, false);
+    if (shape.forms >= 0 && forms != shape.forms)
+      return differs("forms " + std::to_string(forms) + " data addresses, not " + std::to_string(shape.forms));
+    if (shape.loads >= 0 && loads != shape.loads)
+      return differs("loads or stores at " + std::to_string(loads) + " data addresses, not " +
+                     std::to_string(shape.loads));
+  }
   return true;
 }
 

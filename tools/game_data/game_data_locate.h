@@ -71,6 +71,14 @@ class Code {
   // bytes inside one initialised data section, at most `most` bytes long. False with `why`
   // otherwise.
   bool text_at(uint32_t address, uint32_t most, uint32_t& bytes, std::string& why) const;
+  // The end of the initialised data section that holds the address; 0 when none does.
+  uint32_t data_end(uint32_t address) const;
+  // The initialised data sections, as their bytes lie in the executable.
+  struct DataSection {
+    uint32_t address, size;
+    const uint8_t* bytes;
+  };
+  std::vector<DataSection> data_sections() const;
   // The small-data bases (r13, r2) the start code sets; 0 when it sets none.
   uint32_t r13() const { return r13_; }
   uint32_t r2() const { return r2_; }
@@ -116,6 +124,24 @@ bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& ta
 // `why` when the code never calls `callee`, calls it from two functions, or no entered
 // function holds a call.
 bool caller_of(const Code& code, uint32_t callee, uint32_t& caller, std::string& why);
+
+// The rows a function's nth compare of a register with an immediate (cmplwi, cmpwi, in code
+// order from 1) lets through, read with the conditional branch that follows it on the same
+// condition field: N where it tests below N (blt, bge), N + 1 where above N (bgt, ble).
+// False with `why` when the function makes fewer such compares, compares with a negative
+// bound, or no branch of it tests the compare for below or above.
+bool compare_bound(const Code& code, uint32_t function, uint32_t nth, uint32_t& rows, std::string& why);
+
+// What a function's own code must show (the build's shape lines): a frame opened or not
+// (-1 either), exactly so many calls, distinct data addresses formed and data addresses
+// loaded or stored (-1 any), and a call of each callee.
+struct CodeShape {
+  int frame = -1;
+  int64_t calls = -1, forms = -1, loads = -1;
+  std::vector<std::pair<std::string, uint32_t>> callees;  // name, console address
+};
+// Whether the function at `address` has the shape; false with `why` naming what differs.
+bool has_shape(const Code& code, uint32_t address, const CodeShape& shape, std::string& why);
 
 // Finds the object by its locator; `function_address` is the console address of the
 // locator's function (0 when unknown). False with `why` when the code does not say it

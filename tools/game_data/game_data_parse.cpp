@@ -177,6 +177,141 @@ std::vector<ListLine> list_lines(std::string_view text, std::string_view macro) 
   return lines;
 }
 
+// A quoted text's inside, or false when the argument is no quoted text.
+bool quoted(std::string_view arg, std::string& out) {
+  arg = trim(arg);
+  if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
+  out = std::string(arg.substr(1, arg.size() - 2));
+  return true;
+}
+
+// A number that may be negative ("-12"), as a shape match's ranges write it.
+bool signed_number(std::string_view s, int64_t& out) {
+  const bool negative = !s.empty() && s.front() == '-';
+  uint32_t v = 0;
+  if (!number(negative ? s.substr(1) : s, v)) return false;
+  out = negative ? -int64_t(v) : int64_t(v);
+  return true;
+}
+
+// "LO..HI" (either end possibly negative).
+bool range(std::string_view s, int64_t& lo, int64_t& hi) {
+  const size_t dots = s.find("..");
+  if (dots == std::string_view::npos) return false;
+  return signed_number(s.substr(0, dots), lo) && signed_number(s.substr(dots + 2), hi) && lo <= hi;
+}
+
+// The words of a shape match: "rows=8 record=4 align=4 end=0 0:4=1..99 4:2s=-5..5 6:2@table
+// 0:4^". False with `why` on a word it does not read.
+bool match_of(std::string_view arg, Match& m, std::string& why) {
+  std::vector<std::string_view> words;
+  if (!quoted_words(arg, words) || words.empty()) {
+    why = "the constraints are a quoted list of words";
+    return false;
+  }
+  bool rows = false;
+  for (const std::string_view w : words) {
+    if (w.rfind("rows=", 0) == 0) {
+      const std::string_view v = w.substr(5);
+      int64_t lo = 0, hi = 0;
+      uint32_t n = 0;
+      if (range(v, lo, hi) && lo >= 1 && hi <= int64_t(kMaxRepeats)) {
+        m.rows_min = uint32_t(lo), m.rows_max = uint32_t(hi);
+      } else if (number(v, n) && n >= 1 && n <= kMaxRepeats) {
+        m.rows_min = m.rows_max = n;
+      } else {
+        why = "rows= takes a count or a range of counts from 1";
+        return false;
+      }
+      rows = true;
+    } else if (w.rfind("record=", 0) == 0) {
+      if (!number(w.substr(7), m.record) || m.record == 0 || m.record > 0x10000) {
+        why = "record= takes the bytes of a row";
+        return false;
+      }
+    } else if (w.rfind("align=", 0) == 0) {
+      if (!number(w.substr(6), m.align) || m.align == 0 || m.align > 4096 || (m.align & (m.align - 1)) != 0) {
+        why = "align= takes a power of two up to 4096";
+        return false;
+      }
+    } else if (w.rfind("end=", 0) == 0) {
+      if (!number(w.substr(4), m.end)) {
+        why = "end= takes the leading field's value that ends the rows";
+        return false;
+      }
+      m.terminated = true;
+    } else {
+      // OFF:W then =LO..HI, s=LO..HI, @TABLE or ^.
+      const size_t colon = w.find(':');
+      MatchField f;
+      size_t at = colon == std::string_view::npos ? 0 : colon + 1;
+      if (colon == std::string_view::npos || !number(w.substr(0, colon), f.offset) || at >= w.size() ||
+          (w[at] != '1' && w[at] != '2' && w[at] != '4')) {
+        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE or ^";
+        return false;
+      }
+      f.width = uint32_t(w[at] - '0');
+      ++at;
+      if (at < w.size() && w[at] == 's') f.is_signed = true, ++at;
+      const std::string_view rest = w.substr(at);
+      if (!rest.empty() && rest.front() == '=' && range(rest.substr(1), f.lo, f.hi)) {
+        f.ranged = true;
+      } else if (!f.is_signed && rest.size() > 1 && rest.front() == '@' && identifier(rest.substr(1))) {
+        f.names = std::string(rest.substr(1));
+      } else if (!f.is_signed && rest == "^") {
+        f.ascending = true;
+      } else {
+        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE or ^";
+        return false;
+      }
+      if (m.fields.size() >= kMaxListItems) {
+        why = "more constraints than the generator takes";
+        return false;
+      }
+      m.fields.push_back(std::move(f));
+    }
+  }
+  if (!rows) {
+    why = "the constraints give no rows=";
+    return false;
+  }
+  if (m.terminated != (m.rows_min != m.rows_max)) {
+    why = "a range of rows= needs end=, and end= a range of rows=";
+    return false;
+  }
+  return true;
+}
+
+// The words of a function's shape: "frame", "leaf", "calls=N", "calls:NAME", "forms=N",
+// "loads=N".
+bool shape_of(std::string_view arg, Shape& sh) {
+  std::vector<std::string_view> words;
+  if (!quoted_words(arg, words) || words.empty()) return false;
+  for (const std::string_view w : words) {
+    uint32_t n = 0;
+    if (w == "frame" || w == "leaf") {
+      if (sh.frame != -1) return false;
+      sh.frame = w == "frame" ? 1 : 0;
+    } else if (w.rfind("calls=", 0) == 0 && number(w.substr(6), n) && n <= kMaxFunctionCalls && sh.calls < 0) {
+      sh.calls = n;
+    } else if (w.rfind("calls:", 0) == 0 && identifier(w.substr(6)) && sh.callees.size() < kMaxFunctionCalls) {
+      sh.callees.emplace_back(w.substr(6));
+    } else if (w.rfind("forms=", 0) == 0 && number(w.substr(6), n) && n <= kMaxFunctionCalls && sh.forms < 0) {
+      sh.forms = n;
+    } else if (w.rfind("loads=", 0) == 0 && number(w.substr(6), n) && n <= kMaxFunctionCalls && sh.loads < 0) {
+      sh.loads = n;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool fillable(const Object& o) { return o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records; }
+bool open_count(const Object& o) {
+  return (o.kind == Kind::Records && o.count == 0) || (o.kind == Kind::Plain && o.disc_record != 0);
+}
+
 // The object a line after its declaration names, or null when none was declared before it.
 Object* declared_before(Declarations& out, std::string_view name) {
   Object* owner = nullptr;
@@ -258,6 +393,10 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (!owner->slots.empty()) {
         bad("the object's slots are given twice");
+        continue;
+      }
+      if (owner->extent == Extent::Next) {
+        bad("a table whose extent reaches the next object has no slots");
         continue;
       }
       if (!number(a[1], owner->slot_stride) || !number(a[2], owner->native_stride) || !slots_of(a[3], slots)) {
@@ -361,6 +500,10 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         bad("the object is located twice");
         continue;
       }
+      if (owner->match.declared) {
+        bad("the object is placed by its layout: the code does not place it too");
+        continue;
+      }
       Locator l;
       l.where = where;
       bool good = identifier(a[1]);
@@ -397,12 +540,139 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         good = good && (owner->kind != Kind::Zero || (!l.pointer && !l.indexed && !l.byte && macro == "AT_CODE"));
       }
       good = good && (owner->kind != Kind::Zero || l.how == Locator::How::Code);
+      // A count the code gives and an extent read from the data would be two counts.
+      const bool code_count = l.count_register != 0 || l.count_nth != 0;
+      if (good && code_count && owner->extent != Extent::Given) {
+        bad("the object's extent is read from the data: the code does not count it too");
+        continue;
+      }
       if (!good) {
         bad("malformed");
         continue;
       }
       owner->located = true;
       owner->locator = std::move(l);
+      continue;
+    } else if ((macro == "EXTENT_NEXT" && a.size() == 1) || (macro == "EXTENT_END" && a.size() == 2) ||
+               (macro == "EXTENT_BOUND" && a.size() == 3)) {
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
+      if (owner == nullptr || !fillable(*owner)) {
+        bad("names no table declared before it");
+        continue;
+      }
+      if (owner->extent != Extent::Given || owner->match.declared) {
+        bad(owner->match.declared ? "the object is placed by its layout, which gives its rows"
+                                  : "the object's extent is given twice");
+        continue;
+      }
+      // Only a table whose extent nothing else gives: a counted one without a count word,
+      // or (up to the next object) any table but one of a fixed count of records.
+      const bool next = macro == "EXTENT_NEXT";
+      const bool open = open_count(*owner) ? owner->count_address == 0 : next && owner->kind != Kind::Records;
+      const bool code_count = owner->located && (owner->locator.count_register != 0 || owner->locator.count_nth != 0);
+      if (!open || code_count) {
+        bad(code_count ? "the code already counts the object" : "the object's declaration already gives its extent");
+        continue;
+      }
+      // Rows up to the next object are as many as reach it: their slots would be resolved
+      // before it is known how many there are.
+      if (next && !owner->slots.empty()) {
+        bad("a table whose extent reaches the next object has no slots");
+        continue;
+      }
+      if (macro == "EXTENT_END" && !number(a[1], owner->end)) {
+        bad("malformed");
+        continue;
+      }
+      if (macro == "EXTENT_BOUND") {
+        if (!identifier(a[1]) || !number(a[2], owner->bound_nth) || owner->bound_nth == 0 ||
+            owner->bound_nth > kMaxFunctionCalls) {
+          bad("malformed");
+          continue;
+        }
+        owner->bound_function = std::string(a[1]);
+      }
+      owner->extent = next ? Extent::Next : macro == "EXTENT_END" ? Extent::End : Extent::Bound;
+      owner->extent_where = where;
+      continue;
+    } else if (macro == "MATCH" && a.size() == 2) {
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
+      if (owner == nullptr || !fillable(*owner)) {
+        bad("names no table declared before it");
+        continue;
+      }
+      if (owner->address != 0 || owner->located || owner->match.declared || owner->extent != Extent::Given ||
+          (open_count(*owner) && owner->count_address != 0)) {
+        bad("the table is placed otherwise already: a layout places only a table of no address, reader or count");
+        continue;
+      }
+      Match m;
+      m.where = where;
+      std::string why;
+      if (!match_of(a[1], m, why) || !quoted(a[1], m.text)) {
+        bad(why.c_str());
+        continue;
+      }
+      // The rows' size: the table's record, or one row of its bytes where it has none.
+      const uint32_t own = owner->disc_record != 0 ? owner->disc_record : 0;
+      if (m.record == 0) m.record = own != 0 ? own : owner->bytes;
+      bool fits = m.record != 0 && (own == 0 || m.record == own);
+      if (open_count(*owner)) fits = fits && m.rows_max <= owner->max_count;
+      else if (owner->kind == Kind::Records) fits = fits && !m.terminated && m.rows_max == owner->count;
+      else fits = fits && !m.terminated && uint64_t(m.record) * m.rows_max == owner->bytes;
+      if (owner->kind == Kind::Swapped) fits = fits && m.record % owner->element == 0;
+      for (const MatchField& f : m.fields) fits = fits && f.offset + f.width <= m.record;
+      if (m.terminated && m.record < 1) fits = false;
+      if (!fits) {
+        bad("the layout does not fit the table's rows: its record, its row count or a field past a row");
+        continue;
+      }
+      m.declared = true;
+      owner->match = std::move(m);
+      continue;
+    } else if (macro == "NEEDED" && a.size() == 3) {
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
+      std::vector<Item> items;
+      std::string noun;
+      if (owner == nullptr || !quoted(a[1], noun) || noun.empty() || !list(a[2], items) || items.empty()) {
+        bad(owner == nullptr ? "names no object declared before it" : "malformed");
+        continue;
+      }
+      if (!owner->needed.empty()) {
+        bad("the object's needed slots are given twice");
+        continue;
+      }
+      bool slots = true;
+      for (const Item& it : items) {
+        bool code = false;
+        for (const Slot& sl : owner->slots)
+          code =
+              code || (sl.disc_offset == it.disc && (sl.kind == SlotKind::Function || sl.kind == SlotKind::Callback));
+        slots = slots && code && it.disc == it.native && identifier(it.tail);
+      }
+      if (!slots) {
+        bad("a needed slot is no function or callback slot of the object");
+        continue;
+      }
+      owner->needed_noun = noun;
+      owner->needed_where = where;
+      for (const Item& it : items) owner->needed.push_back({it.disc, it.tail});
+      continue;
+    } else if (macro == "SHAPE" && a.size() == 2) {
+      Shape sh;
+      sh.where = where;
+      if (!ok || !shape_of(a[1], sh) || !quoted(a[1], sh.text)) {
+        bad("malformed");
+        continue;
+      }
+      sh.function = std::string(a[0]);
+      bool twice = false;
+      for (const Shape& other : out.shapes) twice = twice || other.function == sh.function;
+      if (twice) {
+        bad("the function's shape is given twice");
+        continue;
+      }
+      if (out.shapes.size() < kMaxDeclarations) out.shapes.push_back(std::move(sh));
       continue;
     } else if (macro == "OPTIONAL" && a.size() == 2) {
       bool declared = false;

@@ -75,6 +75,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   r.refusals = read_refusals;
   std::vector<std::string> unplaced;
   auto refuse = [&](const std::string& what) { r.refusals.push_back(what); };
+  // A table the ladder could not place: no candidate or two at its step. It stays at zero,
+  // the report says why, and the build goes on.
+  auto leave = [&](const Object& o, uint32_t step, const std::string& why) {
+    r.left_at_zero.push_back({o.name, o.where, step, why});
+  };
 
   uint32_t bss = 0, bss_size = 0;
   if (dol != nullptr && dol_size >= 0x100) {
@@ -99,8 +104,15 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   auto counted = [](const Object& o) {
     return o.kind == Kind::Records || (o.kind == Kind::Plain && o.disc_record != 0);
   };
+  // Where an extent read from the data cannot be read (no end row, no bound): the why, with
+  // measure's false, and no refusal made: the table is left at zero.
+  std::string extent_unread;
   auto measure = [&](const Object& o, const Found* found, const std::string& reader) {
+    extent_unread.clear();
     uint64_t bytes = o.bytes;
+    // Up to the next object: one row (or element, or byte) until every other table is
+    // placed, then as far as the next one.
+    if (o.extent == Extent::Next && !counted(o)) bytes = o.kind == Kind::Swapped ? o.element : 1;
     if (counted(o)) {
       uint32_t count = o.count;
       // A fixed count of records; a counted table's count (0 until read) comes from a word.
@@ -122,6 +134,26 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       } else if (found != nullptr && found->has_count) {
         count = found->count;
         have = true;
+      } else if (o.extent == Extent::Next) {
+        count = 1;
+        have = true;
+      } else if (o.extent == Extent::End) {
+        // The rows up to and with the first whose leading field holds the end value, each
+        // inside the executable, no more than the native room.
+        const uint32_t lead = std::min<uint32_t>(o.disc_record, 4);
+        for (uint32_t n = 0; n < o.max_count && !have; ++n) {
+          const uint64_t row = uint64_t(o.address) + uint64_t(n) * o.disc_record;
+          const uint8_t* b = row + o.disc_record <= 0x100000000ull ? at(uint32_t(row), o.disc_record) : nullptr;
+          if (b == nullptr) break;
+          uint32_t v = 0;
+          for (uint32_t k = 0; k < lead; ++k) v = v << 8 | b[k];
+          if (v == o.end) count = n + 1, have = true;
+        }
+        if (!have) {
+          extent_unread = "no row of its first " + std::to_string(o.max_count) + " (its native room) from " +
+                          hex(o.address) + " ends it with " + std::to_string(o.end) + " (" + o.extent_where + ")";
+          return false;
+        }
       }
       if (!have) {
         refuse(o.name + ": nothing on the disc gives its record count" + reader);
@@ -159,8 +191,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::vector<const Object*> candidates;
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records) continue;
-    if (o.located) continue;  // placed once the code has been read, below
+    // Placed once the code has been read, below: where the code says, where its rows'
+    // bound is read from a reader's code, or where its layout matches.
+    if (o.located || o.extent == Extent::Bound || o.match.declared) continue;
     if (measure(o, nullptr, "")) candidates.push_back(&o);
+    else if (!extent_unread.empty()) leave(o, 1, "its extent: " + extent_unread);
   }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Object* a, const Object* b) { return a->address < b->address; });
@@ -189,6 +224,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     placed.push_back(o);
   }
+  for (const Object* o : placed) r.placements[o->name] = {1, hex(o->address) + ", its console address"};
   std::set<std::string> functions(decl.functions.begin(), decl.functions.end());
   std::set<std::string> used_functions;
   std::set<std::string> views;
@@ -289,7 +325,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // Rows a binding names that a counted table does not hold on this disc: nothing to bind.
   std::string absent_rows;
   for (const Object& o : decl.objects)
-    if (o.located) located_names.insert(o.name);
+    if (o.located || o.extent == Extent::Bound || o.match.declared) located_names.insert(o.name);
   // The rows of the objects at console addresses first: their handlers' addresses may be
   // what places the located objects, whose own rows are bound once they are placed.
   auto bind = [&](const Binding& keyed_or_not) {
@@ -398,6 +434,14 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const auto& [name, v] : learned) owner_of.emplace(v, name);
   std::string learned_lines;
   std::map<std::string, std::string> how_learned;
+  // Functions the code did not give: no such call, two candidates, or a target whose own
+  // code lacks the shape its line gives. Not a stop: what they read stays at zero.
+  std::map<std::string, std::string> unlearned, unlearned_where;
+  auto not_learned = [&](const Called& c, const std::string& why) {
+    if (unlearned.emplace(c.function, why).second) unlearned_where[c.function] = c.where;
+  };
+  std::map<std::string, const Shape*> shape_of;
+  for (const Shape& sh : decl.shapes) shape_of.emplace(sh.function, &sh);
   auto learn = [&](const Called& c, uint32_t from, uint32_t anchor) {
     const std::string line = c.function + " (" + c.where + ")";
     uint32_t target = 0;
@@ -406,22 +450,22 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     switch (c.how) {
       case Called::How::Call:
         found = call_target(*code, from, c.nth, target, why);
-        if (!found) refuse(line + ": not learned from the calls of " + c.known + " at " + hex(from) + ": " + why);
+        if (!found) not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + ": " + why);
         break;
       case Called::How::Formed:
         found = formed_target(*code, from, c.nth, target, why);
         if (!found)
-          refuse(line + ": not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
+          not_learned(c, "not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
         break;
       case Called::How::After:
         found = call_after(*code, from, anchor, c.nth, target, why);
         if (!found)
-          refuse(line + ": not learned from the calls of " + c.known + " at " + hex(from) + " after its call of " +
-                 c.anchor + ": " + why);
+          not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + " after its call of " +
+                             c.anchor + ": " + why);
         break;
       case Called::How::Caller:
         found = caller_of(*code, from, target, why);
-        if (!found) refuse(line + ": not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
+        if (!found) not_learned(c, "not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
         break;
     }
     if (!found) return;
@@ -450,11 +494,38 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       return;
     }
     if (named_at != 0) return;  // known already: the line agrees
+    // The call is taken only where the callee's own code has the shape its line gives, so
+    // that a call the compiler moved or a helper it inlined cannot put another function
+    // here unseen.
+    std::string shaped;
+    if (const auto sh = shape_of.find(c.function); sh != shape_of.end()) {
+      CodeShape want;
+      want.frame = sh->second->frame;
+      want.calls = sh->second->calls;
+      want.forms = sh->second->forms;
+      want.loads = sh->second->loads;
+      for (const std::string& callee : sh->second->callees) {
+        const uint32_t at = function_address(callee);
+        if (at == 0) {
+          not_learned(c, said + verb + hex(target) + ", but its shape (" + sh->second->where + ") names a call of " +
+                             callee + ", whose console address is not known");
+          return;
+        }
+        want.callees.emplace_back(callee, at);
+      }
+      std::string differs;
+      if (!has_shape(*code, target, want, differs)) {
+        not_learned(c, said + verb + hex(target) + ", which lacks its shape \"" + sh->second->text + "\" (" +
+                           sh->second->where + "): " + differs);
+        return;
+      }
+      shaped = ", its code of the shape \"" + sh->second->text + "\"";
+    }
     learned[c.function] = target;
     owner_of[target] = c.function;
     ++r.learned;
-    how_learned[c.function] = said;
-    learned_lines += "  " + c.function + " at " + hex(target) + ": " + said + "\n";
+    how_learned[c.function] = said + shaped;
+    learned_lines += "  " + c.function + " at " + hex(target) + ": " + said + shaped + "\n";
   };
 
   // Objects the disc's code places, each once its reader's address is known.
@@ -463,14 +534,51 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // The words the located tables are read through, each with the one kind it is read as.
   std::map<uint32_t, std::pair<const char*, std::string>> read_words;
   std::map<std::string, uint32_t> list_entry;  // a list's pointer word: the bytes of an entry
+  // The step of the ladder a table's reader puts it on: 3 where a line learns the reader
+  // from the code's calls, 2 where its console address is known otherwise.
+  std::set<std::string> learnable;
+  for (const Called& c : decl.calls) learnable.insert(c.function);
+  auto reader_step = [&](const std::string& f) -> uint32_t { return learnable.count(f) != 0 ? 3 : 2; };
+  // A table the code places (located), or one at its console address whose rows a
+  // reader's compare bounds.
   auto place_located = [&](const Object& o) {
     const Locator& l = o.locator;
-    const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
+    const std::string reader =
+        o.located ? " (" + l.function + " reads it; " + l.where + ")" : " (" + o.extent_where + ")";
+    const uint32_t step = o.located ? reader_step(l.function) : 1;
     Found found;
     std::string why;
-    if (!locate(*code, l, function_address(l.function), found, why)) {
-      refuse(o.name + ": not found in the disc's code: " + why + reader);
-      return;
+    if (o.located) {
+      const uint32_t at = function_address(l.function);
+      if (at == 0 && unlearned.count(l.function) != 0) {
+        leave(o, step, "its reader " + l.function + " was not learned: " + unlearned[l.function] + reader);
+        return;
+      }
+      if (!locate(*code, l, at, found, why)) {
+        leave(o, step, "not found in the disc's code: " + why + reader);
+        return;
+      }
+    } else {
+      found.address = o.address;
+      found.how = "its console address";
+    }
+    if (o.extent == Extent::Bound) {
+      const uint32_t at = function_address(o.bound_function);
+      uint32_t rows = 0;
+      if (at == 0) {
+        leave(o, step,
+              "its rows: the console address of " + o.bound_function + ", whose compare bounds them, is not known" +
+                  (unlearned.count(o.bound_function) != 0 ? " (" + unlearned[o.bound_function] + ")" : "") + " (" +
+                  o.extent_where + ")");
+        return;
+      }
+      if (!compare_bound(*code, at, o.bound_nth, rows, why)) {
+        leave(o, step, "its rows: " + o.bound_function + " at " + hex(at) + ": " + why + " (" + o.extent_where + ")");
+        return;
+      }
+      found.has_count = true;
+      found.count = rows;
+      found.how += ", its " + std::to_string(rows) + " rows by " + o.bound_function + "'s " + why;
     }
     if (o.address != 0 && o.address != found.address) {
       refuse(o.name + ": the code places it at " + hex(found.address) + ", its declaration at " + hex(o.address) +
@@ -497,7 +605,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     Object copy = o;
     copy.address = found.address;
-    if (!measure(copy, &found, reader)) return;
+    if (!measure(copy, &found, reader)) {
+      if (!extent_unread.empty()) leave(o, step, "its extent: " + extent_unread);
+      return;
+    }
     if (!code->in_data(copy.address, std::max<uint32_t>(extent[copy.name], 1))) {
       refuse(o.name + ": the code's " + hex(copy.address) + " (+" + std::to_string(extent[copy.name]) +
              " bytes) lies in no data section" + reader);
@@ -543,6 +654,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       placed.erase(std::find(placed.begin(), placed.end(), clash));
       placed_by_name.erase(clash->name);
       list_entry.erase(clash->name);
+      r.placements.erase(clash->name);
       --r.located;
       next = std::upper_bound(placed.begin(), placed.end(), copy.address,
                               [](uint32_t a, const Object* p) { return a < p->address; });
@@ -565,10 +677,13 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (l.indexed) list_entry[o.name] = found.element;
     located_store.push_back(std::move(copy));
     placed.insert(next, &located_store.back());
-    ++r.located;
-    located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
-                     (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") + ": " +
-                     found.how + "\n";
+    r.placements[o.name] = {step, hex(found.address) + ", " + found.how};
+    if (o.located) {
+      ++r.located;
+      located_lines += "  " + o.name + " at " + hex(found.address) + ", " + std::to_string(extent[o.name]) + " bytes" +
+                       (rows_of.count(o.name) != 0 ? ", " + std::to_string(rows_of[o.name]) + " records" : "") + ": " +
+                       found.how + "\n";
+    }
     // Its rows bound now: the handlers they name may be callers the next lines need.
     placed_by_name[o.name] = &located_store.back();
     for (const Binding& b : decl.bindings) {
@@ -580,6 +695,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   };
 
   // Lines and objects wait for the function they need until a pass learns nothing new.
+  auto waits_for_code = [&](const Object& o) {
+    return (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records) &&
+           (o.located || o.extent == Extent::Bound) && !o.match.declared;
+  };
   std::vector<bool> call_done(decl.calls.size(), false), object_done(decl.objects.size(), false);
   for (bool progress = true; progress;) {
     progress = false;
@@ -592,23 +711,23 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     for (size_t k = 0; k < decl.objects.size(); ++k) {
       const Object& o = decl.objects[k];
-      if (object_done[k] || !o.located || (o.kind != Kind::Plain && o.kind != Kind::Swapped && o.kind != Kind::Records))
-        continue;
-      if (function_address(o.locator.function) == 0) continue;
+      if (object_done[k] || !waits_for_code(o)) continue;
+      if (o.located && function_address(o.locator.function) == 0) continue;
+      if (o.extent == Extent::Bound && function_address(o.bound_function) == 0) continue;
       object_done[k] = progress = true;
       place_located(o);
     }
   }
-  for (size_t k = 0; k < decl.calls.size(); ++k)
-    if (!call_done[k])
-      refuse(decl.calls[k].function + " (" + decl.calls[k].where + "): not learned: the console address of " +
-             (function_address(decl.calls[k].known) == 0 ? decl.calls[k].known : decl.calls[k].anchor) +
-             " is not known");
-  for (size_t k = 0; k < decl.objects.size(); ++k) {
-    const Object& o = decl.objects[k];
-    if (!object_done[k] && o.located && (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records))
-      place_located(o);  // refused with why its reader's address is not known
+  for (size_t k = 0; k < decl.calls.size(); ++k) {
+    const Called& c = decl.calls[k];
+    if (call_done[k]) continue;
+    const std::string& missing = function_address(c.known) == 0 ? c.known : c.anchor;
+    not_learned(c, "not learned: the console address of " + missing + " is not known" +
+                       (unlearned.count(missing) != 0 ? " (" + unlearned[missing] + ")" : ""));
   }
+  for (size_t k = 0; k < decl.objects.size(); ++k)
+    if (!object_done[k] && waits_for_code(decl.objects[k]))
+      place_located(decl.objects[k]);  // left at zero with why its reader's address is not known
   // A list the code reads by index through its pointer word holds as many entries as the
   // byte its reader loads says, inside the object the word points into.
   for (const auto& [name, entry] : list_entry) {
@@ -641,6 +760,128 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       return *(next - 1);
     return nullptr;
   };
+  // Tables no address and no code places, found by their layout: exactly one run of rows
+  // in the initialised data that no placed object or copied region holds, every row
+  // meeting every constraint. Two runs or none leave the table at zero.
+  constexpr uint64_t kMatchBudget = uint64_t(1) << 26;  // rows the whole search may read
+  uint64_t match_rows_read = 0;
+  for (const Object& o : decl.objects) {
+    if (!o.match.declared) continue;
+    const Match& m = o.match;
+    const std::string where = " (" + m.where + ")";
+    std::map<std::string, uint32_t> names_rows;
+    std::string unknown;
+    for (const MatchField& f : m.fields)
+      if (!f.names.empty()) {
+        if (placed_by_name.count(f.names) != 0 && rows_of.count(f.names) != 0) names_rows[f.names] = rows_of[f.names];
+        else if (unknown.empty()) unknown = f.names;
+      }
+    if (!unknown.empty()) {
+      leave(o, 4, "its ids name rows of " + unknown + ", which is not placed" + where);
+      continue;
+    }
+    auto field = [](const uint8_t* row, const MatchField& f) {
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < f.width; ++k) v = v << 8 | row[f.offset + k];
+      return v;
+    };
+    const uint32_t lead_width = std::min<uint32_t>(m.record, 4);
+    auto leading = [&](const uint8_t* row) {
+      uint32_t v = 0;
+      for (uint32_t k = 0; k < lead_width; ++k) v = v << 8 | row[k];
+      return v;
+    };
+    auto fits = [&](const uint8_t* row, const uint8_t* previous) {
+      for (const MatchField& f : m.fields) {
+        const uint32_t v = field(row, f);
+        const int64_t x = !f.is_signed   ? int64_t(v)
+                          : f.width == 1 ? int64_t(int8_t(v))
+                          : f.width == 2 ? int64_t(int16_t(v))
+                                         : int64_t(int32_t(v));
+        if (f.ranged && (x < f.lo || x > f.hi)) return false;
+        if (!f.names.empty() && v >= names_rows[f.names]) return false;
+        if (f.ascending && previous != nullptr && v <= field(previous, f)) return false;
+      }
+      return true;
+    };
+    struct Candidate {
+      uint32_t address, rows;
+      uint64_t bytes;
+    };
+    std::vector<Candidate> found;
+    bool budget = true;
+    for (const Code::DataSection& ds : code->data_sections()) {
+      const uint64_t end = uint64_t(ds.address) + ds.size;
+      uint64_t start = (uint64_t(ds.address) + m.align - 1) / m.align * m.align;
+      for (; start + m.record <= end && found.size() < 2 && budget; start += m.align) {
+        const uint8_t* base = ds.bytes + (start - ds.address);
+        uint32_t rows = 0;
+        bool whole = false;
+        for (uint32_t n = 0; start + uint64_t(n + 1) * m.record <= end; ++n) {
+          if (++match_rows_read > kMatchBudget) {
+            budget = false;
+            break;
+          }
+          const uint8_t* row = base + uint64_t(n) * m.record;
+          if (m.terminated && n >= m.rows_min && leading(row) == m.end) {
+            rows = n;
+            whole = true;
+            break;
+          }
+          if ((m.terminated && n >= m.rows_max) || !fits(row, n == 0 ? nullptr : row - m.record)) break;
+          if (!m.terminated && n + 1 == m.rows_max) {
+            rows = n + 1;
+            whole = true;
+            break;
+          }
+        }
+        if (!whole) continue;
+        // A run that ends at a terminator starts where the row before it is none of its
+        // own: a later start into the same run is no second table.
+        if (m.terminated && start >= uint64_t(ds.address) + m.record) {
+          const uint8_t* before = base - m.record;
+          if (leading(before) != m.end && fits(before, nullptr)) continue;
+        }
+        const uint64_t bytes = uint64_t(m.record) * (rows + (m.terminated ? 1 : 0));
+        if (overlapping(uint32_t(start), bytes) != nullptr || in_bss(uint32_t(start), uint32_t(bytes))) continue;
+        bool copied = false;
+        for (const Copy& c : accepted)
+          copied = copied || (start < uint64_t(c.address) + c.bytes && c.address < start + bytes);
+        if (copied) continue;
+        found.push_back({uint32_t(start), rows, bytes});
+      }
+    }
+    const std::string layout = "\"" + m.text + "\"";
+    if (!budget) {
+      leave(o, 4,
+            "the search for " + layout + " read more rows than its bound of " + std::to_string(kMatchBudget) + where);
+      continue;
+    }
+    if (found.size() != 1) {
+      leave(o, 4,
+            found.empty() ? "no rows of the initialised data match " + layout + where
+                          : "two candidates: " + layout + " matches at " + hex(found[0].address) + " and " +
+                                hex(found[1].address) + where);
+      continue;
+    }
+    Object copy = o;
+    copy.address = found[0].address;
+    Found rows;
+    rows.has_count = true;
+    rows.count = found[0].rows + (m.terminated ? 1 : 0);
+    if (!measure(copy, counted(o) ? &rows : nullptr, where)) continue;
+    located_store.push_back(std::move(copy));
+    const Object* placed_one = &located_store.back();
+    placed.insert(std::upper_bound(placed.begin(), placed.end(), placed_one->address,
+                                   [](uint32_t a, const Object* q) { return a < q->address; }),
+                  placed_one);
+    placed_by_name[o.name] = placed_one;
+    r.placements[o.name] = {4, hex(placed_one->address) + ", " + std::to_string(found[0].rows) +
+                                   " rows, the one run of the data that matches " + layout};
+    for (const Binding& b : decl.bindings)
+      if (b.object == o.name) bind(b);
+  }
+
   // Objects reached through a placed table's data slots: each step's object lies whole in a
   // data section, overlaps no row, and is read as one kind only; a chain that fails a step
   // places none of its objects, so no slot points into half a list.
@@ -847,6 +1088,38 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     ++r.relocations;
   }
 
+  // Tables whose extent reaches the next object: every other is placed now, so each runs
+  // up to the next one, a region copied into console memory or the end of its data
+  // section, whichever comes first, at most as far as its native room.
+  for (const Object* op : std::vector<const Object*>(placed)) {
+    const Object& o = *op;
+    if (o.extent != Extent::Next) continue;
+    uint64_t limit = code->data_end(o.address);
+    std::string by = "the end of its data section";
+    const auto after = std::upper_bound(placed.begin(), placed.end(), o.address,
+                                        [](uint32_t a, const Object* q) { return a < q->address; });
+    if (after != placed.end() && (*after)->address < limit) {
+      limit = (*after)->address;
+      by = (*after)->name + " at " + hex(limit);
+    }
+    for (const Copy& c : accepted)
+      if (c.address > o.address && c.address < limit) {
+        limit = c.address;
+        by = "the region copied into console memory at " + hex(limit);
+      }
+    const uint64_t unit = counted(o) ? o.disc_record : o.kind == Kind::Swapped ? o.element : 1;
+    const uint64_t room = counted(o) ? uint64_t(o.max_count) * o.disc_record : o.bytes;
+    const uint64_t reach = limit > o.address ? limit - o.address : 0;
+    const uint64_t bytes = std::min(reach, room) / unit * unit;
+    if (bytes < extent[o.name]) continue;  // no further than its first row: as placed
+    extent[o.name] = uint32_t(bytes);
+    if (counted(o)) rows_of[o.name] = uint32_t(bytes / o.disc_record);
+    r.placements[o.name].how += ", its extent " + std::to_string(bytes) + " bytes" +
+                                (counted(o) ? " (" + std::to_string(bytes / o.disc_record) + " rows)" : "") +
+                                (reach > room ? ", its native room, short of " + by : " up to " + by) + " (" +
+                                o.extent_where + ")";
+  }
+
   // Zero-initialised globals: nothing fills them, but a room module may import one, and
   // its start code may publish into it. Each stands where the executable holds no bytes
   // (inside the zero-initialised range when the header gives one) and reaches up to the
@@ -962,6 +1235,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     return it->second;
   };
 
+  // Needed slots the program lacks, by table and row, as the slots are resolved.
+  std::map<std::string, std::map<uint32_t, std::vector<std::string>>> needed_by_row;
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
   for (const Object* op : placed) {
@@ -1045,6 +1320,13 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
             continue;
           }
         }
+        // No word outside the code is taken for a function: the game would jump into data.
+        if (s.kind == SlotKind::Function && !code->in_text(v)) {
+          char row[300];
+          snprintf(row, sizeof row, "%s row %u slot +0x%X: %s", o.name.c_str(), rep, s.disc_offset, hex(v).c_str());
+          refuse(std::string(row) + ", which lies in no code section, where the table holds a function");
+          continue;
+        }
         if (s.kind == SlotKind::Function || s.kind == SlotKind::Callback) {
           char fn[32];
           snprintf(fn, sizeof fn, "fn_%08X", v);
@@ -1063,6 +1345,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
             char row[300];
             snprintf(row, sizeof row, "%s row %u slot +0x%X", o.name.c_str(), rep, s.disc_offset);
             function = stand_in(v, row);
+            // A slot a screen cannot do without, which the program lacks: by its row.
+            for (const NeededSlot& n : o.needed)
+              if (n.offset == s.disc_offset) needed_by_row[o.name][rep].push_back(n.label + " " + hex(v));
           }
           value = "(uint64_t)(uintptr_t)&" + function;
         } else if (s.kind == SlotKind::String) {
@@ -1246,7 +1531,26 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!built.empty()) p += "built at run time:" + built + "\n";
   if (!not_placed.empty()) p += "read by the code, placed by no declaration (left at zero):\n" + not_placed;
   if (!learned_lines.empty()) p += "functions learned from the disc's code:\n" + learned_lines;
+  std::string still_unlearned;
+  for (const auto& [name, why] : unlearned)
+    if (function_address(name) == 0) still_unlearned += "  " + name + " (" + unlearned_where[name] + "): " + why + "\n";
+  if (!still_unlearned.empty())
+    p += "functions not learned from the disc's code (what they read is left at zero):\n" + still_unlearned;
   if (!located_lines.empty()) p += "found in the disc's code:\n" + located_lines;
+  // Every placed table by the step of the ladder that placed it, then those it left at zero.
+  if (!r.placements.empty()) {
+    p += "tables by the step that placed them (1 the console address its declaration gives, 2 an address a reader "
+         "of known console address forms, 3 the same of a reader learned from a call in order and checked by its "
+         "own code, 4 its layout matched once in the data):\n";
+    for (uint32_t step = 1; step <= 4; ++step)
+      for (const auto& [name, pl] : r.placements)
+        if (pl.step == step) p += "  " + name + ": step " + std::to_string(step) + ", " + pl.how + "\n";
+  }
+  if (!r.left_at_zero.empty()) {
+    p += "tables left at zero, by the step that failed (no candidate, or two):\n";
+    for (const LeftAtZero& z : r.left_at_zero)
+      p += "  " + z.name + " (" + z.where + "): step " + std::to_string(z.step) + " failed: " + z.why + "\n";
+  }
   if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
   if (!text_lines.empty()) p += "texts placed on their own:\n" + text_lines;
   if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
@@ -1278,6 +1582,20 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
          "a stand-in that reports its first call:\n";
     for (const std::string& m : r.missing) p += "  " + m + "\n";
   }
+  for (const auto& [table, rows] : needed_by_row) {
+    const Object* o = by_name.count(table) != 0 ? by_name[table] : nullptr;
+    const std::string noun = o != nullptr ? o->needed_noun : "row";
+    for (const auto& [row, slots] : rows) {
+      std::string line = table + " " + noun + " " + std::to_string(row) + ":";
+      for (size_t k = 0; k < slots.size(); ++k) line += (k == 0 ? " " : ", ") + slots[k];
+      r.needed_missing.push_back(line);
+    }
+  }
+  if (!r.needed_missing.empty()) {
+    p += "slots a screen cannot do without that the disc names and no function of the program covers (table, row: "
+         "slot and console address):\n";
+    for (const std::string& m : r.needed_missing) p += "  " + m + "\n";
+  }
   if (!r.not_run.empty()) {
     p += "script slots that name code, cleared so that the game starts no script there (table, row, slot: console "
          "address):\n";
@@ -1287,7 +1605,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   snprintf(head, sizeof head, "data left out: %zu; handlers missing from the program: %zu slots, %u addresses",
            r.stops.size(), r.missing.size(), r.missing_addresses);
   p += head;
-  if (r.not_placed != 0) p += "; tables the code reads left at zero: " + std::to_string(r.not_placed);
+  const size_t zeroed = r.not_placed + r.left_at_zero.size();
+  if (zeroed != 0) p += "; tables the code reads left at zero: " + std::to_string(zeroed);
+  if (!r.needed_missing.empty()) p += "; screen slots the program lacks: " + std::to_string(r.needed_missing.size());
   p += "\n";
   r.ok = r.refusals.empty() && unplaced.empty();
   return r;

@@ -31,6 +31,43 @@ struct CallbackKind {
   std::string where;
 };
 
+// How the extent of a table is read from the disc when its declaration does not give it:
+// Given (its bytes, its fixed count, its count word or the count the code hands over);
+// Next: up to the next placed object or the end of its data section, at most the native
+// room (VASK_DATA_EXTENT_NEXT); End: its rows up to and with the first whose leading
+// field holds `end` (VASK_DATA_EXTENT_END); Bound: as many rows as its reader's compare
+// with an immediate lets through (VASK_DATA_EXTENT_BOUND).
+enum class Extent { Given, Next, End, Bound };
+
+// One field constraint of a shape match (VASK_DATA_MATCH): the big-endian field at
+// `offset` of `width` bytes in every row, within [lo, hi] (signed when `is_signed`), naming
+// a row of the placed table `names` (below its row count), or rising from row to row.
+struct MatchField {
+  uint32_t offset = 0, width = 0;
+  bool is_signed = false, ranged = false, ascending = false;
+  int64_t lo = 0, hi = 0;
+  std::string names;
+};
+// Where a table no address and no code places is found by its layout (VASK_DATA_MATCH):
+// `rows_min`..`rows_max` rows of `record` bytes (with `terminated`, then a row whose
+// leading field holds `end`) whose fields meet every constraint, at an address of
+// `align`, matched exactly once over the initialised data no placed object holds.
+struct Match {
+  bool declared = false;
+  uint32_t record = 0, rows_min = 0, rows_max = 0, align = 4;
+  bool terminated = false;
+  uint32_t end = 0;
+  std::vector<MatchField> fields;
+  std::string text, where;
+};
+
+// The slots of a table's rows that a player's screen cannot do without (VASK_DATA_NEEDED):
+// each the disc names and no function of the program covers is listed by row.
+struct NeededSlot {
+  uint32_t offset = 0;
+  std::string label;
+};
+
 struct Field {
   uint32_t disc_offset;
   uint32_t native_offset;
@@ -71,6 +108,17 @@ struct Object {
   // the relocation leaves a slot word, and the generated source defines its storage.
   bool native_slots = false;
   bool reached = false;
+  // An extent the declaration leaves to the disc (VASK_DATA_EXTENT_*): the leading field's
+  // value that ends it, or the reader and the compare (nth, from 1) whose bound counts it.
+  Extent extent = Extent::Given;
+  uint32_t end = 0;
+  std::string bound_function;
+  uint32_t bound_nth = 0;
+  std::string extent_where;
+  Match match;  // placed by its layout (VASK_DATA_MATCH)
+  std::string needed_noun;  // VASK_DATA_NEEDED: what a row is ("menu"), and its slots
+  std::vector<NeededSlot> needed;
+  std::string needed_where;
 };
 
 struct Copy {
@@ -106,6 +154,19 @@ struct Naming {
 // address `known` forms, a task or callback it hands on (VASK_DATA_FORMED); Caller: the
 // function that makes the one call of `known` (VASK_DATA_CALLER); After: the target of
 // the nth call `known` makes after its one call of `anchor` (VASK_DATA_CALLED_AFTER).
+// The shape a learned function's code must have (VASK_DATA_SHAPE), so that a compiler's
+// reordering of calls or an inlined helper cannot shift a call count onto another function
+// unseen: it opens a frame (or opens none), makes exactly `calls` calls (-1: any), calls
+// each of `callees` (by name, their addresses known), forms exactly `forms` distinct data
+// addresses and loads from exactly `loads` (-1: any).
+struct Shape {
+  std::string function;
+  int frame = -1;  // 1: opens a frame; 0: opens none; -1: either
+  int64_t calls = -1, forms = -1, loads = -1;
+  std::vector<std::string> callees;
+  std::string text, where;
+};
+
 struct Called {
   enum class How { Call, Formed, Caller, After };
   How how = How::Call;
@@ -147,6 +208,7 @@ struct Declarations {
   std::vector<Called> calls;
   std::vector<Reach> reaches;
   std::vector<TextPointer> texts;
+  std::vector<Shape> shapes;
   std::vector<std::string> functions;  // the program's C functions (the function map)
   // The header that declares each function, as the generated source includes it.
   std::map<std::string, std::string> headers;
@@ -195,6 +257,20 @@ bool looks_like_module(const uint8_t* bytes, size_t size);
 std::vector<ArchiveModule> archive_modules(const uint8_t* archive, size_t size, const std::string& archive_name,
                                            std::vector<std::string>& refusals);
 
+// The step of the ladder that placed a table, or failed to: 1 the console address its
+// declaration gives; 2 the address a reader whose console address is known forms, loads or
+// hands over; 3 the same of a reader learned from a call the code makes in a known order,
+// checked by its own code; 4 its layout and constraints matched exactly once in the data.
+struct Placement {
+  uint32_t step = 0;
+  std::string how;
+};
+struct LeftAtZero {
+  std::string name, where;
+  uint32_t step = 0;
+  std::string why;
+};
+
 struct Result {
   bool ok = false;  // no refusal: the source may be compiled
   std::string source;  // the game-data source
@@ -221,6 +297,13 @@ struct Result {
   // Script slots (callbacks whose record starts a script) that hold a code address: each
   // is cleared, so that the game starts no script there. They do not stop the build.
   std::vector<std::string> not_run;
+  // Every placed table by the step that placed it, and the tables the ladder could not
+  // place (no candidate, or two): left at zero, reported, not stopped on.
+  std::map<std::string, Placement> placements;
+  std::vector<LeftAtZero> left_at_zero;
+  // Slots a screen cannot do without that the disc names and no function of the program
+  // covers: "menu 155: button 0x80058E00", by table and row.
+  std::vector<std::string> needed_missing;
 };
 
 // The whole generation over the main executable's bytes; `read_refusals` are what the

@@ -367,7 +367,7 @@ TEST(GameDataLocate, TheGeneratorPlacesWhatTheCodeSaysAndChecksIt) {
   for (const Refused& k : refused) {
     SCOPED_TRACE(k.line);
     const gamedata::Result bad = generate(k.table, k.count);
-    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.ok && bad.left_at_zero.empty()) << bad.report;
     EXPECT_THAT(bad.report, HasSubstr(k.line));
     // The holders of a table start-up needs are what stops the build.
     ASSERT_EQ(bad.startup_unplaced.size(), 2u);
@@ -560,7 +560,7 @@ TEST(GameDataLocate, ACallThatIsNotThereOrNamesTwiceIsRefusedWithItsLine) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const gamedata::Result bad = generate_chain(k.chain, k.calls, k.count_nth);
-    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.ok && bad.left_at_zero.empty()) << bad.report;
     EXPECT_THAT(bad.report, HasSubstr(k.line));
   }
 }
@@ -598,7 +598,7 @@ TEST(GameDataLocate, TheOneCallerOfAKnownFunctionLeadsToItsTable) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const gamedata::Result bad = generate_chain(k.chain, "VASK_DATA_CALLER(reader, fn_80003B00);\n");
-    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.ok && bad.left_at_zero.empty()) << bad.report;
     EXPECT_THAT(bad.report, HasSubstr(k.line));
   }
 }
@@ -686,7 +686,7 @@ TEST(GameDataLocate, ACallCountedFromTheOneCallOfANamedFunctionLeadsToItsTable) 
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const gamedata::Result bad = generate_anchored(k.code, k.line);
-    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.ok && bad.left_at_zero.empty()) << bad.report;
     EXPECT_THAT(bad.report, HasSubstr(k.refusal));
     EXPECT_THAT(bad.report, HasSubstr("table"));  // its table is named unplaced with its reader
   }
@@ -805,7 +805,7 @@ TEST(GameDataLocate, ATaskOrCallerTheCodeDoesNotGiveIsRefusedWithItsLine) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const gamedata::Result bad = generate_tasks(k.tasks, k.lines);
-    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.ok && bad.left_at_zero.empty()) << bad.report;
     EXPECT_THAT(bad.report, HasSubstr(k.line));
   }
 }
@@ -891,7 +891,7 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
          p.code.blr();
        },
        table, 0,
-       "tab: not found in the disc's code: two candidates: fn_80003200 loads the words at 0x80610010 (0x80600040) "
+       "tab (t.cpp:2): step 2 failed: not found in the disc's code: two candidates: fn_80003200 loads the words at 0x80610010 (0x80600040) "
        "and 0x80610018 (0x80600080), each pointing into a data section (fn_80003200 reads it; t.cpp:3)"},
       {"a word the start code never set",
        [](Program& p) {
@@ -899,7 +899,7 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
          reader(p.code, kWord, kCount);
        },
        table, 0,
-       "tab: not found in the disc's code: no word fn_80003200 loads from the executable's data points into a data "
+       "tab (t.cpp:2): step 2 failed: not found in the disc's code: no word fn_80003200 loads from the executable's data points into a data "
        "section (the word at 0x80610010 holds 0x00000000, in no data section)"},
       {"a word that points into the code",
        [](Program& p) {
@@ -956,7 +956,7 @@ TEST(GameDataLocate, ATableAWordTheFunctionLoadsPointsTo) {
     EXPECT_TRUE(errors.empty());
     gamedata::parse_functions("fn_80003200\nfn_80003280\n", d);
     const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
-    EXPECT_EQ(r.ok, k.address != 0) << r.report;
+    EXPECT_EQ(r.ok && r.left_at_zero.empty(), k.address != 0) << r.report;
     EXPECT_THAT(r.report, HasSubstr(k.line));
     if (k.address != 0) {
       EXPECT_EQ(r.located, 1u);
@@ -997,7 +997,7 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
        "  tab at 0x80600040, 48 bytes, 3 records: the word at 0x80610010 (load -32752(r13) at 0x80003200 in "
        "fn_80003200) points to it, its count the word at 0x80600100 where the word at 0x80610014 points\n"},
       {"the count taken from the table's own word", kData + 0x100, 0x100, decl("1"), false,
-       "tab: not found in the disc's code: fn_80003200 reads its count where the word that points to the table "
+       "tab (t.cpp:2): step 2 failed: not found in the disc's code: fn_80003200 reads its count where the word that points to the table "
        "points, at 0x80610010"},
       {"a second word that holds the count itself", 0, 0, decl("2"), false,
        "fn_80003200 loads 1 words that point into a data section, where the declaration takes its count from where "
@@ -1020,7 +1020,7 @@ TEST(GameDataLocate, ATableAndItsCountEachWhereAWordTheFunctionLoadsPoints) {
     EXPECT_TRUE(errors.empty());
     gamedata::parse_functions("fn_80003200\n", d);
     const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
-    EXPECT_EQ(r.ok, k.ok) << r.report;
+    EXPECT_EQ(r.ok && r.left_at_zero.empty(), k.ok) << r.report;
     EXPECT_THAT(r.report, HasSubstr(k.line));
     if (k.ok) {
       EXPECT_EQ(r.located, 2u);
@@ -1100,7 +1100,7 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
          lhzx_reader(c);
        },
        false,
-       {"ids: not found in the disc's code: two candidates: fn_80003200 has 0x80610018 and 0x80610010 as a word "
+       {"ids (t.cpp:2): step 2 failed: not found in the disc's code: two candidates: fn_80003200 has 0x80610018 and 0x80610010 as a word "
         "whose value an indexed load takes as its base (fn_80003200 reads it; t.cpp:4)"}},
       {"an element at a fixed offset only, and two bytes",
        1,
@@ -1112,8 +1112,8 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
          c.blr();
        },
        false,
-       {"ids: not found in the disc's code: no word whose value an indexed load takes as its base in fn_80003200",
-        "ids_num: not found in the disc's code: two candidates: fn_80003200 has 0x80610014 and 0x80610018 as a data "
+       {"ids (t.cpp:2): step 2 failed: not found in the disc's code: no word whose value an indexed load takes as its base in fn_80003200",
+        "ids_num (t.cpp:5): step 2 failed: not found in the disc's code: two candidates: fn_80003200 has 0x80610014 and 0x80610018 as a data "
         "address a byte is loaded from"}},
       {"a byte in the code, a word on a placed row",
        1,
@@ -1143,7 +1143,7 @@ TEST(GameDataLocate, AListReadByIndexThroughAPointerWordAndItsOneByteCount) {
     EXPECT_TRUE(errors.empty());
     gamedata::parse_functions("fn_80003200\n", d);
     const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
-    EXPECT_EQ(r.ok, k.ok) << r.report;
+    EXPECT_EQ(r.ok && r.left_at_zero.empty(), k.ok) << r.report;
     for (const char* line : k.lines) EXPECT_THAT(r.report, HasSubstr(line));
     if (k.ok) {
       EXPECT_EQ(r.located, 2u);
@@ -1240,7 +1240,7 @@ TEST(GameDataLocate, AZeroInitialisedGlobalLiesWhereItsReaderLoadsIt) {
   for (const Refused& c : refused) {
     SCOPED_TRACE(c.line);
     const gamedata::Result bad = zero_globals(c.k);
-    EXPECT_FALSE(bad.ok);
+    EXPECT_FALSE(bad.ok && bad.left_at_zero.empty()) << bad.report;
     EXPECT_THAT(bad.report, HasSubstr(c.line));
   }
 

@@ -212,7 +212,10 @@ TEST(GameDataRules, ACallbackSlotIsReadByItsRecordsKind) {
 
 // A function slot's data address is no function: it never runs as one, and a code address
 // no function of the program has gets the stand-in.
-TEST(GameDataRules, AFunctionSlotsWordThatIsNoFunctionGetsTheStandIn) {
+// A function slot's word outside every code section is refused with its table, row and
+// slot (the game would jump into data); code the program has no function for gets the
+// stand-in.
+TEST(GameDataRules, AFunctionSlotOutsideTheCodeIsRefusedAndUnknownCodeGetsTheStandIn) {
   const std::vector<uint8_t> dol = gamedatafixture::main_executable();
   auto run = [&](const std::string& object, const char* kinds) {
     gamedata::Declarations d = declare("VASK_DATA_PLAIN(" + object + ", 0x" + object.substr(4) +
@@ -222,7 +225,11 @@ TEST(GameDataRules, AFunctionSlotsWordThatIsNoFunctionGetsTheStandIn) {
     return gamedata::generate(d, dol.data(), dol.size());
   };
   const gamedata::Result data = run("lbl_80600000", "4:fn");
-  EXPECT_THAT(data.missing, ::testing::ElementsAre("lbl_80600000 row 0 slot +0x4: 0x80600110"));
+  EXPECT_TRUE(data.missing.empty());
+  EXPECT_FALSE(data.ok);
+  EXPECT_THAT(data.stops, ::testing::Contains("lbl_80600000 row 0 slot +0x4: 0x80600110, which lies in no code "
+                                              "section, where the table holds a function"));
+  EXPECT_THAT(data.source, Not(HasSubstr("vask_missing_80600110")));
   const gamedata::Result function = run("lbl_80600080", "0:fn 4:fn");
   EXPECT_THAT(function.missing, ::testing::ElementsAre("lbl_80600080 row 0 slot +0x4: 0x80003140"));
   EXPECT_TRUE(function.stops.empty());

@@ -1,11 +1,12 @@
 // The generator program as the build runs it, over a small disc's executable changed the
 // ways a disc that is not the supported one differs: a table the code forms over another
-// row, outside every section, in the code, in the zero-initialised area or in a copied
-// region; a call that goes to another function; a room count one lower; a count word past
-// its table's end; and a handler the program has no function for. Each data case stops the
-// build with its line on standard error, unless the source says the game does without
-// that table; the handler case builds, with the slot bound to the missing-function stand-in
-// and counted on the report's last line.
+// row, outside every section, in the zero-initialised area or in a copied region; a call
+// that goes to another function; a room count one lower; a count word past its table's
+// end; and a handler the program has no function for. Each data case stops the build with
+// its line on standard error and writes no source, unless the source says the game does
+// without that table; a table whose reader forms no data address is left at zero with the
+// step that failed, and the build goes on; the handler case builds, with the slot bound to
+// the missing-function stand-in and counted on the report's last line.
 #include <unistd.h>
 
 #include <filesystem>
@@ -123,7 +124,7 @@ std::string text_of(const std::string& path) {
 
 // The generator over the disc's executable and the declarations (with `more` lines), as
 // the build runs it: the function map and the header that declares the functions.
-Generated generate(const Disc& disc, const std::string& more = "") {
+Generated generate(const Disc& disc, const std::string& more = "", const std::string& out_path = "") {
   const vask_test::TempFolder folder("vask_game_data_stops");
   EXPECT_FALSE(folder.path().empty());
   const std::string dol = folder.write("main.dol", disc.dol());
@@ -138,7 +139,8 @@ Generated generate(const Disc& disc, const std::string& more = "") {
   write_text("include/code.h",
              "void fn_80003400(void);\nvoid fn_80003500(void);\nvoid fn_80003600(void);\nvoid fn_80003900(void);\n"
              "void learned_reader(void);\nvoid room_handler(void);\n");
-  const std::string out = folder.file("pc_game_data.cpp"), report = folder.file("game_data_report.txt");
+  const std::string out = out_path.empty() ? folder.file("pc_game_data.cpp") : out_path;
+  const std::string report = folder.file("game_data_report.txt");
   const std::string include = folder.file("include");
   const char* argv[] = {
       VASK_GAME_DATA_PATH, "--out",           out.c_str(), "--report",      report.c_str(), "--dol", dol.c_str(),
@@ -176,10 +178,9 @@ TEST(GameDataStops, DataTheDiscLeavesOutStopsTheBuildWithItsLine) {
     Disc disc;
     const char* line;
   };
-  Disc overlap, outside, in_code, in_zero, in_copy, other_call, fewer_rooms, past_end;
+  Disc overlap, outside, in_zero, in_copy, other_call, fewer_rooms, past_end;
   overlap.formed = kData + 0x8;
   outside.formed = 0x80900000;
-  in_code.formed = kText + 0x100;
   in_zero.formed = 0x80700100;
   in_copy.formed = kData + 0x380;
   other_call.first_call = kOther;
@@ -191,9 +192,6 @@ TEST(GameDataStops, DataTheDiscLeavesOutStopsTheBuildWithItsLine) {
        "bytes) (fn_80003400 reads it; "},
       {"a formed address outside every section", outside,
        "vask_game_data: left out: table: no data at 0x80900000 (+0x10) in the main executable (fn_80003400 reads it; "},
-      {"a formed address in a code section", in_code,
-       "vask_game_data: left out: table: not found in the disc's code: no data address formed in fn_80003400 at "
-       "0x80003400 (the address it forms, 0x80003200, lies in a code section) (fn_80003400 reads it; "},
       {"a formed address in the zero-initialised area", in_zero,
        "vask_game_data: left out: table at 0x80700100 lies in the zero-initialised area (fn_80003400 reads it; "},
       {"a formed address in a copied region", in_copy,
@@ -218,10 +216,43 @@ TEST(GameDataStops, DataTheDiscLeavesOutStopsTheBuildWithItsLine) {
   }
   // The table whose rows a count word runs into is not the one refused.
   const Generated r = generate(past_end);
-  EXPECT_THAT(r.source, HasSubstr("vask_data_lbl_80600060, 0x80600060u, 8,"));
-  EXPECT_THAT(r.source, Not(HasSubstr("vask_data_counted, 0x80600040u")));
-  // The learned function's table is refused with it: what it reads is not known.
-  EXPECT_THAT(generate(other_call).err, HasSubstr("learned_table: not found in the disc's code"));
+  EXPECT_THAT(r.report, HasSubstr("\n  lbl_80600060: step 1, 0x80600060, its console address\n"));
+  EXPECT_THAT(r.report, Not(HasSubstr("\n  counted: step ")));
+  // The learned function's table is left at zero with it: what it reads is not known.
+  EXPECT_THAT(generate(other_call).report,
+              HasSubstr("stops.cpp:9): step 3 failed: not found in the disc's code: the console address of "
+                        "learned_reader is not known"));
+  // No source is made from a refused disc, and one an earlier run left is taken away.
+  const vask_test::TempFolder folder("vask_game_data_stops_kept");
+  const std::string kept = folder.write("pc_game_data.cpp", std::vector<uint8_t>{'/', '/'});
+  const Generated refused = generate(overlap, "", kept);
+  EXPECT_EQ(refused.exit, 4);
+  EXPECT_FALSE(std::filesystem::exists(kept));
+  EXPECT_THAT(refused.err, HasSubstr(" not written: the disc's tables were refused\n")) << refused.err;
+}
+
+// A table the ladder finds no address for (here its reader forms only a code address) is
+// left at zero: the report names the step that failed and why, and the build goes on.
+TEST(GameDataStops, ATableTheLadderCannotPlaceIsLeftAtZeroWithItsStepAndTheBuildGoesOn) {
+  Disc in_code;
+  in_code.formed = kText + 0x100;
+  const Generated r = generate(in_code);
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_THAT(r.err, Not(HasSubstr("left out"))) << r.err;
+  EXPECT_THAT(r.report, HasSubstr("\ntables left at zero, by the step that failed (no candidate, or two):\n"
+                                  "  table ("))
+      << r.report;
+  EXPECT_THAT(r.report, HasSubstr("stops.cpp:6): step 2 failed: not found in the disc's code: no data address formed "
+                                  "in fn_80003400 at 0x80003400 (the address it forms, 0x80003200, lies in a code "
+                                  "section) (fn_80003400 reads it; "))
+      << r.report;
+  EXPECT_THAT(r.report, HasSubstr("; tables the code reads left at zero: 1\n")) << r.report;
+  EXPECT_THAT(r.source, Not(HasSubstr("vask_data_table,")));
+  // The tables placed name their steps.
+  EXPECT_THAT(r.report, HasSubstr("\n  lbl_80600000: step 1, 0x80600000, its console address\n"));
+  EXPECT_THAT(r.report, HasSubstr("\n  learned_table: step 3, 0x80600180, lis/addi at 0x80003704 in learned_reader "
+                                  "(at 0x80003700, learned from fn_80003600's call 1 at 0x8000360C)\n"))
+      << r.report;
 }
 
 // A table the source says the game does without is reported, not stopped on.

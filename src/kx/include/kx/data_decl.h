@@ -55,6 +55,44 @@
 //                           anchor (which a compiler may or may not inline) cannot shift
 //   VASK_DATA_CALLER(function, callee)         `function` is the function that makes the
 //                           one call of `callee` in the code, once `callee`'s address is known
+//   VASK_DATA_SHAPE(function, "shape")      a function learned from a CALLED, FORMED,
+//                           CALLED_AFTER or CALLER line is taken only where its own code has
+//                           this shape, so that a call the compiler moved or a helper it
+//                           inlined cannot put another function in its place unseen: words
+//                           "frame" (opens a stack frame) or "leaf" (opens none), "calls=N"
+//                           (makes exactly N calls), "calls:NAME" (calls NAME, whose address is
+//                           known), "forms=N" (forms N distinct data addresses), "loads=N"
+//                           (loads or stores at N distinct data addresses); what lacks it is
+//                           not learned, and what it reads is left at zero
+//   VASK_DATA_EXTENT_NEXT(name)             after the object's line: its extent is read from
+//                           the disc, up to the next placed object, a region copied into
+//                           console memory or the end of its data section, whichever comes
+//                           first, at most the native room (PLAIN or SWAPPED bytes, or a
+//                           counted table's max_count rows); such a table has no slots
+//   VASK_DATA_EXTENT_END(name, value)      after a counted object's line: its rows up to and
+//                           with the first whose leading field (its first record bytes, at
+//                           most four, big-endian) holds `value`, at most max_count of them
+//   VASK_DATA_EXTENT_BOUND(name, function, nth)   after a counted object's line: as many rows
+//                           as `function`'s nth compare of a register with an immediate
+//                           (cmplwi, cmpwi) lets through, by the branch behind it: N for a
+//                           test below N, N + 1 for one above N; `function`'s address known
+//                           as a locator's is
+//   VASK_DATA_MATCH(name, "constraints")   after the line of an object of no address,
+//                           reader or count: it lies where its layout and constraints match
+//                           exactly once in the executable's initialised data, outside every
+//                           placed object and copied region; two matches or none leave it at
+//                           zero. Words: "rows=N", or "rows=MIN..MAX" with "end=V" (the rows,
+//                           then a row whose leading field holds V, which is the run's start
+//                           where the row before it is none of its own); "record=N" (a row's
+//                           bytes: the object's record, or all its bytes, unless given);
+//                           "align=N" (4 unless given); per field, big-endian at byte OFF of
+//                           a row, W bytes wide: "OFF:W=LO..HI" (a range), "OFF:Ws=LO..HI"
+//                           (signed), "OFF:W@TABLE" (a row number of the placed TABLE),
+//                           "OFF:W^" (rising from row to row)
+//   VASK_DATA_NEEDED(name, "noun", "offset:label ...")   after the object's SLOTS line: the
+//                           function or callback slots of its rows a player's screen cannot
+//                           do without; each the disc names that no function of the program
+//                           covers is listed in the report by row ("menu 155: button ...")
 //   VASK_DATA_REACH(name, offset, "steps", entry)   after the object's SLOTS line: the
 //                           data slot at `offset` of each of its records leads to objects no
 //                           address places, one a step: "slot" a native-order word holding
@@ -249,6 +287,17 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert((nth) > 0, #function ": calls after the anchor count from 1"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
 #define VASK_DATA_CALLER(function, callee) static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
+#define VASK_DATA_SHAPE(function, shape) \
+  static_assert(sizeof(&(function)) > 0 && sizeof(shape) > 1, #function ": a shape names its function")
+#define VASK_DATA_EXTENT_NEXT(name) static_assert(sizeof(name) > 0, #name)
+#define VASK_DATA_EXTENT_END(name, value) static_assert(sizeof(name) > 0 && sizeof(value) > 0, #name)
+#define VASK_DATA_EXTENT_BOUND(name, function, nth)                              \
+  static_assert(sizeof(name) > 0 && (nth) > 0, #name ": compares count from 1"); \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_MATCH(name, constraints) \
+  static_assert(sizeof(name) > 0 && sizeof(constraints) > 1, #name ": a layout has constraints")
+#define VASK_DATA_NEEDED(name, noun, slots) \
+  static_assert(sizeof(name) > 0 && sizeof(noun) > 1 && sizeof(slots) > 1, #name)
 #define VASK_DATA_REACH(name, offset, steps, entry) \
   static_assert((offset) + 4 <= sizeof(name) && (entry) > 0, #name ": the reaching slot lies outside it")
 #define VASK_DATA_BUILT(name, ...) static_assert(sizeof(name) > 0, #name)

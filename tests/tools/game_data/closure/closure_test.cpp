@@ -1423,29 +1423,33 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
 }
 
-// The closure's main executable with one menu record changed: its control byte's cursor
-// mode or action kind and the callback word that kind reads.
-std::vector<uint8_t> with_menu_record(uint32_t row, uint8_t control, uint32_t offset, uint32_t word) {
+// The closure's main executable with one 28-byte record of a located table changed: the
+// word at `offset`, and (for a menu record, control >= 0) its control byte's cursor mode or
+// action kind, which says how that word is read.
+std::vector<uint8_t> with_record_word(const char* table, uint32_t row, int control, uint32_t offset, uint32_t word) {
   std::vector<uint8_t> dol = closure().dol;
-  const uint32_t at = closure().located.at("kx_gamedata_menu_data") + row * 28;
+  const uint32_t at = closure().located.at(table) + row * 28;
   for (uint32_t s = 0; s < 18; ++s) {
     const uint32_t file = closure_be32(dol.data() + 4 * s), address = closure_be32(dol.data() + 0x48 + 4 * s),
                    size = closure_be32(dol.data() + 0x90 + 4 * s);
     if (size == 0 || at < address || at + 28 > uint64_t(address) + size) continue;
     uint8_t* r = dol.data() + file + (at - address);
-    r[1] = control;
+    if (control >= 0) r[1] = uint8_t(control);
     r[offset] = uint8_t(word >> 24), r[offset + 1] = uint8_t(word >> 16), r[offset + 2] = uint8_t(word >> 8);
     r[offset + 3] = uint8_t(word);
     return dol;
   }
-  ADD_FAILURE() << "no section holds menu record " << row;
+  ADD_FAILURE() << "no section holds row " << row << " of " << table;
   return dol;
 }
+std::vector<uint8_t> with_menu_record(uint32_t row, uint8_t control, uint32_t offset, uint32_t word) {
+  return with_record_word("kx_gamedata_menu_data", row, control, offset, word);
+}
 
-// A menu record whose action kind calls its button slot (4), on a disc where that slot holds
-// a word outside the code sections: the generator program, run as the build runs it, stops
-// with the slot's table, row and slot on standard error, so no program is made that would
-// jump there.
+// A menu record whose action kind calls its button slot (4), or an item's drawing slot, on a
+// disc where that slot holds a word outside the code sections: the generator program, run
+// as the build runs it, stops with the slot's table, row and slot on standard error and
+// writes no source, so no program is made that would jump there.
 TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
   const vask_test::TempFolder folder("vask_closure_call");
   ASSERT_FALSE(folder.path().empty());
@@ -1460,9 +1464,20 @@ TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
   for (const char* area : {"src/game", "src/kx", "port/src/startup"})
     for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(VASK_SOURCE_DIR) + "/" + area))
       if (e.path().extension() == ".cpp") args.push_back(e.path().string());
-  for (const uint32_t word : {0x80300000u, 0x90000000u}) {
-    SCOPED_TRACE(word);
-    const std::vector<uint8_t> dol = with_menu_record(133, 4 << 2, 16, word);
+  struct Case {
+    const char* table;
+    int control;
+    uint32_t row, offset, word;
+    const char* how;
+  } cases[] = {
+      {"kx_gamedata_menu_data", 4 << 2, 133, 16, 0x80300000u, "where the record's kind 4 calls it as a function ("},
+      {"kx_gamedata_menu_data", 4 << 2, 133, 16, 0x90000000u, "where the record's kind 4 calls it as a function ("},
+      {"kx_gamedata_menu_item", -1, 5, 20, 0x80300000u, "where the table holds a function\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.table + std::string(" ") + std::to_string(k.word));
+    const std::vector<uint8_t> dol = with_record_word(k.table, k.row, k.control, k.offset, k.word);
+    std::filesystem::remove(folder.file("pc_game_data.cpp"));
     std::ofstream(folder.file("main.dol"), std::ios::binary)
         .write(reinterpret_cast<const char*>(dol.data()), std::streamsize(dol.size()));
     const vask_test::ChildResult child = vask_test::run_child(
@@ -1477,10 +1492,10 @@ TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
     EXPECT_TRUE(child.exited(4)) << child.status << "\n" << child.out;
     char line[200];
     snprintf(line, sizeof line,
-             "vask_game_data: left out: kx_gamedata_menu_data row 133 slot +0x10: 0x%08X, which lies in no code "
-             "section, where the record's kind 4 calls it as a function (",
-             word);
+             "vask_game_data: left out: %s row %u slot +0x%X: 0x%08X, which lies in no code section, %s", k.table,
+             k.row, k.offset, k.word, k.how);
     EXPECT_THAT(child.out, HasSubstr(line));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pc_game_data.cpp")));
   }
 }
 
