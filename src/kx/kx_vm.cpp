@@ -821,6 +821,31 @@ KXVMCtx* find_in_use(u16 key) {
 
 u32 thread_entry(u32 ctx, u32, u32, u32, u32, u32, u32, u32) { return cms_ScriptExecute(kx_ptr<KXVMCtx>(ctx)); }
 
+// A start the machine refuses for want of its image goes to the engine's own log only; a
+// slot that names no script asks again every frame, so the run's log tells each such id
+// once, and past the first few one line says the rest go untold.
+constexpr u32 kToldStartsMax = 16;
+struct ToldStarts {
+  u32 ids[kToldStartsMax] = {};
+  u32 count = 0;
+  bool full_said = false;
+};
+ToldStarts s_toldStarts;
+
+void tell_refused_start(u32 scriptId, const void* caller) {
+  for (u32 i = 0; i < s_toldStarts.count; ++i)
+    if (s_toldStarts.ids[i] == scriptId) return;
+  if (s_toldStarts.count == kToldStartsMax) {
+    if (!s_toldStarts.full_said)
+      OSReport("[script] more refused starts than %u: the next ones are refused untold\n", kToldStartsMax);
+    s_toldStarts.full_said = true;
+    return;
+  }
+  s_toldStarts.ids[s_toldStarts.count++] = scriptId;
+  OSReport("[script] start 0x%08X refused: no script image has the id 0x%04X (from %p)\n", scriptId,
+           unsigned(scriptId >> 16), caller);
+}
+
 }  // namespace
 
 extern "C" {
@@ -874,11 +899,13 @@ KXVMCtx* cms_ScriptCreateThread(u32 scriptId, u32 argc, const u64* args) {
   KXVMScript* image = find_image(u16(scriptId >> 16));
   if (image == nullptr) {
     KXlogWritef("スクリプトの起動に失敗しました:[%08x] ＩＤが見つかりません\n", scriptId);
+    tell_refused_start(scriptId, __builtin_return_address(0));
     return nullptr;
   }
   const Registered* known = registered(kx_addr32(image, KXVM_SOURCE, __LINE__));
   if (known == nullptr) {  // linked by a hand other than registration: its length is unknown
     KXlogWritef("スクリプトの起動に失敗しました:[%08x] ＩＤが見つかりません\n", scriptId);
+    tell_refused_start(scriptId, __builtin_return_address(0));
     return nullptr;
   }
   ctx->script = known->base;

@@ -268,6 +268,15 @@ TEST_F(ScriptMachine, AnUnknownImageOrFunctionDoesNotRun) {
   load(image);
   EXPECT_EQ(cms_ScriptCreateThread(0x00990000u, 0, nullptr), nullptr);
   EXPECT_TRUE(logged("ＩＤが見つかりません"));
+  // A slot that names no script asks every frame: the run's log tells the refusal once.
+  testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(cms_ScriptCreateThread(0x90000000u, 0, nullptr), nullptr);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t refused = 0;
+  for (size_t at = out.find("[script] start 0x90000000 refused: no script image has the id 0x9000 (from ");
+       at != std::string::npos; at = out.find("[script] start 0x90000000 refused", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 1u) << out;
   // A function index past the table leaves no code: the script ends without running.
   EXPECT_EQ(cmsRunSync(0x00120005u, 0), 0u);
   EXPECT_TRUE(logged("設定する関数のインデックス[5]が不正です"));
