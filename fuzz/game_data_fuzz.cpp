@@ -2,9 +2,9 @@
 // modules. The input is a 4-byte big-endian length, that many bytes of main executable,
 // and a room module in the rest; the declarations are a fixed set of every kind, placed
 // where the seed's sections lie, so that mutated headers, counts and pointers reach the
-// lookup, the slot resolution, the chains reached through slots and the module's relocation
-// lists, and mutated code reaches the locator's reading of the instructions and the texts
-// it forms.
+// lookup, the slot resolution, the chains reached through slots, the layouts matched over
+// the data and the module's relocation lists, and mutated code reaches the locator's reading
+// of the instructions, the texts it forms, a reader's compares and a learned function's shape.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -79,6 +79,26 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_ZERO(located_zero_load, 0);\n"
         "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
         "fuzz_after", out, errors);
+    // Extents read from the data (up to the next object, to an end row, by a reader's
+    // compare), a shape a learned function must have, layouts matched over the data and the
+    // slots a screen needs.
+    gamedata::parse_declarations(
+        "VASK_DATA_PLAIN(ladder_next, 0, 64);\n"
+        "VASK_DATA_AT_CODE(ladder_next, fn_80003E00, \"address\", 0);\n"
+        "VASK_DATA_EXTENT_NEXT(ladder_next);\n"
+        "VASK_DATA_PLAIN_COUNTED(ladder_end, 0, 2, 0, 16);\n"
+        "VASK_DATA_AT_CODE(ladder_end, fn_80003140, \"address\", 0);\n"
+        "VASK_DATA_EXTENT_END(ladder_end, 0);\n"
+        "VASK_DATA_RECORDS_COUNTED(ladder_bound, 0x80600240, 4, 4, 0, 8, \"0:4\");\n"
+        "VASK_DATA_EXTENT_BOUND(ladder_bound, fn_80003900, 1);\n"
+        "VASK_DATA_SHAPE(after_one, \"frame calls:fn_80003800\");\n"
+        "VASK_DATA_SHAPE(learned_one, \"leaf calls=0 forms=1 loads=1\");\n"
+        "VASK_DATA_PLAIN_COUNTED(ladder_match, 0, 4, 0, 8);\n"
+        "VASK_DATA_MATCH(ladder_match, \"rows=2 0:2=1..400 0:2^ 2:2s=-5..5 2:2@lbl_80600100\");\n"
+        "VASK_DATA_PLAIN_COUNTED(ladder_match_end, 0, 2, 0, 8);\n"
+        "VASK_DATA_MATCH(ladder_match_end, \"rows=1..6 end=0 0:2=1..400 align=2\");\n"
+        "VASK_DATA_NEEDED(lbl_80600080, \"menu\", \"0:cursor 4:button\");\n",
+        "fuzz_ladder", out, errors);
     // Texts no row holds: behind a pointer word of the data, and the ones a function forms.
     gamedata::parse_declarations(
         "VASK_DATA_RECORDS(lbl_80600180, 0x80600180, 4, 8, 1, \"\");\n"

@@ -57,6 +57,16 @@ class Code {
   void mflr(uint32_t rd) { word(0x7C0802A6 | (rd & 31) << 21); }
   void mtlr(uint32_t rs) { word(0x7C0803A6 | (rs & 31) << 21); }
   void cmplwi(uint32_t ra, uint16_t v) { d_form(10, 0, ra, v); }
+  void cmpwi(uint32_t ra, int16_t v) { d_form(11, 0, ra, uint16_t(v)); }
+  // A conditional branch on condition bit `bi` of cr0 (0 below, 1 above, 2 equal): taken
+  // when the bit is set (`when` true) or clear.
+  void bc(bool when, uint32_t bi, uint32_t target) {
+    word(16u << 26 | (when ? 12u : 4u) << 21 | (bi & 31) << 16 | ((target - here()) & 0xFFFC));
+  }
+  void blt(uint32_t target) { bc(true, 0, target); }
+  void bge(uint32_t target) { bc(false, 0, target); }
+  void bgt(uint32_t target) { bc(true, 1, target); }
+  void ble(uint32_t target) { bc(false, 1, target); }
   void nop() { word(0x60000000); }
   void blr() { word(0x4E800020); }
   void bl(uint32_t target) { word(18u << 26 | ((target - here()) & 0x03FFFFFC) | 1); }

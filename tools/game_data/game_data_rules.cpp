@@ -843,7 +843,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
           if (leading(before) != m.end && fits(before, nullptr)) continue;
         }
         const uint64_t bytes = uint64_t(m.record) * (rows + (m.terminated ? 1 : 0));
-        if (overlapping(uint32_t(start), bytes) != nullptr || in_bss(uint32_t(start), uint32_t(bytes))) continue;
+        if (overlapping(uint32_t(start), bytes) != nullptr) continue;
         bool copied = false;
         for (const Copy& c : accepted)
           copied = copied || (start < uint64_t(c.address) + c.bytes && c.address < start + bytes);
@@ -1384,6 +1384,9 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::string holders;
   std::map<std::string, const Object*> by_name;
   for (const Object& o : decl.objects) by_name[o.name] = &o;
+  std::set<std::string> ladder_zeroed;  // tables the ladder left at zero
+  for (const LeftAtZero& z : r.left_at_zero) ladder_zeroed.insert(z.name);
+  std::string zero_holders;
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Holder && o.kind != Kind::Count && o.kind != Kind::Address) continue;
     const Object* target = by_name.count(o.target) != 0 ? by_name[o.target] : nullptr;
@@ -1391,6 +1394,14 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
                            std::find_if(placed.begin(), placed.end(),
                                         [&](const Object* p) { return p->name == target->name; }) != placed.end();
     const bool is_built = target != nullptr && target->kind == Kind::Built;
+    // A holder of a table the game does without, which the ladder left at zero, stays
+    // zero: its readers take that for no table, and start-up does not stop on it.
+    if (!is_placed && o.kind != Kind::Address && ladder_zeroed.count(o.target) != 0 &&
+        decl.optional.count(o.target) != 0) {
+      zero_holders += "  " + o.name + ": holds " + (o.kind == Kind::Count ? "the count of " : "") + o.target +
+                      ", left at zero (" + decl.optional.at(o.target) + ")\n";
+      continue;
+    }
     views.insert(o.name);
     // A holder is a pointer or a 32-bit word: its own size is what start-up reads.
     holders += "  {\"" + o.name + "\", vask_data_" + o.name + ", " +
@@ -1551,6 +1562,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     for (const LeftAtZero& z : r.left_at_zero)
       p += "  " + z.name + " (" + z.where + "): step " + std::to_string(z.step) + " failed: " + z.why + "\n";
   }
+  if (!zero_holders.empty())
+    p += "holders that stay zero with their table, which the game does without:\n" + zero_holders;
   if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
   if (!text_lines.empty()) p += "texts placed on their own:\n" + text_lines;
   if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;

@@ -1,0 +1,480 @@
+// The generator's ladder over small executables written as the console's are: a table's
+// extent read from the data (up to the next placed object, a copied region or its section's
+// end, at most its room; its rows up to an end row; as many rows as its reader's compare lets
+// through); a function learned from a call only where its own code has the shape its line
+// gives; a table no address and no code places found where its layout and constraints match
+// exactly once, with decoys of the same shape beside it; the slots a screen cannot do without
+// that the program lacks, listed by row; and the forms a declaration of these may not take.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game_data_rules.h"
+#include "support/dol_writer.h"
+#include "support/ppc_code_writer.h"
+
+namespace game_data_ladder {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr uint32_t kText = 0x80003100;
+constexpr uint32_t kData = 0x80600000;
+constexpr uint32_t kDataBytes = 0x400;
+constexpr uint32_t kSmall = 0x80610000;
+constexpr uint32_t kR13 = kSmall + 0x8000;
+constexpr uint32_t kReader = 0x80003200;  // fn_80003200: forms the table's address
+constexpr uint32_t kBounder = 0x80003300;  // fn_80003300: compares an index with the row count
+constexpr uint32_t kCaller = 0x80003400;  // fn_80003400: its second call enters the learned reader
+constexpr uint32_t kFirst = 0x80003500;  // fn_80003500: a function of the program
+constexpr uint32_t kLearned = 0x80003600;  // where the caller's second call goes
+constexpr uint32_t kLacking = 0x80003700;  // code the program has no function for
+
+// A start code that sets r13, then the functions each case writes at their addresses, and
+// the data each case lays out; bytes a case does not write hold 0x5A, as a disc's other
+// data does.
+struct Program {
+  ppc_test::Code code{kText};
+  std::vector<uint8_t> data = std::vector<uint8_t>(kDataBytes, 0x5A);
+  std::vector<uint8_t> small = std::vector<uint8_t>(0x100, 0);
+
+  Program() {
+    code.lis(13, uint16_t(kR13 >> 16));
+    code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
+    code.blr();
+  }
+  void at(uint32_t address) { code.align_to(address); }
+  void put16(uint32_t address, uint16_t v) {
+    data[address - kData] = uint8_t(v >> 8);
+    data[address - kData + 1] = uint8_t(v);
+  }
+  void put32(uint32_t address, uint32_t v) { dol_test::put32(data, address - kData, v); }
+  std::vector<uint8_t> dol() const {
+    ppc_test::Code all = code;
+    all.align_to(kLacking + 0x40);
+    dol_test::Executable e;
+    e.entry = kText;
+    e.text.push_back({kText, all.bytes()});
+    e.data.push_back({kData, data});
+    e.data.push_back({kSmall, small});
+    e.bss = kSmall + 0x100;
+    e.bss_size = 0x1000;
+    return dol_test::write(e);
+  }
+};
+
+// The reader forms `address` and returns; the bounding function compares r4 with `bound` and
+// branches by `branch` ("bge", "bgt", "beq" or "" for none).
+void reader_forms(Program& p, uint32_t address) {
+  p.at(kReader);
+  p.code.load_address(3, address);
+  p.code.blr();
+}
+void bounder(Program& p, uint16_t bound, const std::string& branch) {
+  p.at(kBounder);
+  p.code.cmplwi(4, bound);
+  const uint32_t out = kBounder + 0x10;
+  if (branch == "bge") p.code.bge(out);
+  if (branch == "bgt") p.code.bgt(out);
+  if (branch == "beq") p.code.beq(out);
+  p.code.slwi(0, 4, 2);
+  p.code.blr();
+  p.code.align_to(out);
+  p.code.li(3, 0);
+  p.code.blr();
+}
+
+gamedata::Result generate(const Program& p, const std::string& lines,
+                          const char* functions =
+                              "fn_80003200\n"
+                              "fn_80003300\n"
+                              "fn_80003400\n"
+                              "fn_80003500\n"
+                              "reader\n") {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(lines, "l.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  gamedata::parse_functions(functions, d);
+  gamedata::parse_header(
+      "void fn_80003200(void);\nvoid fn_80003300(void);\nvoid fn_80003400(void);\n"
+      "void fn_80003500(void);\nvoid reader(void);\n",
+      "code/ladder.h", d);
+  const std::vector<uint8_t> dol = p.dol();
+  return gamedata::generate(d, dol.data(), dol.size());
+}
+
+std::string placement(const gamedata::Result& r, const std::string& name) {
+  const auto it = r.placements.find(name);
+  return it == r.placements.end() ? "(not placed)" : "step " + std::to_string(it->second.step) + ", " + it->second.how;
+}
+std::string left(const gamedata::Result& r, const std::string& name) {
+  for (const gamedata::LeftAtZero& z : r.left_at_zero)
+    if (z.name == name) return "step " + std::to_string(z.step) + " failed: " + z.why;
+  return "(not left at zero)";
+}
+
+// A table whose extent no declaration gives runs up to the next placed object, a copied
+// region or the end of its section, whichever comes first, at most as far as its native
+// room; a counted one holds as many whole rows as fit.
+TEST(GameDataLadder, AnExtentReachesTheNextPlacedObjectItsSectionsEndOrItsRoom) {
+  const std::string table = "VASK_DATA_AT_CODE(list, fn_80003200, \"address\", 0);\nVASK_DATA_EXTENT_NEXT(list);\n";
+  const std::string next = "VASK_DATA_PLAIN(lbl_80600100, 0x80600100, 16);\n";
+  struct Case {
+    const char* what;
+    std::string lines;
+    uint32_t bytes;
+    const char* how;
+  } cases[] = {
+      {"the next object", "VASK_DATA_PLAIN(list, 0, 256);\n" + table + next, 0xC0,
+       "its extent 192 bytes up to lbl_80600100 at 0x80600100 (l.cpp:3)"},
+      {"its room first", "VASK_DATA_PLAIN(list, 0, 64);\n" + table + next, 64,
+       "its extent 64 bytes, its native room, short of lbl_80600100 at 0x80600100 (l.cpp:3)"},
+      {"a copied region first",
+       "VASK_DATA_PLAIN(list, 0, 256);\n" + table + next + "VASK_DATA_COPY(0x80600080, 16, 0);\n", 0x40,
+       "its extent 64 bytes up to the region copied into console memory at 0x80600080 (l.cpp:3)"},
+      {"its section's end", "VASK_DATA_PLAIN(list, 0, 4096);\n" + table, kDataBytes - 0x40,
+       "its extent 960 bytes up to the end of its data section (l.cpp:3)"},
+      {"whole rows of a counted table", "VASK_DATA_PLAIN_COUNTED(list, 0, 40, 0, 64);\n" + table + next, 160,
+       "its extent 160 bytes (4 rows) up to lbl_80600100 at 0x80600100 (l.cpp:3)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Program p;
+    reader_forms(p, kData + 0x40);
+    const gamedata::Result r = generate(p, k.lines);
+    EXPECT_TRUE(r.ok) << r.report;
+    EXPECT_THAT(placement(r, "list"), HasSubstr("step 2, 0x80600040, lis/addi at 0x80003204 in fn_80003200"));
+    EXPECT_THAT(placement(r, "list"), HasSubstr(k.how)) << r.report;
+    char row[80];
+    snprintf(row, sizeof row, "vask_data_list, 0x80600040u, %u,", k.bytes);
+    EXPECT_THAT(r.source, HasSubstr(row));
+  }
+}
+
+// Rows up to and with the first whose leading field holds the end value; none within the
+// native room leaves the table at zero with the step that failed.
+TEST(GameDataLadder, RowsRunToTheirEndRowWithinTheRoom) {
+  const std::string lines =
+      "VASK_DATA_PLAIN_COUNTED(ids, 0, 2, 0, 8);\nVASK_DATA_AT_CODE(ids, fn_80003200, \"address\", 0);\n"
+      "VASK_DATA_EXTENT_END(ids, 0);\nVASK_DATA_COUNT(ids_number, ids);\n";
+  Program p;
+  reader_forms(p, kData + 0x40);
+  p.put16(kData + 0x40, 5), p.put16(kData + 0x42, 7), p.put16(kData + 0x44, 9), p.put16(kData + 0x46, 0);
+  const gamedata::Result r = generate(p, lines);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("vask_data_ids, 0x80600040u, 8,"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_ids_number + 0), 4u, 0}"));
+  // No end row among the first eight: left at zero, the build goes on.
+  Program endless;
+  reader_forms(endless, kData + 0x40);
+  const gamedata::Result none = generate(endless,
+                                         "VASK_DATA_PLAIN_COUNTED(ids, 0, 2, 0, 8);\n"
+                                         "VASK_DATA_AT_CODE(ids, fn_80003200, \"address\", 0);\n"
+                                         "VASK_DATA_EXTENT_END(ids, 0);\n");
+  EXPECT_TRUE(none.ok) << none.report;
+  EXPECT_EQ(left(none, "ids"),
+            "step 2 failed: its extent: no row of its first 8 (its native room) from 0x80600040 "
+            "ends it with 0 (l.cpp:3)");
+  EXPECT_THAT(none.report, HasSubstr("\n  ids (l.cpp:1): step 2 failed: its extent: no row of its first 8"));
+  EXPECT_THAT(none.source, Not(HasSubstr("vask_data_ids,")));
+}
+
+// As many rows as the reader's compare of an index with an immediate lets through: the
+// bound itself where the branch behind it tests below it, one more where above; a compare
+// whose branch tests for equal, or no compare at all, bounds nothing and the table is left
+// at zero. A table at its console address takes its rows from a reader's compare too.
+TEST(GameDataLadder, RowsAsManyAsTheReadersCompareLetsThrough) {
+  const std::string located =
+      "VASK_DATA_RECORDS_COUNTED(recs, 0, 8, 8, 0, 16, \"0:4 4:4\");\n"
+      "VASK_DATA_AT_CODE(recs, fn_80003200, \"address\", 0);\nVASK_DATA_EXTENT_BOUND(recs, fn_80003300, 1);\n";
+  struct Case {
+    const char* what;
+    std::string branch;
+    uint32_t nth;
+    int bytes;  // -1: left at zero
+    const char* line;
+  } cases[] = {
+      {"not below 5", "bge", 1, 40,
+       "its 5 rows by fn_80003300's compare 1 at 0x80003300 with 5, the below test at 0x80003304"},
+      {"above 5", "bgt", 1, 48, "its 6 rows by fn_80003300's compare 1 at 0x80003300 with 5, the above test at "},
+      {"equal to 5", "beq", 1, -1,
+       "step 2 failed: its rows: fn_80003300 at 0x80003300: the branch at 0x80003304 after its compare 1 at "
+       "0x80003300 tests for equal, which bounds no rows (l.cpp:3)"},
+      {"no branch", "", 1, -1,
+       "step 2 failed: its rows: fn_80003300 at 0x80003300: no branch tests its compare 1 at 0x80003300 for below or "
+       "above (l.cpp:3)"},
+      {"no second compare", "bge", 2, -1,
+       "step 2 failed: its rows: fn_80003300 at 0x80003300: the function at 0x80003300 makes 1 compares with an "
+       "immediate up to 0x80003318, not 2 (l.cpp:3)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Program p;
+    reader_forms(p, kData + 0x40);
+    bounder(p, 5, k.branch);
+    std::string lines = located;
+    if (k.nth != 1) lines.replace(lines.find("fn_80003300, 1)"), 15, "fn_80003300, 2)");
+    const gamedata::Result r = generate(p, lines);
+    EXPECT_TRUE(r.ok) << r.report;
+    if (k.bytes < 0) {
+      EXPECT_EQ(left(r, "recs"), k.line);
+      EXPECT_THAT(r.source, Not(HasSubstr("vask_data_recs,")));
+      continue;
+    }
+    EXPECT_THAT(placement(r, "recs"), HasSubstr(k.line)) << r.report;
+    char row[120];
+    snprintf(row, sizeof row, "pcff_recs, 2, 8, %d,", k.bytes / 8);
+    EXPECT_THAT(r.source, HasSubstr(row));
+  }
+  Program fixed;
+  bounder(fixed, 3, "bge");
+  const gamedata::Result at_address =
+      generate(fixed,
+               "VASK_DATA_RECORDS_COUNTED(lbl_80600100, 0x80600100, 8, 8, 0, 16, \"0:4\");\n"
+               "VASK_DATA_EXTENT_BOUND(lbl_80600100, fn_80003300, 1);\n");
+  EXPECT_TRUE(at_address.ok) << at_address.report;
+  EXPECT_THAT(placement(at_address, "lbl_80600100"),
+              HasSubstr("step 1, 0x80600100, its console address, its 3 rows by fn_80003300's compare 1"));
+  EXPECT_THAT(at_address.source, HasSubstr("pcff_lbl_80600100, 1, 8, 3,"));
+}
+
+// The caller's second call goes to the reader only where that function's own code has the
+// shape the line gives: a caller whose compiler inlined the first helper puts another
+// function second, whose code lacks it, and nothing is learned from it; the table it would
+// have placed is left at zero with why.
+TEST(GameDataLadder, ACallIsTakenOnlyWhereTheCalleeHasItsShape) {
+  const std::string lines =
+      "VASK_DATA_CALLED(reader, fn_80003400, 2);\n"
+      "VASK_DATA_SHAPE(reader, \"leaf calls=0 forms=1\");\n"
+      "VASK_DATA_PLAIN(tab, 0, 16);\nVASK_DATA_AT_CODE(tab, reader, \"address\", 0);\n";
+  // The reader: a leaf that forms the table's address. Another function of the console:
+  // a frame, a call, two addresses.
+  auto functions = [](Program& p, bool inlined) {
+    p.at(kCaller);
+    p.code.prologue();
+    if (!inlined) p.code.bl(kFirst);
+    p.code.bl(kLearned);
+    p.code.bl(kLacking);
+    p.code.epilogue();
+    p.at(kFirst);
+    p.code.blr();
+    p.at(kLearned);
+    p.code.load_address(3, kData + 0x40);
+    p.code.blr();
+    p.at(kLacking);
+    p.code.prologue();
+    p.code.load_address(3, kData + 0x80);
+    p.code.load_address(4, kData + 0xC0);
+    p.code.bl(kFirst);
+    p.code.epilogue();
+  };
+  Program as_made;
+  functions(as_made, false);
+  const gamedata::Result r = generate(as_made, lines);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(r.report, HasSubstr("\n  reader at 0x80003600: fn_80003400's call 2 at 0x80003410, its code of the shape "
+                                  "\"leaf calls=0 forms=1\"\n"));
+  EXPECT_THAT(placement(r, "tab"), HasSubstr("step 3, 0x80600040, lis/addi at 0x80003604 in reader (at 0x80003600, "
+                                             "learned from fn_80003400's call 2 at 0x80003410, its code of the shape"));
+  Program inlined;
+  functions(inlined, true);
+  const gamedata::Result shifted = generate(inlined, lines);
+  EXPECT_TRUE(shifted.ok) << shifted.report;
+  EXPECT_EQ(shifted.placements.count("tab"), 0u);
+  EXPECT_THAT(shifted.report,
+              HasSubstr("\nfunctions not learned from the disc's code (what they read is left at "
+                        "zero):\n  reader (l.cpp:1): fn_80003400's call 2 at 0x80003410 goes to "
+                        "0x80003700, which lacks its shape \"leaf calls=0 forms=1\" (l.cpp:2): its code "
+                        "opens a frame (from 0x80003700 to 0x80003730)\n"));
+  EXPECT_THAT(left(shifted, "tab"),
+              HasSubstr("step 3 failed: its reader reader was not learned: fn_80003400's call 2"));
+  // Each word of a shape is checked: the calls it makes, a callee it calls, what it forms.
+  struct Case {
+    const char* shape;
+    const char* differs;
+  } shapes[] = {
+      {"calls=1", "its code makes 1 calls, not 0 (from 0x80003700"},  // checked on the shifted callee
+      {"frame calls:fn_80003200", "its code never calls fn_80003200 (0x80003200) (from 0x80003700"},
+      {"frame forms=1", "its code forms 2 data addresses, not 1 (from 0x80003700"},
+      {"frame loads=1", "its code loads or stores at 0 data addresses, not 1 (from 0x80003700"},
+  };
+  for (const Case& k : shapes) {
+    SCOPED_TRACE(k.shape);
+    std::string with = lines;
+    with.replace(with.find("leaf calls=0 forms=1"), 20, k.shape);
+    const gamedata::Result other = generate(inlined, with);
+    if (std::string(k.shape) == "calls=1") {
+      // One call is what the shifted callee makes: a shape that says too little takes it,
+      // and only its two formed addresses keep its table at zero.
+      EXPECT_THAT(other.report, HasSubstr("\n  reader at 0x80003700: fn_80003400's call 2 at 0x80003410, its code of "
+                                          "the shape \"calls=1\"\n"));
+      EXPECT_THAT(left(other, "tab"), HasSubstr("step 3 failed: not found in the disc's code: two candidates"));
+      continue;
+    }
+    EXPECT_EQ(other.placements.count("tab"), 0u) << other.report;
+    EXPECT_THAT(other.report, HasSubstr(k.differs)) << other.report;
+  }
+}
+
+// Where the layout names no reader: the one run of rows in the data that meets every
+// constraint, outside every placed object; a decoy of the same shape beside it whose values
+// lie outside the ranges is no candidate, a decoy that meets them makes two, and a copy
+// inside a placed table is none.
+TEST(GameDataLadder, ALayoutMatchedExactlyOncePlacesItsTable) {
+  const std::string lines =
+      "VASK_DATA_RECORDS(kinds, 0x80600000, 4, 4, 6, \"0:4\");\n"
+      "VASK_DATA_PLAIN(lbl_80600300, 0x80600300, 32);\n"
+      "VASK_DATA_PLAIN_COUNTED(rates, 0, 4, 0, 8);\n"
+      "VASK_DATA_MATCH(rates, \"rows=4 0:2=1..100 0:2^ 2:2@kinds\");\n"
+      "VASK_DATA_COUNT(rates_number, rates);\n";
+  // (rate, kind) rows: the table, and its decoy with one rate out of range.
+  auto rows = [](Program& p, uint32_t at, std::vector<std::pair<uint16_t, uint16_t>> r) {
+    for (size_t i = 0; i < r.size(); ++i) {
+      p.put16(at + 4 * uint32_t(i), r[i].first);
+      p.put16(at + 4 * uint32_t(i) + 2, r[i].second);
+    }
+  };
+  const std::vector<std::pair<uint16_t, uint16_t>> table = {{10, 1}, {20, 2}, {30, 3}, {40, 5}};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, uint16_t>> decoy;
+    bool placed;
+    const char* line;
+  } cases[] = {
+      {"a decoy with a rate out of range", {{10, 1}, {200, 2}, {30, 3}, {40, 4}}, true, nullptr},
+      {"a decoy whose kind names no row", {{10, 1}, {20, 6}, {30, 3}, {40, 4}}, true, nullptr},
+      {"a decoy whose rates fall", {{10, 1}, {20, 2}, {15, 3}, {40, 4}}, true, nullptr},
+      {"a decoy that meets every constraint",
+       {{11, 1}, {21, 2}, {31, 3}, {41, 4}},
+       false,
+       "step 4 failed: two candidates: \"rows=4 0:2=1..100 0:2^ 2:2@kinds\" matches at 0x80600100 and 0x80600180 "
+       "(l.cpp:4)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Program p;
+    rows(p, kData + 0x100, table);
+    rows(p, kData + 0x180, k.decoy);
+    rows(p, kData + 0x300, table);  // inside a placed table: no candidate
+    const gamedata::Result r = generate(p, lines);
+    EXPECT_EQ(r.ok, k.placed) << r.report;  // start-up needs the count of a table it lacks
+    if (!k.placed) {
+      EXPECT_EQ(left(r, "rates"), k.line);
+      EXPECT_THAT(r.source, Not(HasSubstr("vask_data_rates,")));
+      continue;
+    }
+    EXPECT_EQ(placement(r, "rates"),
+              "step 4, 0x80600100, 4 rows, the one run of the data that matches \"rows=4 0:2=1..100 0:2^ 2:2@kinds\"");
+    EXPECT_THAT(r.report, HasSubstr("\n  rates: step 4, 0x80600100, 4 rows, the one run"));
+    EXPECT_THAT(r.source, HasSubstr("vask_data_rates, 0x80600100u, 16,"));
+    EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_rates_number + 0), 4u, 0}"));
+  }
+  // No run at all, and a table whose ids name rows of a table not placed.
+  Program none;
+  const gamedata::Result absent = generate(none, lines);
+  EXPECT_EQ(left(absent, "rates"),
+            "step 4 failed: no rows of the initialised data match \"rows=4 0:2=1..100 0:2^ "
+            "2:2@kinds\" (l.cpp:4)");
+  const gamedata::Result unplaced =
+      generate(none, "VASK_DATA_PLAIN_COUNTED(rates, 0, 4, 0, 8);\nVASK_DATA_MATCH(rates, \"rows=2 2:2@kinds\");\n");
+  EXPECT_EQ(left(unplaced, "rates"), "step 4 failed: its ids name rows of kinds, which is not placed (l.cpp:2)");
+}
+
+// Rows up to an end row: a later start into the same run is no second table.
+TEST(GameDataLadder, ALayoutWithAnEndRowMatchesItsRunFromItsStart) {
+  Program p;
+  uint32_t at = kData + 0x100;
+  for (const uint16_t id : {3, 5, 9, 0xFFFF}) p.put16(at, id), at += 2;
+  const gamedata::Result r = generate(p,
+                                      "VASK_DATA_PLAIN_COUNTED(list, 0, 2, 0, 16);\n"
+                                      "VASK_DATA_MATCH(list, \"rows=2..8 end=0xFFFF 0:2=1..400 align=2\");\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(placement(r, "list"),
+            "step 4, 0x80600100, 3 rows, the one run of the data that matches \"rows=2..8 "
+            "end=0xFFFF 0:2=1..400 align=2\"");
+  EXPECT_THAT(r.source, HasSubstr("vask_data_list, 0x80600100u, 8,"));
+}
+
+// The slots of a menu a player cannot do without: each the disc names that no function of
+// the program covers is listed by menu, and counted on the report's last line.
+TEST(GameDataLadder, TheSlotsAScreenNeedsThatTheProgramLacksAreListedByRow) {
+  Program p;
+  p.put32(kData + 0x00, kReader), p.put32(kData + 0x04, kLacking);  // menu 0: cursor known, button lacking
+  p.put32(kData + 0x08, 0), p.put32(kData + 0x0C, 0);  // menu 1: none
+  p.put32(kData + 0x10, kLacking + 0x20), p.put32(kData + 0x14, kLacking);  // menu 2: both lacking
+  p.put32(kData + 0x18, 0), p.put32(kData + 0x1C, kFirst);  // menu 3: a bound button
+  p.at(kLacking);
+  p.code.blr();
+  p.at(kLacking + 0x20);
+  p.code.blr();
+  const gamedata::Result r = generate(p,
+                                      "VASK_DATA_PLAIN(lbl_80600000, 0x80600000, 32);\n"
+                                      "VASK_DATA_SLOTS(lbl_80600000, 8, 8, \"0:fn 4:fn\");\n"
+                                      "VASK_DATA_NEEDED(lbl_80600000, \"menu\", \"0:cursor 4:button\");\n");
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(r.needed_missing, ::testing::ElementsAre("lbl_80600000 menu 0: button 0x80003700",
+                                                       "lbl_80600000 menu 2: cursor 0x80003720, button 0x80003700"));
+  EXPECT_THAT(r.report, HasSubstr("\nslots a screen cannot do without that the disc names and no function of the "
+                                  "program covers (table, row: slot and console address):\n"
+                                  "  lbl_80600000 menu 0: button 0x80003700\n"));
+  EXPECT_THAT(r.report, HasSubstr("; screen slots the program lacks: 2\n"));
+}
+
+// The forms each line may not take, named with their file and line.
+TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
+  struct Case {
+    const char* lines;
+    const char* error;
+  } cases[] = {
+      {"VASK_DATA_EXTENT_NEXT(nothing);\n", "l.cpp:1: VASK_DATA_EXTENT_NEXT: names no table declared before it"},
+      {"VASK_DATA_RECORDS(r, 0, 4, 4, 3, \"0:4\");\nVASK_DATA_EXTENT_NEXT(r);\n",
+       "l.cpp:2: VASK_DATA_EXTENT_NEXT: the object's declaration already gives its extent"},
+      {"VASK_DATA_PLAIN(p, 0, 16);\nVASK_DATA_EXTENT_END(p, 0);\n",
+       "l.cpp:2: VASK_DATA_EXTENT_END: the object's declaration already gives its extent"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_AT_CODE_COUNTED(c, f, \"address\", 0, 1);\n"
+       "VASK_DATA_EXTENT_BOUND(c, g, 1);\n",
+       "l.cpp:3: VASK_DATA_EXTENT_BOUND: the code already counts the object"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_EXTENT_BOUND(c, g, 0);\n",
+       "l.cpp:2: VASK_DATA_EXTENT_BOUND: malformed"},
+      {"VASK_DATA_PLAIN(p, 0, 16);\nVASK_DATA_EXTENT_NEXT(p);\nVASK_DATA_EXTENT_NEXT(p);\n",
+       "l.cpp:3: VASK_DATA_EXTENT_NEXT: the object's extent is given twice"},
+      {"VASK_DATA_PLAIN(p, 0, 16);\nVASK_DATA_EXTENT_NEXT(p);\nVASK_DATA_SLOTS(p, 4, 4, \"0:fn\");\n",
+       "l.cpp:3: VASK_DATA_SLOTS: a table whose extent reaches the next object has no slots"},
+      {"VASK_DATA_PLAIN(p, 0x80600000, 16);\nVASK_DATA_MATCH(p, \"rows=1\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: the table is placed otherwise already"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"0:2=1..5\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: the constraints give no rows="},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=9\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: the layout does not fit the table's rows"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2 3:2=0..1\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: the layout does not fit the table's rows"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2..4\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: a range of rows= needs end=, and end= a range of rows="},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2 0:3=1..2\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: a field constraint is OFFSET:WIDTH then"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2\");\n"
+       "VASK_DATA_AT_CODE(c, f, \"address\", 0);\n",
+       "l.cpp:3: VASK_DATA_AT_CODE: the object is placed by its layout: the code does not place it too"},
+      {"VASK_DATA_SHAPE(f, \"frame leaf\");\n", "l.cpp:1: VASK_DATA_SHAPE: malformed"},
+      {"VASK_DATA_SHAPE(f, \"calls=1\");\nVASK_DATA_SHAPE(f, \"leaf\");\n",
+       "l.cpp:2: VASK_DATA_SHAPE: the function's shape is given twice"},
+      {"VASK_DATA_PLAIN(p, 0, 16);\nVASK_DATA_SLOTS(p, 8, 8, \"0:fn 4:data\");\n"
+       "VASK_DATA_NEEDED(p, \"menu\", \"4:button\");\n",
+       "l.cpp:3: VASK_DATA_NEEDED: a needed slot is no function or callback slot of the object"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.lines);
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(k.lines, "l.cpp", d, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr(k.error));
+  }
+}
+
+}  // namespace
+}  // namespace game_data_ladder
