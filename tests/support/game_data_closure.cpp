@@ -13,6 +13,7 @@
 
 #include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
+#include "support/player_disc_facts.h"
 #include "support/ppc_code_writer.h"
 
 namespace gamedataclosure {
@@ -129,10 +130,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     return f != fills.end() ? &f->second : nullptr;
   };
   Closure c;
-  std::vector<const gamedata::Object*> objects, located;
+  std::vector<const gamedata::Object*> objects, located, matched;
   for (const gamedata::Object& o : d.objects) {
     if (!fillable(o)) continue;
-    (o.located ? located : objects).push_back(&o);
+    if (o.match.declared) matched.push_back(&o);
+    else (o.located ? located : objects).push_back(&o);
   }
   std::stable_sort(objects.begin(), objects.end(),
                    [](const gamedata::Object* a, const gamedata::Object* b) { return a->address < b->address; });
@@ -241,6 +243,20 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const gamedata::Object* o : located) {
     located_at[o->name] = uint32_t(hi);
     hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
+  }
+  // The tables only their layout places, as the disc's facts give them, each behind its
+  // decoy; one the facts do not know holds the pattern, as an unknown disc's bytes would.
+  std::vector<std::pair<uint32_t, const std::vector<uint8_t>*>> laid;
+  for (const gamedata::Object* o : matched) {
+    const playerdisc::LaidTable* fact = nullptr;
+    for (const playerdisc::LaidTable& t : playerdisc::laid_tables())
+      if (t.table == o->name) fact = &t;
+    if (fact == nullptr) continue;
+    laid.push_back({uint32_t(hi), &fact->decoy});
+    hi = (hi + fact->decoy.size() + 3) & ~uint64_t(3);
+    c.located[o->name] = uint32_t(hi);
+    laid.push_back({uint32_t(hi), &fact->rows});
+    hi = (hi + fact->rows.size() + 31) & ~uint64_t(31);
   }
   // Room for the small-data words the readers' code loads, kept clear of the texts behind.
   constexpr uint32_t kSmallRoom = 0x400;
@@ -460,6 +476,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
   for (const auto& [name, bytes] : loose)
     std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
+  for (const auto& [address, bytes] : laid) std::copy(bytes->begin(), bytes->end(), data.begin() + long(address - lo));
   for (const auto& [address, words] : text_bytes) {
     std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
     data[address - lo + words.size()] = 0;
@@ -543,6 +560,16 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (!called_by_a_caller) code.bl(caller);
   }
   after_calls(d, bodies, console_of);
+  // The calls the disc's facts give a function make, behind those the lines count.
+  for (const playerdisc::FunctionCalls& f : playerdisc::function_calls()) {
+    const auto it = c.named.find(f.function);
+    if (it == c.named.end() && f.function.rfind("fn_8", 0) != 0) continue;  // not on this disc
+    Body& body = bodies[console_of(f.function)];
+    for (const std::string& callee : f.calls) {
+      body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(callee);
+      bodies[console_of(callee)];
+    }
+  }
   // Each function address a former does not hand on as a declaration says is one of its
   // own, so that the ones declared keep their places in the count.
   for (auto& [at, body] : bodies) {

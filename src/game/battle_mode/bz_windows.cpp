@@ -28,6 +28,7 @@
 
 extern "C" {
 u32 menu_bz_sequence_data, menu_bz_sequence_data_number;
+u8 menuBzSequencePairs[4 * 512];
 MenuBZItemSequence menu_bz_sequence_list_a[6], menu_bz_sequence_list_b[17], menu_bz_sequence_list_c[16];
 u32 menu_bz_sequence_items, menu_bz_sequence_items_number;
 s16 menu_bz_party_check_items[12][5];
@@ -597,11 +598,18 @@ VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_all_mark,
     "the ready screen's all-ready mark: an item whose id is not known; fn_8006E338 reads it among each port's 14 items and the ports' colours and badges in an order of addresses that is not known");
-VASK_DATA_NOT_PLACED(
-    menu_bz_sequence_data,
-    "the sequence pairs of menuTaisenSetSequence: its address would come from the callbacks that only call it such as fn_8006FD24 and the pairs are the one table it indexes; but the table's row count is not known so its extent on the disc is not either");
-VASK_DATA_NOT_PLACED(menu_bz_sequence_data_number,
-                     "the sequence pairs' count: neither its value nor whether the disc holds it is known");
+// The sequence routine is the one call of a callback that only calls it, taken where its
+// own code opens a frame and forms one data address: the sequence pairs, the one table it
+// indexes. The pairs (opening and closing sequence, 16 bits each, kept as stored) run up to
+// the next object the build places; their count is that many rows.
+VASK_DATA_CALLED(menuTaisenSetSequence, fn_8006FD24, 1);
+VASK_DATA_SHAPE(menuTaisenSetSequence, "frame forms=1");
+VASK_DATA_PLAIN_COUNTED(menuBzSequencePairs, 0, 4, 0, 512);
+VASK_DATA_AT_CODE(menuBzSequencePairs, menuTaisenSetSequence, "address", 0);
+VASK_DATA_EXTENT_NEXT(menuBzSequencePairs);
+VASK_DATA_HOLDER(menu_bz_sequence_data, menuBzSequencePairs);
+VASK_DATA_COUNT(menu_bz_sequence_data_number, menuBzSequencePairs);
+VASK_DATA_OPTIONAL(menuBzSequencePairs, "the battle-mode windows open and close without their items' slides");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items,
     "the program's map from item id to sequence number: each window item carries a sequence of the menu system and no table from item to pair number is known on the disc");

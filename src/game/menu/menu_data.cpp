@@ -42,6 +42,9 @@ VASK_DATA_AT_CODE_COUNTED(kx_gamedata_menu_data, menuDataBiosGetPtr, "address", 
 VASK_DATA_SLOTS(kx_gamedata_menu_data, 28, 28, "12:callback 16:callback 20:fn 24:fn");
 VASK_DATA_CALLBACK_KIND(kx_gamedata_menu_data, 12, 1, 5, 7, 4, 3);
 VASK_DATA_CALLBACK_KIND(kx_gamedata_menu_data, 16, 1, 2, 7, 4, 3);
+// A menu whose button callback the program lacks cannot be closed with A or B: the report
+// lists each by menu.
+VASK_DATA_NEEDED(kx_gamedata_menu_data, "menu", "12:cursor 16:button");
 VASK_DATA_HOLDER(_menu_data, kx_gamedata_menu_data);
 VASK_DATA_COUNT(_menu_data_number, kx_gamedata_menu_data);
 

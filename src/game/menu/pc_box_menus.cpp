@@ -18,7 +18,8 @@ extern "C" {
 u16 pcBoxMessageText[PC_BOX_MESSAGE_UNITS];
 s32 pcBoxYesNoAnswers[2] = {0, 1};
 s32 pcBoxChoiceAnswers[2] = {0, 1};
-s16 pcBoxTwoRowTags[2][2][3];
+s16 pcBoxTwoRowTags[2][3];
+s16 pcBoxTwoRowTagsSecond[2][3];
 s16 pcBoxSixRowTags[6][3];
 
 }  // extern "C"
@@ -131,11 +132,11 @@ void fn_8005D53C(WindowWork* window, WinSprite* sprite) { show_mark(window, spri
 void fn_8005D584(WindowWork* window, WinSprite* sprite) { show_mark(window, sprite, 1); }
 
 void fn_8005D184(WindowWork* window, WinSprite* sprite) {
-  if (window != nullptr && sprite != nullptr) show_by_row(window, sprite, pcBoxTwoRowTags[0]);
+  if (window != nullptr && sprite != nullptr) show_by_row(window, sprite, pcBoxTwoRowTags);
 }
 
 void fn_8005D2E8(WindowWork* window, WinSprite* sprite) {
-  if (window != nullptr && sprite != nullptr) show_by_row(window, sprite, pcBoxTwoRowTags[1]);
+  if (window != nullptr && sprite != nullptr) show_by_row(window, sprite, pcBoxTwoRowTagsSecond);
 }
 
 void fn_8005D5CC(WindowWork* window, WinSprite* sprite) {
@@ -150,11 +151,13 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "155", menuBrekkatonBattleMessageB
 // The mark editor's buttons flip a mark on rows 0 to 3 and leave the rest to the menu.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "157", fn_8005D6A8);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    pcBoxTwoRowTags,
-    "the two windows' three tags for each of rows 0 and 1: read by fn_8005D184 and fn_8005D2E8 which have console addresses but what a tag holds and its width are not given nor whether the two windows' tags are one table");
-VASK_DATA_NOT_PLACED(
-    pcBoxSixRowTags,
-    "the three tags of each of six rows: read by fn_8005D5CC which has a console address but what a tag holds and its width are not given");
+// The tags that follow the cursor lie where each drawing forms their address, the one table
+// it reads: item ids, 16 bits wide as the drawings compare them with a sprite's item, turned
+// into the machine's order. Each window's drawing places its own rows, so that whether the
+// two windows' tags are one table on the disc or two changes nothing.
+VASK_DATA_SWAPPED(pcBoxTwoRowTags, 0, 12, 2);
+VASK_DATA_AT_CODE(pcBoxTwoRowTags, fn_8005D184, "address", 0);
+VASK_DATA_SWAPPED(pcBoxTwoRowTagsSecond, 0, 12, 2);
+VASK_DATA_AT_CODE(pcBoxTwoRowTagsSecond, fn_8005D2E8, "address", 0);
+VASK_DATA_SWAPPED(pcBoxSixRowTags, 0, 36, 2);
+VASK_DATA_AT_CODE(pcBoxSixRowTags, fn_8005D5CC, "address", 0);

@@ -37,6 +37,11 @@ u32 shop_item_list = 0;
 u32 shop_money_messages = 0;
 u32 shop_coupon_messages = 0;
 u32 shop_colors = 0;
+u8 shopMapTable[4 * SHOP_MAP_ROWS];
+u8 shopItemListTable[2 * SHOP_ITEM_LIST_ROWS];
+u8 shopMoneyMessageTable[60 * SHOP_MONEY_MESSAGE_ROWS];
+u8 shopCouponMessageTable[76 * SHOP_COUPON_MESSAGE_ROWS];
+u32 shop_map_rows = 0, shop_item_list_rows = 0, shop_money_message_rows = 0, shop_coupon_message_rows = 0;
 ShopTravelState shopTravelState;
 
 }  // extern "C"
@@ -48,21 +53,27 @@ constexpr u32 kList = 96, kQuantity = 97;
 
 void* hero() { return savedataBiosGetHeroPtr(nullptr); }
 
+// The disc gives no count of shops, of list entries or of message records: the build reads
+// each table up to the next object it places, and an id past those rows is none.
 const ShopMapEntry* entry(s32 shop) {
   const ShopMapEntry* t = kx_ptr<const ShopMapEntry>(shop_map_data);
-  return t != nullptr && shop >= 0 ? &t[shop] : nullptr;
+  return t != nullptr && shop >= 0 && u32(shop) < shop_map_rows ? &t[shop] : nullptr;
 }
 
 const u8* list_of(s32 shop) {
   const ShopMapEntry* e = entry(shop);
   const u8* base = kx_ptr<const u8>(shop_item_list);
-  if (e == nullptr || base == nullptr) return nullptr;
+  if (e == nullptr || base == nullptr || doredo::load_be16(&e->itemList) >= shop_item_list_rows) return nullptr;
   return base + 2u * doredo::load_be16(&e->itemList);
 }
 
+// A list runs to its zero entry, and no further than the rows the disc holds.
 s32 list_count(const u8* list) {
+  if (list == nullptr) return 0;
+  const u8* base = kx_ptr<const u8>(shop_item_list);
+  const u32 room = base != nullptr && list >= base ? shop_item_list_rows - u32(list - base) / 2 : 0;
   s32 n = 0;
-  while (list != nullptr && n < 1000 && doredo::load_be16(list + 2 * n) != 0) ++n;
+  while (u32(n) < room && n < 1000 && doredo::load_be16(list + 2 * n) != 0) ++n;
   return n;
 }
 
@@ -72,7 +83,8 @@ u32 shop_message(s32 shop, bool coupon, u32 kind, u8* talk) {
   const ShopMapEntry* e = entry(shop);
   const u32 table = coupon ? shop_coupon_messages : shop_money_messages;
   const u32 size = coupon ? 76 : 60, kinds = coupon ? 18 : 14;
-  if (e == nullptr || table == 0 || kind >= kinds) return 0;
+  const u32 rows = coupon ? shop_coupon_message_rows : shop_money_message_rows;
+  if (e == nullptr || table == 0 || kind >= kinds || e->name >= rows) return 0;
   const u8* r = kx_ptr<const u8>(table) + size * e->name;
   if (talk != nullptr) *talk = r[0];
   return doredo::load_be32(r + 4 + 4 * kind);
@@ -622,17 +634,33 @@ s32 fn_800181C4(s32 page, u16 item, s32 row) {
 // The list and the quantity window take their colours through it.
 VASK_DATA_HOLDER(shop_colors, shopModeColors);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    shop_coupon_messages,
-    "the coupon counters' 76-byte message records: read by the coupon message function fn_80029FAC after the shop location table; they are indexed by the location's message index and no count or extent of them is given");
-VASK_DATA_NOT_PLACED(
-    shop_item_list,
-    "the shops' item lists: big-endian ids each list ending at a zero: read by the buy loops such as fn_8002CE6C after the shop location table; no total length of the lists is given");
-VASK_DATA_NOT_PLACED(
-    shop_map_data,
-    "the shop location table: 4-byte records by shop id read by the message functions fn_8002A0B8 and fn_80029FAC and by the buy loops; how many shops it holds is not given");
-VASK_DATA_NOT_PLACED(
-    shop_money_messages,
-    "the money shops' 60-byte message records: read by the money message function fn_8002A0B8 after the shop location table; they are indexed by the location's message index and no count or extent of them is given");
+// The shop tables lie where the words their readers load point, the location table first
+// (its record names the others' rows): the money message function reads the location and
+// then the money record, the coupon message function the location and then the coupon
+// record, the counter's buy loop the location and then the item lists. Their extents are
+// read from the data: each runs up to the next object the build places. Kept as stored:
+// the shop code reads the ids and message ids big-endian.
+VASK_DATA_PLAIN_COUNTED(shopMapTable, 0, 4, 0, 256);
+VASK_DATA_AT_CODE(shopMapTable, fn_8002A0B8, "pointer", 1);
+VASK_DATA_EXTENT_NEXT(shopMapTable);
+VASK_DATA_PLAIN_COUNTED(shopMoneyMessageTable, 0, 60, 0, 64);
+VASK_DATA_AT_CODE(shopMoneyMessageTable, fn_8002A0B8, "pointer", 2);
+VASK_DATA_EXTENT_NEXT(shopMoneyMessageTable);
+VASK_DATA_PLAIN_COUNTED(shopCouponMessageTable, 0, 76, 0, 32);
+VASK_DATA_AT_CODE(shopCouponMessageTable, fn_80029FAC, "pointer", 2);
+VASK_DATA_EXTENT_NEXT(shopCouponMessageTable);
+VASK_DATA_PLAIN_COUNTED(shopItemListTable, 0, 2, 0, 4096);
+VASK_DATA_AT_CODE(shopItemListTable, fn_8002CE6C, "pointer", 2);
+VASK_DATA_EXTENT_NEXT(shopItemListTable);
+VASK_DATA_HOLDER(shop_map_data, shopMapTable);
+VASK_DATA_HOLDER(shop_money_messages, shopMoneyMessageTable);
+VASK_DATA_HOLDER(shop_coupon_messages, shopCouponMessageTable);
+VASK_DATA_HOLDER(shop_item_list, shopItemListTable);
+VASK_DATA_COUNT(shop_map_rows, shopMapTable);
+VASK_DATA_COUNT(shop_money_message_rows, shopMoneyMessageTable);
+VASK_DATA_COUNT(shop_coupon_message_rows, shopCouponMessageTable);
+VASK_DATA_COUNT(shop_item_list_rows, shopItemListTable);
+VASK_DATA_OPTIONAL(shopMapTable, "a shop of no location is no shop: a visit shows and sells nothing");
+VASK_DATA_OPTIONAL(shopMoneyMessageTable, "a shop without its message record says nothing");
+VASK_DATA_OPTIONAL(shopCouponMessageTable, "a coupon counter without its message record says nothing");
+VASK_DATA_OPTIONAL(shopItemListTable, "a shop without its item list sells nothing");

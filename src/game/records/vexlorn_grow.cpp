@@ -467,11 +467,11 @@ void vexlornToMenuWazaStatus(Vexlorn* r, MenuWazaStatus* lines) {
 // that may skip filter 5).
 VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVexlornFriendFilterId, KXrand, 1);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    vexlorn_effort_data,
-    "six pairs of field ids published at start-up: the width of a pair's ids on the disc is not given and its reader the effort gain has no console address");
+// The effort table lies where the one run of six pairs in the data holds a creature's
+// effort field (141 to 146) and the species' yield field (10 to 15) in each pair: 32-bit
+// ids, as the code reads them, turned into the machine's order.
+VASK_DATA_RECORDS(vexlorn_effort_data, 0, 8, 8, 6, "0:4 4:4");
+VASK_DATA_MATCH(vexlorn_effort_data, "rows=6 0:4=141..146 4:4=10..15");
 
 // Read by the code through its address, placed by no declaration yet: it stays zero,
 // and the build's report names it.

@@ -110,8 +110,9 @@ s32 fn_80059034(s32 slot);
 // Game data: the answers of the yes/no menu 158 and of the choice menu 167.
 extern s32 pcBoxYesNoAnswers[2];
 extern s32 pcBoxChoiceAnswers[2];
-// Game data: the tags shown by cursor row (two windows of two rows, and six rows).
-extern s16 pcBoxTwoRowTags[2][2][3];
+// Game data: the tags shown by cursor row (two windows of two rows each, and six rows).
+extern s16 pcBoxTwoRowTags[2][3];
+extern s16 pcBoxTwoRowTagsSecond[2][3];
 extern s16 pcBoxSixRowTags[6][3];
 s32 fn_8005D26C(void);
 s32 fn_8005D3D0(s32 target);

@@ -19,6 +19,18 @@ extern u32 shop_item_list;
 extern u32 shop_money_messages;
 extern u32 shop_coupon_messages;
 extern u32 shop_colors;
+// The four tables as the disc holds them, which those four words point to, and how many
+// rows of each the disc holds: a shop id, an item list's start or a message record past
+// them reads nothing.
+#define SHOP_MAP_ROWS 256
+#define SHOP_ITEM_LIST_ROWS 4096
+#define SHOP_MONEY_MESSAGE_ROWS 64
+#define SHOP_COUPON_MESSAGE_ROWS 32
+extern u8 shopMapTable[4 * SHOP_MAP_ROWS];
+extern u8 shopItemListTable[2 * SHOP_ITEM_LIST_ROWS];
+extern u8 shopMoneyMessageTable[60 * SHOP_MONEY_MESSAGE_ROWS];
+extern u8 shopCouponMessageTable[76 * SHOP_COUPON_MESSAGE_ROWS];
+extern u32 shop_map_rows, shop_item_list_rows, shop_money_message_rows, shop_coupon_message_rows;
 // The colours by list mode as the disc holds them (R, G, B for each of the five visit
 // kinds), which shop_colors points to.
 #define SHOP_LIST_MODES 5

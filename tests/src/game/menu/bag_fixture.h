@@ -105,9 +105,14 @@ class BagScreen : public Screen {
     shop_money_messages = menutest::fn_addr(g_moneyMessages);
     shop_coupon_messages = menutest::fn_addr(g_couponMessages);
     shop_colors = menutest::fn_addr(g_shopColors);
+    shop_map_rows = sizeof g_shopMap / 4;
+    shop_item_list_rows = sizeof g_shopItems / 2;
+    shop_money_message_rows = sizeof g_moneyMessages / 60;
+    shop_coupon_message_rows = sizeof g_couponMessages / 76;
   }
   void TearDown() override {
     shop_map_data = shop_item_list = shop_money_messages = shop_coupon_messages = shop_colors = 0;
+    shop_map_rows = shop_item_list_rows = shop_money_message_rows = shop_coupon_message_rows = 0;
     for (SummaryPageEntry& e : lbl_80266918) e = SummaryPageEntry{};
     for (MenuVexlornPosEntry& e : menuActionLayout) e = MenuVexlornPosEntry{};
     menuActionLayoutPending = 1;
