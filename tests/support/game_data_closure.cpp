@@ -52,6 +52,7 @@ struct Body {
   std::map<uint32_t, uint32_t> calls;  // nth call: its target
   std::map<uint32_t, uint32_t> forms;  // nth function address formed: the function
   std::map<uint32_t, uint32_t> texts;  // nth text address formed: the text
+  std::vector<uint32_t> decoys;  // data addresses of decoy tables it forms, for no reader
 };
 
 // The objects a body reads through a word that a table the body reads takes as the word
@@ -173,6 +174,29 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::map<std::string, uint32_t> bound_rows;
   for (const gamedata::Binding& b : d.bindings)
     if (row_of(b) >= 0) bound_rows[b.object] = std::max(bound_rows[b.object], uint32_t(row_of(b)) + 1);
+  // The rows the disc's facts give a handler, and the items of menus the facts do not
+  // number, laid behind every numbered one and chained from their menu's record.
+  const gamedata::Object* facts_items = nullptr;
+  for (const gamedata::Object* o : located)
+    if (o->name == "kx_gamedata_menu_item") facts_items = o;
+  for (const playerdisc::SlotFact& f : playerdisc::slot_facts())
+    bound_rows[f.table] = std::max(bound_rows[f.table], f.last + 1);
+  for (const playerdisc::MenuItems& m : playerdisc::menu_items())
+    bound_rows["kx_gamedata_menu_data"] = std::max(bound_rows["kx_gamedata_menu_data"], m.menu + 1);
+  std::map<std::pair<std::string, uint64_t>, std::string> fact_at;  // (table, disc offset): the handler
+  std::map<uint32_t, std::vector<uint32_t>> chained;  // menu: the item ids laid for it, in order
+  if (facts_items != nullptr) {
+    uint32_t next_item = bound_rows[facts_items->name];
+    for (const playerdisc::MenuItems& m : playerdisc::menu_items())
+      for (const std::string& draw : m.draws) {
+        chained[m.menu].push_back(next_item);
+        fact_at[{facts_items->name, uint64_t(next_item) * 28 + playerdisc::kItemDraw}] = draw;
+        ++next_item;
+      }
+    bound_rows[facts_items->name] = next_item;
+  }
+  for (const playerdisc::SlotFact& f : playerdisc::slot_facts())
+    for (uint64_t r = f.first; r <= f.last; ++r) fact_at[{f.table, r * 28 + f.offset}] = f.handler;
   for (const gamedata::Object* o : located) {
     const uint32_t most = o->max_count == 0 ? o->count : o->max_count;
     const uint32_t wanted = fill_of(*o) != nullptr ? fill_of(*o)->rows : 3;
@@ -237,10 +261,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // The located objects and the small-data words their callers read lie above it.
   std::map<std::string, uint32_t> located_at;
   // Those a load reaches last, nearest the small-data base.
-  std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) {
+  const auto far_ones = std::stable_partition(located.begin(), located.end(), [](const gamedata::Object* o) {
     return !o->locator.load && !o->locator.indexed && !o->locator.byte;
   });
+  // Laid in the reverse of the declarations' order, each behind a decoy of its own shape (a
+  // copy another function forms the address of), so that a locator that trusts the order
+  // of the declarations or takes the first data address the code forms lands on the wrong
+  // bytes.
+  std::reverse(located.begin(), far_ones);
+  std::map<std::string, uint32_t> decoy_at;
   for (const gamedata::Object* o : located) {
+    decoy_at[o->name] = c.decoys[o->name] = uint32_t(hi);
+    hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
     located_at[o->name] = uint32_t(hi);
     hi = (hi + extent[o->name] + 31) & ~uint64_t(31);
   }
@@ -253,6 +285,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       if (t.table == o->name) fact = &t;
     if (fact == nullptr) continue;
     laid.push_back({uint32_t(hi), &fact->decoy});
+    c.decoys[o->name] = uint32_t(hi);
     hi = (hi + fact->decoy.size() + 3) & ~uint64_t(3);
     c.located[o->name] = uint32_t(hi);
     laid.push_back({uint32_t(hi), &fact->rows});
@@ -403,21 +436,21 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         // A slot the game's data leaves empty holds 0, as the disc's does.
         const auto b = bound.find({o.name, off});
         const auto handler = [&] { return b->second.empty() ? 0u : console_of(b->second); };
+        const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
+        const auto fact = code ? fact_at.find({o.name, off}) : fact_at.end();
         if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
           v = ch->second.first;
-        } else if (o.located) {
-          // A located table's data pointers stay null (nothing behind them here); its
-          // handlers are the ones its bound rows name, and in a function slot no row binds
-          // one the program lacks, as on a disc.
-          const bool code = sl.kind == gamedata::SlotKind::Function || sl.kind == gamedata::SlotKind::Callback;
-          v = code && b != bound.end() ? handler() : sl.kind == gamedata::SlotKind::Function ? unknown_of(o, off) : 0;
-        } else if (sl.kind == gamedata::SlotKind::Callback) {
-          // A callback row that binds no handler holds nothing: its record's kind reads none.
+        } else if (fact != fact_at.end()) {
+          // The handler the game's description puts there: at the console address it gives,
+          // at one of the disc's own for one it names without, or one no function of the
+          // program has for one it does not name.
+          v = fact->second == "?" ? unknown_of(o, off) : console_of(fact->second);
+        } else if (code) {
+          // A slot no fact names holds what a row the declarations bind holds, and nothing
+          // else: 0, as a row without a handler does on the disc.
           v = b != bound.end() ? handler() : 0;
-        } else if (sl.kind == gamedata::SlotKind::Function) {
-          // A slot no declaration binds holds what the disc's does: the address of a
-          // function of the console's code, here one the program has no function for.
-          v = b != bound.end() ? handler() : unknown_of(o, off);
+        } else if (o.located) {
+          v = 0;  // a located table's data pointers stay null: nothing behind them here
         } else if (sl.kind == gamedata::SlotKind::String) {
           const auto t = string_at.find({o.name, off});
           v = t != string_at.end() ? t->second : 0;
@@ -452,6 +485,20 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (b.keyed) console_of(b.function);
   for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
   for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
+  // The items the facts do not number hang on their menu: its record's first item, each
+  // item's next, the last one marked.
+  if (facts_items != nullptr && located_at.count("kx_gamedata_menu_data") != 0)
+    for (const auto& [menu, ids] : chained) {
+      if (ids.empty() || menu >= c.rows["kx_gamedata_menu_data"] || ids.back() >= c.rows[facts_items->name]) continue;
+      const uint32_t record = located_at["kx_gamedata_menu_data"] + menu * 28;
+      data[record + 4 - lo] = uint8_t(ids[0] >> 8), data[record + 5 - lo] = uint8_t(ids[0]);
+      for (size_t k = 0; k < ids.size(); ++k) {
+        const uint32_t item = located_at[facts_items->name] + ids[k] * 28;
+        const uint32_t next = k + 1 < ids.size() ? ids[k + 1] : ids[k];
+        data[item + 24 - lo] = uint8_t(next >> 8), data[item + 25 - lo] = uint8_t(next);
+        if (k + 1 == ids.size()) data[item - lo] |= 0x40;
+      }
+    }
   // A filled object holds the test's bytes, as far as its extent reaches.
   auto write_fill = [&](const gamedata::Object& o, uint32_t address) {
     const Fill* f = fill_of(o);
@@ -481,6 +528,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
     data[address - lo + words.size()] = 0;
   }
+  // Each decoy holds its table's bytes as the disc has them.
+  for (const gamedata::Object* o : located)
+    std::copy(data.begin() + long(located_at[o->name] - lo),
+              data.begin() + long(located_at[o->name] - lo + extent[o->name]),
+              data.begin() + long(decoy_at[o->name] - lo));
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi
@@ -500,7 +552,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // A table handed over in a register to a function that a declared call of another
   // function also reaches is in that register at that call too: every call agrees.
   std::map<uint32_t, const gamedata::Object*> handed_to;
-  uint32_t caller_at = kTextStart + 0x100, small_word = small;
+  const uint32_t caller_at_start = kTextStart + 0x100;
+  uint32_t caller_at = caller_at_start, small_word = small;
   for (const gamedata::Object* o : located) {
     const gamedata::Locator& l = o->locator;
     c.located[o->name] = located_at[o->name];
@@ -579,7 +632,25 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   }
   for (const auto& [at, body] : std::map<uint32_t, Body>(bodies))
     for (const auto& [n, f] : body.forms) bodies[f];
+  // The decoys' functions, each forming its decoy's address, entered from callers of their
+  // own (a function's start is where a call enters), which the start code calls.
+  constexpr uint32_t kDecoysACaller = 32;  // as many calls as fit a named function's room
+  std::vector<uint32_t> decoy_callers;
+  for (const gamedata::Object* o : located) {
+    if (decoy_callers.empty() || bodies[decoy_callers.back()].calls.size() == kDecoysACaller)
+      decoy_callers.push_back(free_address(next_named));
+    const uint32_t f = c.decoy_functions[o->name] = free_address(next_named);
+    bodies[f].decoys.push_back(decoy_at[o->name]);
+    Body& caller = bodies[decoy_callers.back()];
+    caller.calls[uint32_t(caller.calls.size()) + 1] = f;
+  }
+  for (const uint32_t caller : decoy_callers) code.bl(caller);
   code.blr();
+  if (code.here() > caller_at_start) {
+    fprintf(stderr, "closure disc: the start code outgrows its room of %u bytes\n",
+            unsigned(caller_at_start - kTextStart));
+    abort();
+  }
   auto word_for = [&](uint32_t value) {
     if (small_word + 4 > small + kSmallRoom) {
       fprintf(stderr, "closure disc: the small-data words outgrow their room of %u bytes\n", unsigned(kSmallRoom));
@@ -596,6 +667,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty() || body.readers.size() > 1 ||
                        !body.texts.empty();
     if (frame) code.prologue();
+    for (const uint32_t decoy : body.decoys) code.load_address(3, decoy);
     // Each text into the argument register of a log call, in the order the lines count them.
     for (const auto& [n, text] : body.texts) {
       code.load_address(3, text);

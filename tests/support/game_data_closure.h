@@ -35,6 +35,10 @@ struct Closure {
   std::vector<uint8_t> data;
   uint32_t data_lo = 0, bss = 0, bss_size = 0, r13 = 0;
   std::map<std::string, uint32_t> located;  // where the code hands each located table over
+  // Where each table the code or its layout places has its decoy: a copy (or, for a layout,
+  // rows of the same shape with a value out of range) that no reader names.
+  std::map<std::string, uint32_t> decoys;
+  std::map<std::string, uint32_t> decoy_functions;  // the function that forms each decoy's address
   std::vector<uint8_t> module;
   uint32_t imported = 0;  // the main-program address the module imports
   std::map<std::string, uint32_t> named;  // the console address given each bound handler

@@ -33,4 +33,210 @@ const std::vector<FunctionCalls>& function_calls() {
   return all;
 }
 
+namespace {
+
+const char kMenus[] = "kx_gamedata_menu_data", kItems[] = "kx_gamedata_menu_item";
+
+// A menu's callbacks (empty: none named for that slot).
+void menu(std::vector<SlotFact>& out, uint32_t first, uint32_t last, const char* cursor, const char* button,
+          const char* tick, const char* draw = "") {
+  const std::pair<uint32_t, const char*> slots[] = {
+      {kMenuCursor, cursor}, {kMenuButton, button}, {kMenuTick, tick}, {kMenuDraw, draw}};
+  for (const auto& [offset, handler] : slots)
+    if (handler[0] != '\0') out.push_back({kMenus, first, last, offset, handler});
+}
+// Items' drawing handler.
+void items(std::vector<SlotFact>& out, uint32_t first, uint32_t last, const char* draw) {
+  out.push_back({kItems, first, last, kItemDraw, draw});
+}
+
+std::vector<SlotFact> screens() {
+  std::vector<SlotFact> f;
+  // Sub-menus and small dialogs: the choice list, the number input, the quantity menus, the
+  // bag item's action menu and the level-up panel.
+  menu(f, 231, 231, "fn_80012E18", "", "fn_80012D20", "fn_80012B94");
+  menu(f, 2, 2, "menuPanelCursorDecimalInput", "", "");
+  menu(f, 91, 94, "fn_80014574", "", "menuPocket2NumCtrl");
+  menu(f, 90, 90, "fn_80014E50", "", "fn_80014F48");
+  menu(f, 81, 81, "", "", "menuPanelCtrlLvUp");
+  menu(f, 263, 263, "", "", "menuPanelCtrlLvUp");
+  items(f, 146, 152, "fn_8001329C");
+  items(f, 725, 727, "fn_8001DFA8");
+  items(f, 929, 937, "fn_8001DFA8");
+  // The message windows and the windows' decoration.
+  for (const uint32_t m : {15u, 16u, 64u, 80u, 230u, 232u, 233u, 268u}) menu(f, m, m, "", "winMsgButton", "winMsgCtrl");
+  for (const uint32_t i : {102u, 103u, 116u, 129u}) items(f, i, i, "winMsgDraw");
+  items(f, 104, 107, "fn_80105634");
+  items(f, 117, 120, "fn_80105634");
+  items(f, 130, 131, "fn_80105634");
+  // The field pause menu in its two forms.
+  menu(f, 65, 65, "", "", "fn_8000D3AC");
+  menu(f, 265, 265, "", "", "fn_8000D3AC");
+  items(f, 101, 101, "fn_8000D298");
+  items(f, 3504, 3506, "fn_8000D298");
+  // The title's top menu items.
+  items(f, 2318, 2318, "titleDrawContinueInfo");
+  items(f, 2322, 2327, "titleDrawContinueInfo");
+  for (const uint32_t i : {717u, 721u, 722u}) items(f, i, i, "titleDrawContinueInfo");
+  // The battle's command menus, status panels, ball rows and timers.
+  menu(f, 75, 75, "", "", "menuFightMainCtrl");
+  items(f, 180, 180, "menuFightDrawCmdMsg");
+  menu(f, 76, 76, "", "menuFightWazaButton", "menuFightWazaCtrl");
+  menu(f, 251, 251, "", "menuFightButtonSecretKousan", "");
+  menu(f, 255, 255, "", "", "menuFightCtrlTarget");
+  items(f, 4696, 4699, "menuFightDrawTargetCursor");
+  menu(f, 69, 74, "", "", "fn_800129A8");
+  // Every item of the panel menus draws through the panel's one callback, but for the six
+  // the panel's sprite gate draws.
+  items(f, 153, 174, "fn_80011EA4");
+  items(f, 1330, 1343, "fn_80011EA4");
+  for (const uint32_t i : {153u, 164u, 1332u, 1334u, 1340u, 1342u}) items(f, i, i, "fn_80012858");
+  menu(f, 241, 244, "", "", "menuFightCtrlBall");
+  items(f, 4522, 4545, "menuFightDrawBall");
+  menu(f, 266, 267, "", "", "menuFightCtrlTimer");
+  items(f, 4780, 4783, "menuFightDrawTimer");
+  // The secret battle menus.
+  menu(f, 246, 246, "", "menuFightButtonSecretMain", "menuFightCtrlSecretMain");
+  items(f, 4557, 4557, "menuFightDrawCmdMsg");
+  menu(f, 247, 247, "", "menuFightButtonSecretWazaTop", "menuFightCtrlSecretWazaTop");
+  items(f, 4568, 4568, "menuFightDrawCmdMsg");
+  menu(f, 248, 248, "", "menuFightButtonSecretVexlornTop", "menuFightCtrlSecretVexlornTop");
+  items(f, 4569, 4589, "menuFightDrawSecretWazaSelect");
+  items(f, 4596, 4607, "menuFightDrawSecretWazaDoc");
+  items(f, 4629, 4652, "menuFightDrawSecretVexlorn");
+  items(f, 4661, 4686, "menuFightDrawSecretVexlornStatus");
+  menu(f, 260, 260, "", "menuFightButtonTargetSecret", "");
+  items(f, 4700, 4702, "menuFightDrawTargetSecret");
+  items(f, 4798, 4798, "menuFightDrawTargetSecret");
+  items(f, 4558, 4567, "menuFightDrawSecretSelect");
+  // Name entry: the letter grid, the backdrop and the preset list, and their items.
+  menu(f, 110, 110, "menuNameEntryCursor", "menuNameEntryButton", "menuNameEntryCtrl");
+  menu(f, 111, 111, "", "", "menuNameEntryBackCtrl");
+  menu(f, 112, 112, "", "menuNameEntrySelectButton", "menuNameEntrySelectCtrl");
+  items(f, 1039, 1039, "menuNameEntryDraw50Text");
+  items(f, 1022, 1022, "menuNameEntryDraw50Cursor");
+  items(f, 1034, 1034, "fn_8002730C");
+  items(f, 1035, 1035, "fn_8002717C");
+  items(f, 1036, 1036, "fn_80026FEC");
+  items(f, 1040, 1040, "fn_800268F0");
+  items(f, 1059, 1059, "fn_80026B44");
+  items(f, 4817, 4817, "fn_80026D98");
+  items(f, 1033, 1033, "fn_80026740");
+  items(f, 1058, 1058, "fn_800267D0");
+  items(f, 4816, 4816, "fn_80026860");
+  items(f, 1023, 1027, "fn_80026680");
+  items(f, 1045, 1049, "fn_800266C0");
+  items(f, 4801, 4805, "fn_80026700");
+  items(f, 1028, 1032, "fn_800265C0");
+  items(f, 4799, 4800, "fn_800265C0");
+  items(f, 1050, 1057, "fn_80026600");
+  items(f, 4806, 4815, "fn_80026640");
+  items(f, 1037, 1037, "fn_8002651C");
+  items(f, 1038, 1038, "fn_80026478");
+  items(f, 1041, 1041, "menuNameEntryDrawXButtonText");
+  items(f, 1042, 1042, "fn_800277B8");
+  items(f, 1043, 1043, "fn_8002777C");
+  items(f, 1044, 1044, "fn_80027740");
+  items(f, 1007, 1007, "fn_8002641C");
+  items(f, 1008, 1008, "fn_800263B0");
+  items(f, 1009, 1009, "fn_80026390");
+  items(f, 1010, 1010, "fn_80026370");
+  items(f, 1006, 1006, "menuNameEntryDrawTitle");
+  items(f, 3385, 3385, "menuNameEntryBackDrawHumanModel");
+  items(f, 3386, 3386, "menuNameEntryBackDrawVexlornModel");
+  items(f, 3387, 3387, "menuNameEntryBackDrawBall");
+  // The creature status screen's tabs and its ribbon page.
+  menu(f, 83, 83, "fn_80096FA0", "menuVexlornStatusButton", "fn_800973EC");
+  menu(f, 88, 88, "", "", "menuVexlornStatusCtrlRibbon");
+  // The party window and its panes, the move light panel.
+  menu(f, 99, 99, "menuVexlornCursor", "menuVexlornButton", "menuVexlornCtrl");
+  items(f, 943, 943, "menuVexlornDrawHelp");
+  items(f, 950, 971, "menuVexlornDrawItem");
+  items(f, 1346, 1351, "menuVexlornDrawItem");
+  menu(f, 66, 66, "", "", "fn_800199F4");
+  // The bag screen, its scent list.
+  menu(f, 89, 89, "fn_80017028", "fn_80017764", "fn_80017A0C");
+  items(f, 506, 508, "fn_80016F14");
+  items(f, 509, 509, "menuPocketDrawMarqueeFrame");
+  items(f, 510, 510, "fn_800161B0");
+  items(f, 511, 514, "fn_8001793C");
+  items(f, 521, 522, "fn_8001793C");
+  items(f, 537, 542, "fn_8001793C");
+  items(f, 544, 545, "fn_8001793C");
+  items(f, 515, 520, "fn_80017790");
+  items(f, 523, 528, "fn_80017990");
+  items(f, 529, 529, "fn_800164D0");
+  items(f, 530, 530, "fn_80016618");
+  items(f, 531, 531, "fn_800166BC");
+  items(f, 532, 532, "fn_80016348");
+  items(f, 533, 533, "fn_800178EC");
+  items(f, 534, 534, "fn_80017914");
+  items(f, 535, 535, "menuPocket2PrintMoney");
+  items(f, 543, 543, "fn_80015050");
+  menu(f, 95, 95, "fn_800195E0", "", "fn_80019680");
+  items(f, 620, 620, "fn_800194E4");
+  items(f, 624, 628, "fn_800194E4");
+  items(f, 621, 623, "fn_800194D0");
+  items(f, 629, 632, "fn_800192A8");
+  for (const uint32_t i : {633u, 635u, 637u, 639u}) items(f, i, i, "fn_80019204");
+  for (const uint32_t i : {634u, 636u, 638u, 640u}) items(f, i, i, "fn_80019118");
+  // The shop's list and quantity windows.
+  menu(f, 96, 96, "fn_8002BE08", "fn_8002C014", "menuShopCtrl");
+  menu(f, 97, 97, "fn_8002A618", "", "menuShopNumCtrl");
+  items(f, 642, 644, "fn_8002BCE8");
+  items(f, 645, 645, "menuShopDrawMarqueeFrame");
+  items(f, 646, 646, "menuShopDrawListText");
+  items(f, 647, 652, "fn_8002AB00");
+  items(f, 660, 667, "fn_8002AB00");
+  items(f, 653, 653, "fn_8002B0BC");
+  items(f, 654, 654, "fn_8002B134");
+  items(f, 655, 655, "fn_8002B40C");
+  items(f, 656, 657, "fn_8002AE44");
+  items(f, 658, 658, "menuShopDrawMoneyText");
+  items(f, 668, 668, "fn_8002B088");
+  items(f, 670, 670, "fn_8002AE68");
+  items(f, 671, 678, "fn_8002AE9C");
+  items(f, 679, 679, "fn_8002AEF8");
+  items(f, 680, 680, "fn_8002B03C");
+  items(f, 681, 684, "fn_8002AB40");
+  items(f, 687, 690, "fn_8002A3D4");
+  items(f, 691, 694, "fn_8002A5B0");
+  items(f, 695, 695, "menuShopNumDrawPriceText");
+  items(f, 696, 697, "menuShopNumDrawBuyNum");
+  // The PC item storage's top menu and list, the box select menu and the box marks.
+  menu(f, 36, 36, "", "", "fn_80039128");
+  items(f, 877, 880, "itemStorageMenuCB");
+  items(f, 883, 886, "itemStorageMenuCB");
+  menu(f, 37, 37, "itemStorageListKey", "itemStorageListButtonCB", "itemStorageListSeq");
+  menu(f, 163, 163, "pcBoxBoxSelectKey", "", "");
+  menu(f, 157, 157, "", "fn_8005D6A8", "");
+  menu(f, 155, 155, "", "menuBrekkatonBattleMessageButtonCB", "");
+  return f;
+}
+
+}  // namespace
+
+const std::vector<SlotFact>& slot_facts() {
+  static const std::vector<SlotFact> all = screens();
+  return all;
+}
+
+const std::vector<MenuItems>& menu_items() {
+  static const std::vector<MenuItems> all = [] {
+    std::vector<MenuItems> m;
+    // The bag item's action menu: row highlights, row labels, layout.
+    m.push_back({90, {"fn_80014AE4", "fn_80014BA0", "fn_80014C38", "fn_80014D1C"}});
+    // The quantity menus: digits, digit markers, total price, tinted parts.
+    for (uint32_t q = 91; q <= 94; ++q)
+      m.push_back({q, {"menuPocket2PrintNumMenu", "fn_80014234", "menuPocket2PrintPrice", "fn_80014550"}});
+    // The item storage list: its rows, cursor, pending mark, two arrows, title and help line,
+    // drawn by callbacks the description does not name.
+    m.push_back({37, {"?", "?", "?", "?", "?", "?", "?"}});
+    // The box-mark menu's four mark sprites.
+    m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});
+    return m;
+  }();
+  return all;
+}
+
 }  // namespace playerdisc

@@ -28,4 +28,28 @@ struct FunctionCalls {
 };
 const std::vector<FunctionCalls>& function_calls();
 
+// A handler the description puts in a slot of the rows `first` to `last` of a table (a
+// menu's record by its menu id, an item's by its item id): "fn_XXXXXXXX" is the console
+// address it gives; any other name is a function of the game the description names without
+// an address, which the disc holds at an address of its own; "?" a handler the description
+// says is there without naming it. A slot no fact names holds 0, as a row without a handler
+// does on the disc.
+struct SlotFact {
+  std::string table;
+  uint32_t first = 0, last = 0;
+  uint32_t offset = 0;
+  std::string handler;
+};
+// The menu records' callback slots and the item records' drawing slot.
+constexpr uint32_t kMenuCursor = 12, kMenuButton = 16, kMenuTick = 20, kMenuDraw = 24, kItemDraw = 20;
+const std::vector<SlotFact>& slot_facts();
+
+// Items of a menu whose ids the description does not give, in its order, each with the
+// drawing handler it names: the disc chains them from the menu's record.
+struct MenuItems {
+  uint32_t menu = 0;
+  std::vector<std::string> draws;
+};
+const std::vector<MenuItems>& menu_items();
+
 }  // namespace playerdisc

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -121,6 +122,7 @@
 #include "records/mail_memo.h"
 #include "records/relive.h"
 #include "records/vexlorn_data.h"
+#include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
 #include "support/child_process.h"
@@ -283,17 +285,20 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(kx_gamedata_room_entries, static_cast<void*>(kx_gamedata_room_table));
   EXPECT_EQ(kx_gamedata_room_count, 18u);
   // The characters' and entry positions' slots (0x14, 0x18) lead to the chains the
-  // generator followed, relocated; the handlers no row binds (0x3C, 0x40, 0x44) are the
-  // stand-ins of functions the program lacks; the rest of each record is as stored.
+  // generator followed, relocated; a room's functions (0x3C, 0x40, 0x44) are the bound
+  // handlers where its record names them, and 0 where the room has none (923, 925 to 927),
+  // as on the disc; the rest of each record is as stored.
   for (uint32_t r = 1; r < 8; ++r) {
     const uint8_t* native = kx_gamedata_room_table + 76 * r;
     const uint8_t* stored = disc + (rooms - lo) + 76 * r;
     EXPECT_EQ(0, memcmp(native, stored, 0x14)) << r;
     EXPECT_EQ(0, memcmp(native + 0x1C, stored + 0x1C, 0x3C - 0x1C)) << r;
     for (const uint32_t slot : {0x3Cu, 0x40u, 0x44u}) {
-      EXPECT_NE(closure_be32(native + slot), 0u) << r << " " << slot;
-      EXPECT_NE(closure_be32(native + slot), closure_be32(stored + slot)) << r << " " << slot;
+      if (closure_be32(stored + slot) == 0) EXPECT_EQ(closure_be32(native + slot), 0u) << r << " " << slot;
+      else EXPECT_NE(closure_be32(native + slot), closure_be32(stored + slot)) << r << " " << slot;
     }
+    if (r == 2)  // room 923 runs no function of its own
+      for (const uint32_t slot : {0x3Cu, 0x40u, 0x44u}) EXPECT_EQ(closure_be32(stored + slot), 0u) << slot;
     EXPECT_EQ(0, memcmp(native + 0x48, stored + 0x48, 76 - 0x48)) << r;
   }
   for (uint32_t r = 0; r < 9; ++r) EXPECT_EQ(closure_be32(kx_gamedata_room_table + 76 * r + 12), 921 + r) << r;
@@ -532,13 +537,14 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 166 + 20), closure_fn32(&menuMirtoMatrixWindowProc));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 20), closure_fn32(&menuTbxStatusWindowProc));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 228 + 24), closure_fn32(&fn_80084034));
-  // No row binds menu 165's tick: the disc's console address became a stand-in.
-  EXPECT_NE(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);
-  EXPECT_NE(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), closure().unknown.at("kx_gamedata_menu_data+0x1220"));
+  // Menu 165's record names no tick on the disc, and none is bound there.
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_data + 28 * 165 + 20), 0u);
   EXPECT_EQ(menuDataBiosGetPtr(166), kx_gamedata_menu_data + 28 * 166);
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
-  EXPECT_EQ(_menu_item_number, 4818u);  // past the ten-letter name field's item, the highest bound
+  // Past the ten-letter name field's item, the highest numbered, come the items a menu
+  // chains whose ids the game's description does not give.
+  EXPECT_GT(_menu_item_number, 4818u);
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4817 + 20), closure_fn32(&fn_80026D98));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4781 + 20), closure_fn32(&menuFightDrawTimer));
@@ -546,12 +552,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4568 + 20), closure_fn32(&menuFightDrawCmdMsg));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4557 + 20),
             closure_fn32(&menuFightDrawCmdMsg));  // the secret top menu's header
-  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // a stand-in
-  EXPECT_NE(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), closure().unknown.at("kx_gamedata_menu_item+0x" + [] {
-    char b[16];
-    snprintf(b, sizeof b, "%X", 28 * 3389 + 20);
-    return std::string(b);
-  }()));
+  EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3389 + 20), 0u);  // an item that draws nothing of its own
   // The message menus, the name entry's backdrop and preset list, the party window, the
   // shop list, the item storage and the battle menus take the handlers their rows name.
   for (uint32_t m : {15u, 16u, 64u, 80u, 230u, 232u, 233u, 268u}) {
@@ -933,6 +934,80 @@ TEST(GameDataClosure, TheGreyedItemsTitleArtworkActionPanelAndMarkEditorNameThei
   }
 }
 
+// Every table the disc's code or its layout places (steps 2 to 4 of the ladder) lies where
+// the disc holds it, never at its decoy beside it (a copy whose address another function
+// forms, or rows of its shape with a value out of range) and not where the declarations'
+// order would put it: the report's place of each is the closure's, and the relocated bytes
+// of the layout's table are its rows, not its decoy's.
+TEST(GameDataClosure, EveryTableTheLadderPlacesLiesWhereTheDiscHoldsItNotAtItsDecoy) {
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  const size_t head = report.find("\ntables by the step that placed them (");
+  ASSERT_NE(head, std::string::npos) << report;
+  std::set<std::string> seen;
+  size_t at = report.find('\n', head + 1) + 1;
+  while (at < report.size() && report.compare(at, 2, "  ") == 0) {
+    const size_t end = report.find('\n', at);
+    const std::string line = report.substr(at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(": step ");
+    ASSERT_NE(colon, std::string::npos) << line;
+    const std::string name = line.substr(2, colon - 2);
+    const uint32_t step = uint32_t(strtoul(line.c_str() + colon + 7, nullptr, 10));
+    if (step < 2) continue;
+    const uint32_t placed = uint32_t(strtoul(line.c_str() + line.find(", 0x", colon) + 2, nullptr, 16));
+    SCOPED_TRACE(line);
+    ASSERT_EQ(closure().located.count(name), 1u);
+    EXPECT_EQ(placed, closure().located.at(name));
+    ASSERT_EQ(closure().decoys.count(name), 1u);
+    EXPECT_NE(placed, closure().decoys.at(name));
+    seen.insert(name + " " + std::to_string(step));
+  }
+  for (const char* table : {"shopMapTable 2", "shopItemListTable 2", "shopMoneyMessageTable 2",
+                            "shopCouponMessageTable 2", "pcBoxTwoRowTags 2", "pcBoxTwoRowTagsSecond 2",
+                            "pcBoxSixRowTags 2", "menuBzSequencePairs 3", "vexlorn_effort_data 4"})
+    EXPECT_EQ(seen.count(table), 1u) << table;
+  EXPECT_GT(seen.size(), 50u);
+  // The layout's table holds its own rows: the decoy's last yield field is one no species has.
+  closure_relocate();
+  for (uint32_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(vexlorn_effort_data[k][0], 141 + k) << k;
+    EXPECT_EQ(vexlorn_effort_data[k][1], 10 + k) << k;
+  }
+}
+
+// The battle-mode windows' sequence routine is the first call of a callback that only calls
+// it, taken where its own code opens a frame and forms one data address. A disc whose
+// callback calls another function first (a helper the compiler kept, here the leaf that forms
+// the pairs' decoy) shifts that count: the leaf lacks the shape, nothing is learned from it,
+// and the pairs stay at zero with the step that failed rather than land on the decoy.
+TEST(GameDataClosure, ACallShiftedOntoAnotherFunctionIsRefusedByTheCalleesShape) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d =
+      gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+  ASSERT_TRUE(errors.empty());
+  std::vector<uint8_t> dol = closure().dol;
+  // fn_8006FD24's one call, redirected to the decoy's function.
+  const uint32_t text_offset = closure_be32(dol.data()), text_address = closure_be32(dol.data() + 0x48);
+  uint32_t call = 0;
+  for (uint32_t pc = 0x8006FD24; pc < 0x8006FD24 + 0x40 && call == 0; pc += 4)
+    if ((closure_be32(dol.data() + text_offset + (pc - text_address)) & 0xFC000003u) == 0x48000001u) call = pc;
+  ASSERT_NE(call, 0u);
+  const uint32_t decoy = closure().decoy_functions.at("menuBzSequencePairs");
+  const uint32_t bl = 0x48000001u | ((decoy - call) & 0x03FFFFFCu);
+  for (int k = 0; k < 4; ++k) dol[text_offset + (call - text_address) + k] = uint8_t(bl >> (24 - 8 * k));
+  const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+  EXPECT_EQ(r.placements.count("menuBzSequencePairs"), 0u) << r.report;
+  char line[200];
+  snprintf(line, sizeof line, "fn_8006FD24's call 1 at 0x%08X goes to 0x%08X, which lacks its shape \"frame forms=1\"",
+           call, decoy);
+  EXPECT_THAT(r.report, HasSubstr(std::string("\n  menuTaisenSetSequence ("))) << r.report;
+  EXPECT_THAT(r.report, HasSubstr(line)) << r.report;
+  EXPECT_THAT(r.report, HasSubstr("): step 3 failed: its reader menuTaisenSetSequence was not learned: ")) << r.report;
+  // Its holders stay zero with it: the game does without the slides.
+  EXPECT_THAT(r.report, HasSubstr("\n  menu_bz_sequence_data: holds menuBzSequencePairs, left at zero (")) << r.report;
+  EXPECT_TRUE(r.stops.empty()) << r.report;
+}
+
 // The closure's disc changed where the room manager is handed its count: one room fewer
 // leaves the top-menu room's bound handlers without their row, and a count of 200 runs the
 // room table past what the disc holds for it; each refuses the room table by name, and the
@@ -975,13 +1050,12 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
               HasSubstr(": binds tbxTradeInit, but no row of kx_gamedata_room_table on this disc holds 916 at +12"));
   EXPECT_THAT(stops,
               HasSubstr(": binds titleInit, but no row of kx_gamedata_room_table on this disc holds 900 at +12"));
-  // 200 records of 76 bytes run over the tables the code places behind the rooms: the room
-  // table is refused, the tables behind it (the menus' item records among them) are placed.
+  // 200 records of 76 bytes run past what the disc holds behind the rooms (the tables the
+  // code places there, the end of the data): the room table is refused, the other tables
+  // (the menus' item records among them) are placed.
   const gamedata::Result many = with_count(200);
   ASSERT_FALSE(many.stops.empty()) << many.report;
-  EXPECT_THAT(many.report, HasSubstr("\n  kx_gamedata_room_table: its 200 records (15200 bytes from 0x"))
-      << many.report;
-  EXPECT_THAT(many.report, HasSubstr(") run past its end, where the code places ")) << many.report;
+  EXPECT_THAT(many.stops, ::testing::Contains(::testing::StartsWith("kx_gamedata_room_table"))) << many.report;
   for (const std::string& line : many.stops) {
     EXPECT_THAT(line, Not(::testing::StartsWith("kx_gamedata_menu"))) << line;
     EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("kx_gamedata_room"),
@@ -995,29 +1069,27 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
               ::testing::Contains(HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table")));
 }
 
-// A slot the disc aims at code the program has no function for holds the stand-in the
-// generator made: called as the game calls a handler, its first call reports the table,
-// row, slot and console address on standard error and in the working folder's log, and
-// returns 0; a second call says nothing. The game goes on: no signal, no console address.
+// A slot the disc aims at code the program has no function for (an item the game's
+// description gives a handler without naming it) holds the stand-in the generator made:
+// called as the game calls a handler, its first call reports the table, row, slot and
+// console address on standard error and in the working folder's log, and returns 0; a
+// second call says nothing. The game goes on: no signal, no console address.
 TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) {
-  // The first unbound slot of a table of big-endian words whose native layout is the disc's.
+  // The first item slot whose handler no function of the program is.
   std::string slot;
   uint32_t console = 0;
   const uint8_t* word = nullptr;
   for (const auto& [at, address] : closure().unknown) {
     const size_t plus = at.find("+0x");
-    const std::string table = at.substr(0, plus);
     const uint32_t off = uint32_t(strtoul(at.c_str() + plus + 3, nullptr, 16));
-    if (table == "lbl_802EEC70" && off + 4 <= sizeof lbl_802EEC70)
-      word = reinterpret_cast<const uint8_t*>(lbl_802EEC70) + off;
-    else if (table == "lbl_80363CF8" && off + 4 <= sizeof lbl_80363CF8) word = lbl_80363CF8 + off;
-    else continue;
+    if (at.substr(0, plus) != "kx_gamedata_menu_item" || off + 4 > sizeof kx_gamedata_menu_item) continue;
+    word = kx_gamedata_menu_item + off;
     slot = at;
     console = address;
     break;
   }
-  ASSERT_NE(word, nullptr) << "no unbound handler slot in the scene or item tables";
-  const uint32_t stride = slot.rfind("lbl_802EEC70", 0) == 0 ? 4 : 40;
+  ASSERT_NE(word, nullptr) << "no item slot whose handler the program lacks";
+  const uint32_t stride = 28;
   const uint32_t off = uint32_t(strtoul(slot.c_str() + slot.find("+0x") + 3, nullptr, 16));
   char line[160];
   snprintf(line, sizeof line, ": %s row %u slot +0x%X at 0x%08X called from 0x", slot.substr(0, slot.find('+')).c_str(),
