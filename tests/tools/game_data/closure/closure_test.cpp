@@ -1495,16 +1495,18 @@ TEST(GameDataClosure, TheTablesTheirReadersPlaceHoldTheDiscsBytes) {
   EXPECT_THAT(report, HasSubstr(" in floorEventChangeTresure) points to it, its count the word at 0x"));
 }
 
-// The closure's main executable with one 28-byte record of a located table changed: the
-// word at `offset`, and (for a menu record, control >= 0) its control byte's cursor mode or
-// action kind, which says how that word is read.
-std::vector<uint8_t> with_record_word(const char* table, uint32_t row, int control, uint32_t offset, uint32_t word) {
+// The closure's main executable with one record changed (of `stride` bytes, of a located
+// table, or of one at its console address `base`): the word at `offset`, and (for a menu
+// record, control >= 0) its control byte's cursor mode or action kind, which says how that
+// word is read.
+std::vector<uint8_t> with_record_word(const char* table, uint32_t row, int control, uint32_t offset, uint32_t word,
+                                      uint32_t stride = 28, uint32_t base = 0) {
   std::vector<uint8_t> dol = closure().dol;
-  const uint32_t at = closure().located.at(table) + row * 28;
+  const uint32_t at = (base != 0 ? base : closure().located.at(table)) + row * stride;
   for (uint32_t s = 0; s < 18; ++s) {
     const uint32_t file = closure_be32(dol.data() + 4 * s), address = closure_be32(dol.data() + 0x48 + 4 * s),
                    size = closure_be32(dol.data() + 0x90 + 4 * s);
-    if (size == 0 || at < address || at + 28 > uint64_t(address) + size) continue;
+    if (size == 0 || at < address || at + stride > uint64_t(address) + size) continue;
     uint8_t* r = dol.data() + file + (at - address);
     if (control >= 0) r[1] = uint8_t(control);
     r[offset] = uint8_t(word >> 24), r[offset + 1] = uint8_t(word >> 16), r[offset + 2] = uint8_t(word >> 8);
@@ -1518,10 +1520,11 @@ std::vector<uint8_t> with_menu_record(uint32_t row, uint8_t control, uint32_t of
   return with_record_word("kx_gamedata_menu_data", row, control, offset, word);
 }
 
-// A menu record whose action kind calls its button slot (4), or an item's drawing slot, on a
-// disc where that slot holds a word outside the code sections: the generator program, run
-// as the build runs it, stops with the slot's table, row and slot on standard error and
-// writes no source, so no program is made that would jump there.
+// A menu record whose action kind calls its button slot (4), an item's drawing slot, an item
+// record's field handler or a script native's slot, on a disc where that slot holds a word
+// outside the code sections: the generator program, run as the build runs it, stops with the
+// slot's table, row and slot on standard error and writes no source, so no program is made
+// that would jump there.
 TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
   const vask_test::TempFolder folder("vask_closure_call");
   ASSERT_FALSE(folder.path().empty());
@@ -1541,14 +1544,17 @@ TEST(GameDataClosure, AButtonCallOutsideTheCodeStopsTheBuildWithItsSlot) {
     int control;
     uint32_t row, offset, word;
     const char* how;
+    uint32_t stride = 28, base = 0;
   } cases[] = {
       {"kx_gamedata_menu_data", 4 << 2, 133, 16, 0x80300000u, "where the record's kind 4 calls it as a function ("},
       {"kx_gamedata_menu_data", 4 << 2, 133, 16, 0x90000000u, "where the record's kind 4 calls it as a function ("},
       {"kx_gamedata_menu_item", -1, 5, 20, 0x80300000u, "where the table holds a function\n"},
+      {"lbl_80363CF8", -1, 0, 28, 0x80300000u, "where the table holds a function\n", 40, 0x80363CF8},
+      {"lbl_802E1CF0", -1, 0, 0, 0x90000000u, "where the table holds a function\n", 12, 0x802E1CF0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table + std::string(" ") + std::to_string(k.word));
-    const std::vector<uint8_t> dol = with_record_word(k.table, k.row, k.control, k.offset, k.word);
+    const std::vector<uint8_t> dol = with_record_word(k.table, k.row, k.control, k.offset, k.word, k.stride, k.base);
     std::filesystem::remove(folder.file("pc_game_data.cpp"));
     std::ofstream(folder.file("main.dol"), std::ios::binary)
         .write(reinterpret_cast<const char*>(dol.data()), std::streamsize(dol.size()));
