@@ -549,9 +549,9 @@ void ptclhook_frame(KXmodel* model) {
     char piece[96];
     const int32_t rec = pc_waza_particle_record(g->bank, g->cmdList);
     const KPL_PSCmdList* record = rec >= 0 ? psGetCmdList(g->bank, u32(rec)) : nullptr;
-    const int n = snprintf(piece, sizeof piece, " [id %u gen %d life %u/%u child %u%s]", unsigned(g->idnum), rec,
-                           unsigned(g->genLife), record != nullptr ? unsigned(record->genLife) : 0u, unsigned(child),
-                           (g->kind & 8) ? " ended, kept" : "");
+    const int n = snprintf(piece, sizeof piece, " [id %u gen %u life %u/%u child %u%s]", unsigned(g->idnum),
+                           unsigned(rec), unsigned(g->genLife), record != nullptr ? unsigned(record->genLife) : 0u,
+                           unsigned(child), (g->kind & 8) ? " ended, kept" : "");
     if (n > 0 && used + size_t(n) < sizeof text) {
       memcpy(text + used, piece, size_t(n) + 1);
       used += size_t(n);
@@ -943,10 +943,10 @@ void pc_waza_viewer_ptclhook_hook(void* model, u32 bank, u32 id, u32 jointIndex,
   if (const auto* g = static_cast<const KPL_Generator*>(generator)) {
     OSReport(
         "[waza_viewer] ptclhook frame %d start: %s, anim frame %.2f, part %u, key bank %u gen %u -> generator id %u "
-        "(bank %u gen %d link %u) genLife %u, particle life %u, kind 0x%X, rate %.4f%s\n",
+        "(bank %u gen %u link %u) genLife %u, particle life %u, kind 0x%X, rate %.4f%s\n",
         g_run.hook_frame, who, frame, jointIndex, bank, id, unsigned(g->idnum), unsigned(g->bank),
-        pc_waza_particle_record(g->bank, g->cmdList), unsigned(g->linkNo), unsigned(g->genLife), unsigned(g->life),
-        g->kind, g->count, g->count < 0.0f ? " (fixed rate)" : " (random rate)");
+        unsigned(pc_waza_particle_record(g->bank, g->cmdList)), unsigned(g->linkNo), unsigned(g->genLife),
+        unsigned(g->life), g->kind, g->count, g->count < 0.0f ? " (fixed rate)" : " (random rate)");
     return;
   }
   OSReport(

@@ -38,8 +38,8 @@ TEST(WazaViewerSwitches, FrameCountsAreWholeFramesAboveZero) {
     bool line;
   };
   const Case cases[] = {
-      {"2.9", 2, false}, {"0", 0, false},  {"-3", 0, false},  {"5 frames", 5, false},     {"", 0, false},
-      {"x", 0, true},    {"inf", 0, true}, {"0.5", 0, false}, {"1e30", INT32_MAX, false},
+      {"2.9", 2, false}, {"0", 0, false}, {"-3", 0, false},  {"5 frames", 5, false},
+      {"", 0, false},    {"x", 0, true},  {"0.5", 0, false}, {"1e30", INT32_MAX, false},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -53,6 +53,23 @@ TEST(WazaViewerSwitches, FrameCountsAreWholeFramesAboveZero) {
   float v = 0.0f;
   EXPECT_EQ(pc_waza_viewer_number("VASK_WAZA_VIEWER_ANGLE", "-12.5deg", &v), 1);
   EXPECT_FLOAT_EQ(v, -12.5f);
+}
+
+// A mend: a float parse reads "inf" and "nan" as numbers, and an infinite or undefined yaw,
+// distance or aim would carry into the camera and every matrix after it; they are refused
+// with the line of a value that is no number.
+TEST(WazaViewerSwitches, InfiniteAndUndefinedValuesAreRefusedAsNoNumber) {
+  for (const char* value : {"inf", "-inf", "infinity", "nan", "NaN(1)", "1e99"}) {
+    testing::internal::CaptureStdout();
+    float v = 7.0f;
+    EXPECT_EQ(pc_waza_viewer_number("VASK_WAZA_VIEWER_DISTANCE", value, &v), 0) << value;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[waza_viewer] VASK_WAZA_VIEWER_DISTANCE=" + std::string(value) + " is not a number; ignored\n");
+    EXPECT_EQ(v, 7.0f) << value;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pc_waza_viewer_frames("VASK_WAZA_VIEWER_PTCL", value), 0) << value;
+    testing::internal::GetCapturedStdout();
+  }
 }
 
 TEST(WazaViewerSwitches, JointListsKeepWhatCameBeforeARefusal) {

@@ -24,6 +24,7 @@
 #include "kx/kx_res.h"
 #include "kx/kx_uses.h"
 #include "moves/waza_effect.h"
+#include "particle/ps_types.h"
 #include "pc_lowmem.h"
 #include "pelorin/gx_data.h"
 #include "pelorin/gx_pixel.h"
@@ -224,6 +225,31 @@ TEST_F(WazaViewerStart, HiddenJointsAndParticleLinesFollowTheirCounts) {
             "[waza_viewer] hiding 3 joint(s) (VASK_WAZA_VIEWER_HIDE): their polygon objects aren't drawn\n"
             "[waza_viewer] ptcl frame 1 alive 0\n");
   for (int i = 0; i < 6; ++i) EXPECT_EQ((g_wv_joints[i].flags & 0x10) != 0, i == 2 || i == 4) << i;
+}
+
+TEST_F(WazaViewerStart, AnEmitterStartNamesItsRecordAsAnUnsignedNumber) {
+  env_.set("VASK_WAZA_VIEWER", "110");
+  env_.set("VASK_WAZA_VIEWER_PTCLHOOK", "3");
+  start();
+  spawned();  // its cycle summed up the emitter log's frame 0
+  KPL_Generator g{};
+  g.idnum = 12;
+  g.bank = 70;  // no such bank: its record is unknown
+  g.linkNo = 2;
+  g.genLife = 40;
+  g.life = 9;
+  g.kind = 0x21;
+  g.count = -1.0f;
+  g_wv_model.animFrame = 4.0f;
+  testing::internal::CaptureStdout();
+  pc_waza_viewer_ptclhook_hook(&g_wv_model, 3, 5, 2, nullptr, &g);
+  pc_waza_viewer_ptclhook_hook(nullptr, 3, 6, 1, nullptr, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[waza_viewer] ptclhook frame 1 start: viewer model, anim frame 4.00, part 2, key bank 3 gen 5 -> "
+            "generator id 12 (bank 70 gen 4294967295 link 2) genLife 40, particle life 9, kind 0x21, rate -1.0000 "
+            "(fixed rate)\n"
+            "[waza_viewer] ptclhook frame 1 start: no model, anim frame -1.00, part 1, key bank 3 gen 6 -> no "
+            "generator made (bank off, no free slot, or no such record)\n");
 }
 
 TEST_F(WazaViewerStart, TheDrawMatrixLogTakesTheFirstJointForOneFrame) {
