@@ -116,23 +116,24 @@ u32 run(TbxCommWork* w, u32 request) {
 
 void* worker(void* param) {
   TbxCommWork* w = static_cast<TbxCommWork*>(param);
+  // The last request's result: 0 before the first.
   u32 result = 0;
-  bool have_result = false;
+  bool first = true;
   for (;;) {
     OSLockMutex(&w->mutex);
     if (w->request == TBX_REQ_END) {
       OSUnlockMutex(&w->mutex);
       return nullptr;
     }
-    if (have_result) w->status = result;
+    if (!first) w->status = result;
+    first = false;
     w->request = 0;
     while (w->request == 0) OSWaitCond(&w->cond, &w->mutex);
     const u32 request = w->request;
     OSUnlockMutex(&w->mutex);
     if (request == TBX_REQ_END) return nullptr;
-    // Request 3 leaves the status word as it is.
-    have_result = request != 3;
-    result = run(w, request);
+    // Request 3 keeps the previous result, which then stands for it in the status word.
+    if (request != 3) result = run(w, request);
   }
 }
 
