@@ -75,7 +75,7 @@ void Inventory::observe(const VaskUi2DPiece& d, uint32_t frame, uint32_t (*battl
   h = mix(h, d.texture);
   h = mix(h, d.primitive);
   h = mix(h, d.flags);
-  h = mix(h, static_cast<uint32_t>(d.item));
+  h = mix(h, static_cast<uint64_t>(int64_t{d.item}));  // a negative item as its 64 bits
   h = mix(h, (bits16(d.cropX) << 16) | bits16(d.cropY));
   h = mix(h, caller);
   if (d.source == VASK_UI2D_ORTHO)

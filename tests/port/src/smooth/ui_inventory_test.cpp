@@ -67,6 +67,54 @@ TEST(UiInventory, OnePieceAFrameWithItsBoxAndOrthographicRectanglesAsKeys) {
   EXPECT_NE(log.find("[ui2d] place_end room=0x31 battle=0 frames=2 pieces=3 not_listed=0\n"), std::string::npos) << log;
 }
 
+// A piece's slot as its key's hash gives it: every value enters as a 64-bit number, so that
+// an item of -1 is all ones.
+uint32_t UiSlot(const VaskUi2DPiece& d) {
+  uint64_t h = d.source;
+  const uint64_t values[] = {d.window,
+                             d.texture,
+                             d.primitive,
+                             d.flags,
+                             static_cast<uint64_t>(int64_t{d.item}),
+                             uint64_t{uint16_t(d.cropX)} << 16 | uint16_t(d.cropY),
+                             static_cast<uint64_t>(reinterpret_cast<uintptr_t>(d.caller))};
+  for (uint64_t v : values) h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return static_cast<uint32_t>((h ^ (h >> 32)) & 0x1FFF);
+}
+
+TEST(UiInventory, PiecesEndInTheOrderOfTheirSlotsAndANegativeItemHashesAsItsSixtyFourBits) {
+  VaskUi2DPiece none = UiSprite(0, 0, 8, 8);
+  none.item = -1;
+  // A second piece whose slot lies on the other side of the first one's than it would if the
+  // item were taken as 32 bits only.
+  VaskUi2DPiece other = UiSprite(0, 0, 8, 8);
+  VaskUi2DPiece as32 = none;
+  bool found = false;
+  for (uint32_t texture = 1; texture < 100000 && !found; ++texture) {
+    other.texture = texture;
+    const uint32_t a = UiSlot(none), b = UiSlot(other);
+    uint64_t h = as32.source;
+    const uint64_t values[] = {0, as32.texture, 0, 0, 0xFFFFFFFFull, 0, 0};
+    for (uint64_t v : values) h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    const uint32_t a32 = static_cast<uint32_t>((h ^ (h >> 32)) & 0x1FFF);
+    found = a != b && a32 != b && (a < b) != (a32 < b);
+  }
+  ASSERT_TRUE(found);
+  Inventory inv;
+  ASSERT_TRUE(inv.start());
+  g_ui_battle = 0;
+  inv.room_entered(0x10);
+  testing::internal::CaptureStderr();
+  inv.observe(none, 1, UiBattle);
+  inv.observe(other, 1, UiBattle);
+  inv.close_place(1);
+  const std::string log = testing::internal::GetCapturedStderr();
+  const size_t first = log.find("[ui2d] end n=1 "), second = log.find("[ui2d] end n=2 ");
+  ASSERT_NE(first, std::string::npos) << log;
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_EQ(first < second, UiSlot(none) < UiSlot(other)) << log;
+}
+
 TEST(UiInventory, ABattleOpensAPlaceOfItsOwnAndLeavingItAnother) {
   Inventory inv;
   ASSERT_TRUE(inv.start());
