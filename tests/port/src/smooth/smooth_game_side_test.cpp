@@ -414,7 +414,9 @@ TEST_F(SmoothGameSide, TheEventLogStopsAtItsFiveHundredthLineAndTheSummariesGoOn
 }
 
 // The tripwire ends test runs (forced mode, automated runs), whose purpose is to find the
-// breach; in play it is reported once with the stack and smoothing is off for the run.
+// breach. In play it does not end the program, a mend: ending it would cost the player the
+// unsaved progress for a fault of the smoothing; the breach is reported once with the stack
+// and smoothing is off for the run.
 TEST_F(SmoothGameSide, ARandomDrawDuringAnInBetweenPictureStopsTestRunsAndSmoothingInPlay) {
   struct Case {
     const char* name;
