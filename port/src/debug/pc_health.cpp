@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "doredo/thread.hpp"
+
 namespace pc_health {
 namespace {
 
@@ -177,10 +179,22 @@ void Health::run() {
 bool Health::start_thread() {
   if (thread_.joinable()) return true;
   try {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+      doredo::thread::set_current({"vask health", doredo::thread::Priority::Low});
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        named_ = true;
+      }
+      wake_.notify_all();
+      run();
+    });
   } catch (const std::system_error&) {
     return false;
   }
+  // Back once the thread carries its name and priority, so that a stack report or a
+  // thread list taken from now on shows it as the health thread.
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait(lock, [this] { return named_; });
   return true;
 }
 

@@ -93,6 +93,7 @@ class Health {
   double last_private_mb_ = 0;
   // The thread's stop request, guarded by mutex_.
   bool stopping_ = false;
+  bool named_ = false;  // the thread has applied its name and priority
   std::condition_variable wake_;
   std::thread thread_;
 };

@@ -182,6 +182,29 @@ TEST(HealthStatus, PrivateIsAnonymousPlusSwapAndRamIsTheResidentSet) {
 
 // The thread used to run until the process ended, writing its file and taking its lock while
 // the exit closed streams and shut SDL down: a stop now wakes it from its wait and joins it.
+// The names of this process's threads, as the system lists them.
+std::vector<std::string> HealthThreadNames() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::string name = HealthRead((task.path() / "comm").string());
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(HealthThread, TheThreadIsNamedVaskHealth) {
+  pc_health::Health health(Sources());
+  ASSERT_TRUE(health.open(folder_.file("run.log")));
+  const auto before = HealthThreadNames();
+  EXPECT_EQ(std::count(before.begin(), before.end(), "vask health"), 0);
+  ASSERT_TRUE(health.start_thread());
+  const auto names = HealthThreadNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "vask health"), 1);
+  health.stop();
+}
+
 TEST_F(HealthThread, StopWakesAndJoinsTheThreadAndNothingIsWrittenAfter) {
   pc_health::Health health(Sources());
   ASSERT_TRUE(health.open(folder_.file("run.log")));
