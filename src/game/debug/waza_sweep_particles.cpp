@@ -95,8 +95,8 @@ void line(uint32_t now, s32 link, const KPL_Particle& p) {
   }
   if (const KPL_Generator* g = p.gen) {
     const Vec at = placed(g->appsrt, g->pos);
-    snprintf(gen, sizeof gen, "%p rec %d id %u at %.3f,%.3f,%.3f", static_cast<const void*>(g),
-             pc_waza_particle_record(g->bank, g->cmdList), unsigned(g->idnum), at.x, at.y, at.z);
+    snprintf(gen, sizeof gen, "%p rec %u id %u at %.3f,%.3f,%.3f", static_cast<const void*>(g),
+             unsigned(pc_waza_particle_record(g->bank, g->cmdList)), unsigned(g->idnum), at.x, at.y, at.z);
   } else {
     snprintf(gen, sizeof gen, "none");
   }

@@ -12,6 +12,9 @@
 #include "kx/kx_model.h"
 #include "kx/kx_uses.h"
 #include "moves/waza_effect.h"
+#include "kpl/class.h"
+#include "particle/particle.h"
+#include "particle/ps_types.h"
 #include "sequence/waza_sequence.h"
 
 namespace {
@@ -348,6 +351,31 @@ TEST(WazaSweepModelLog, TheOwnersModelThenItsModelAndParticleEntries) {
 }  // namespace
 
 namespace {
+
+// One particle's room, handed out by the scene graph's allocator for the test's particle.
+alignas(32) u8 g_ws_particle_room[sizeof(KPL_Particle)];
+void* WsParticleAlloc(u32 size, u32, u32) { return size <= sizeof g_ws_particle_room ? g_ws_particle_room : nullptr; }
+
+TEST(WazaSweepParticleLog, AParticlesGeneratorNamesItsRecordAsAnUnsignedNumber) {
+  const __mem_cb room = {WsParticleAlloc, nullptr, nullptr, nullptr, nullptr};
+  _KPL_MemSetCallbacks(&room, sizeof room);
+  KPL_Generator g{};
+  g.idnum = 12;
+  g.bank = 70;  // no such bank: its record is unknown
+  KPL_Particle* p = _psListNew(nullptr, 0);
+  ASSERT_NE(p, nullptr);
+  p->gen = &g;
+  testing::internal::CaptureStdout();
+  pc_waza_sweep_log_particles(6);
+  const std::string out = testing::internal::GetCapturedStdout();
+  p->gen = nullptr;
+  _psListDelete(p, nullptr);
+  const __mem_cb none = {};
+  _KPL_MemSetCallbacks(&none, sizeof none);
+  EXPECT_NE(out.find(" rec 4294967295 id 12 at 0.000,0.000,0.000 | appsrt none"), std::string::npos) << out;
+  EXPECT_NE(out.find("[waza_ptcl] f=6 link 0 p "), std::string::npos) << out;
+  EXPECT_NE(out.find("[waza_ptcl] f=6 total 1\n"), std::string::npos) << out;
+}
 
 TEST(WazaSweepParticleLog, WithoutLiveParticlesOnlyTheTotalIsLogged) {
   testing::internal::CaptureStdout();
