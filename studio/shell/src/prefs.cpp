@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <SDL3/SDL_error.h>
-
 #include "doredo/io.hpp"
 #include "pc_paths.h"
 #include "studio/log.h"
@@ -137,7 +135,7 @@ void prefs_read(const IniMap& ini, Prefs& p, bool screenshot_run) {
   }
 }
 
-bool save_prefs(const Prefs& prefs, const PrefsPlace& place) {
+void save_prefs(const Prefs& prefs, const PrefsPlace& place) {
   prefs_log(prefs, place, false);
   const std::string disc = prefs_disc_text(prefs, place.disc_path, place.root_dir);
   if (has_line_break(disc)) {
@@ -145,12 +143,10 @@ bool save_prefs(const Prefs& prefs, const PrefsPlace& place) {
          "the disc's path holds a line break: studio.ini keeps no disc (it stays for this run)");
   }
   const std::string text = prefs_text(prefs, disc);
-  const std::filesystem::path file = place.settings_dir / "studio.ini";
-  if (!doredo::io::write_file_atomic(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
-    logf(Level::Warn, "settings", "studio.ini couldn't be saved: %s", SDL_GetError());
-    return false;
-  }
-  return true;
+  // A file that can't be written leaves the old one; the preferences stay in force for the
+  // run, and nothing is said.
+  doredo::io::write_file_atomic(place.settings_dir / "studio.ini",
+                                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 void read_shared_settings(const std::filesystem::path& shared_file, Prefs& p) {

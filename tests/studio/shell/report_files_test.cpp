@@ -37,7 +37,7 @@ TEST(StudioReportFiles, TheEntriesInTheirOrder) {
   p.studio_theme = 2;
   PrefsPlace place;
   place.settings_dir = g.settings_dir;
-  ASSERT_TRUE(save_prefs(p, place));
+  save_prefs(p, place);
   window_added(1);
   static int token;
   g.disc = std::shared_ptr<VaskDisc>(reinterpret_cast<VaskDisc*>(&token), [](VaskDisc*) {});

@@ -1,8 +1,8 @@
 // The studio's own preferences (studio.ini in its settings folder, holding only what
 // differs from the defaults) and the four settings it shares with the game program
 // through that program's settings.ini. Both files are replaced whole and atomically, so a
-// full disc or a crash never leaves a cut file; a write that fails keeps the old file and
-// says so in the log. UI thread only.
+// full disc or a crash never leaves a cut file; a write that fails keeps the old file.
+// UI thread only.
 #pragma once
 
 #include <filesystem>
@@ -64,9 +64,9 @@ struct PrefsPlace {
   std::filesystem::path shared_file;  // the game program's settings.ini
 };
 
-// Logs what changed and replaces studio.ini; false (Warn "settings", old file kept) when
-// it could not be written.
-bool save_prefs(const Prefs& prefs, const PrefsPlace& place);
+// Logs what changed and replaces studio.ini; a file that can't be written keeps the old
+// one, silently.
+void save_prefs(const Prefs& prefs, const PrefsPlace& place);
 // The shared keys read into `prefs` (the language only while it is empty).
 void read_shared_settings(const std::filesystem::path& shared_file, Prefs& prefs);
 // Sets one key of the shared file, every other byte kept; true when the file was replaced.
