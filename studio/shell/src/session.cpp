@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <SDL3/SDL_error.h>
-
 #include "doredo/io.hpp"
 #include "studio/log.h"
 
@@ -94,10 +92,9 @@ void save_session(const std::filesystem::path& to) {
   if (!g.disc || g.all.empty() || g.window == 0) return;
   const std::string text = session_text();
   const std::filesystem::path file = to.empty() ? session_ini() : to;
-  if (!doredo::io::write_file_atomic(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
-    logf(Level::Warn, "session", "studio-session.ini couldn't be saved: %s", SDL_GetError());
+  // A file that can't be written leaves the old one, and no trace.
+  if (!doredo::io::write_file_atomic(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
     return;
-  }
   if (to.empty()) logf(Level::Info, "session", "saved: %zu tabs, the shown one %d", g.page_tabs.size(), g.cur_tab);
 }
 

@@ -130,15 +130,15 @@ TEST_F(StudioSession, SavedAtomicallyAndOnlyWhenItMayBe) {
   save_session();
   EXPECT_EQ(read_all(file), before);
   g.disc = open_disc();
-  // A folder that refuses the new file: the old session stays and the log says so.
+  // A folder that refuses the new file: the old session stays, and nothing is said.
   {
     vask_test::RefuseWrites refuse(g.settings_dir.string());
     if (!refuse.held()) GTEST_SKIP() << "the folder can't be made to refuse writes here";
     save_session();
   }
   EXPECT_EQ(read_all(file), before);
-  EXPECT_NE(log().find("[session] studio-session.ini couldn't be saved: "), std::string::npos) << log();
-  EXPECT_EQ(log().find("saved: 1 tabs, the shown one -1"), std::string::npos);
+  EXPECT_EQ(log().find("studio-session.ini couldn't"), std::string::npos) << log();
+  EXPECT_EQ(log().find("[session] saved: 1 tabs, the shown one -1"), std::string::npos) << log();
 }
 
 TEST(StudioSessionNum, NumbersOutsideTheIntRangeGiveTheDefault) {
