@@ -664,8 +664,6 @@ int run(const std::vector<std::string>& args) {
         if (on_app_page()) arm_shot();
         if (!g.disc) reveal("the disc couldn't be read");
         else if (!g.viewer.has_impl()) reveal("no 3D view");
-      } else if (code == kJapaneseDiscRead) {
-        take_loading_message(code, std::move(record));
       } else if (code == kModelLoaded) {
         const int got = model_arrived(std::move(record));
         if (got != 0 && test_clicks_pending()) next_test_click();

@@ -249,10 +249,9 @@ void discs_apply(std::unique_ptr<DiscsRead> r) {
   if (replace) place_all_children();
 
   // Another Japanese image in its folder, or none: the link goes and the next use searches
-  // again. Names compare exactly (two names differing in case are two files here); a search
-  // under way already reads the folder as it is.
+  // again. Names compare exactly (two names differing in case are two files here).
   const std::filesystem::path& jp = r->path[2];
-  if (g.region_disc_arg.empty() && g.jp_tried && !g.jp_checking && jp != g.jp_path) {
+  if (g.region_disc_arg.empty() && g.jp_tried && jp != g.jp_path) {
     logf(Level::Info, "disc", "ROM Other Regions folder: the Japanese disc %s", jp.empty() ? "was removed" : "changed");
     g.jp_disc.reset();  // closes once no thread holds it
     g.jp_tried = false;

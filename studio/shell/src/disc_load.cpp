@@ -188,53 +188,36 @@ void list_loaded(std::unique_ptr<ListResult> r) {
 VaskDisc* japanese_disc() {
   if (g.jp_tried) return g.jp_disc.get();
   g.jp_tried = true;
-  g.jp_checking = true;
-  char folder[4096];
-  pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
-  std::thread([given = g.region_disc_arg, folder = std::string(folder), window = g.window] {
-    const WorkerThreadScope scope;
-    auto r = std::make_unique<JapaneseResult>();
-    if (!given.empty()) {
-      r->path = given;
-    } else {
-      char out[2048] = {};
-      r->found = vask_disc_find(folder.c_str(), kJapanId, out, sizeof out);
-      if (r->found > 0) r->path = out;
-    }
-    if (!r->path.empty()) {
-      r->disc = open_shared_disc(r->path, r->error);
-      if (r->disc) r->identity = disc_identity(r->disc.get(), r->path, {});
-    }
-    post_app_message(window, kJapaneseDiscRead, std::move(r));
-  }).detach();
-  return nullptr;
-}
-
-void japanese_disc_read(std::unique_ptr<JapaneseResult> r) {
-  g.jp_checking = false;
-  if (r->found > 1) {
+  std::filesystem::path image = g.region_disc_arg;
+  if (image.empty()) {
     char folder[4096];
     pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
-    logf(Level::Info, "disc", "%s folder: %d discs are %s; the newest is used (%s)", file_name(folder).c_str(),
-         r->found, kJapanId, file_name(r->path.string()).c_str());
+    char out[2048] = {};
+    const int found = vask_disc_find(folder, kJapanId, out, sizeof out);
+    if (found > 1) {
+      logf(Level::Info, "disc", "%s folder: %d discs are %s; the newest is used (%s)", file_name(folder).c_str(), found,
+           kJapanId, file_name(out).c_str());
+    }
+    if (found > 0) image = out;
   }
-  if (r->path.empty()) {
+  if (image.empty()) {
     logf(Level::Info, "styles", "no Japanese disc linked: the Japanese release's styles aren't offered");
-    return;
+    return nullptr;
   }
-  g.jp_path = r->path;
-  if (!r->disc) {
-    logf(Level::Warn, "styles", "the Japanese disc couldn't be read: %s", r->error.c_str());
-    return;
+  g.jp_path = image;
+  // The window waits for the open and the digest, so the page that asked draws the styles
+  // in the very paint that asked.
+  std::string error;
+  g.jp_disc = open_shared_disc(image, error);
+  if (!g.jp_disc) {
+    logf(Level::Warn, "styles", "the Japanese disc couldn't be read: %s", error.c_str());
+    return nullptr;
   }
-  // The pages asked while the link was searched for and drew without its styles.
-  repaint_all();
-  g.jp_disc = std::move(r->disc);
-  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered",
-       file_name(g.jp_path.string()).c_str());
-  const std::string line = "Japanese disc: " + r->identity;
+  logf(Level::Info, "styles", "Japanese disc linked (%s): its styles are offered", file_name(image.string()).c_str());
+  const std::string line = "Japanese disc: " + disc_identity(g.jp_disc.get(), image, {});
   logf(Level::Info, "disc", "%s", line.c_str());
   g.disc_lines.push_back(line);
+  return g.jp_disc.get();
 }
 
 bool take_loading_message(int32_t code, std::unique_ptr<AppRecord> record) {
@@ -242,13 +225,6 @@ bool take_loading_message(int32_t code, std::unique_ptr<AppRecord> record) {
     if (auto* r = dynamic_cast<ListResult*>(record.get())) {
       record.release();
       list_loaded(std::unique_ptr<ListResult>(r));
-    }
-    return true;
-  }
-  if (code == kJapaneseDiscRead) {
-    if (auto* r = dynamic_cast<JapaneseResult*>(record.get())) {
-      record.release();
-      japanese_disc_read(std::unique_ptr<JapaneseResult>(r));
     }
     return true;
   }

@@ -186,7 +186,7 @@ void win_state_reset() {
   g.disc_lines.clear();
   g.region_disc_arg.clear();
   g.jp_disc.reset();
-  g.jp_tried = g.jp_checking = false;
+  g.jp_tried = false;
   g.jp_path.clear();
   g.all.clear(), g.by_index.clear(), g.style_of.clear();
   g.any_move = 0;

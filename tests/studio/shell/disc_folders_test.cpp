@@ -267,17 +267,16 @@ TEST_F(StudioDiscFolders, AnotherJapaneseImageResetsTheLink) {
   struct Case {
     const char* name;
     fs::path now;  // the row's accepted image
-    bool act, tried, checking, given, reset;
+    bool act, tried, given, reset;
     const char* logged;
   } cases[] = {
-      {"changed", other / "jp2.iso", true, true, false, false, true, "the Japanese disc changed"},
-      {"removed", fs::path(), true, true, false, false, true, "the Japanese disc was removed"},
-      {"case only", other / "JP.iso", true, true, false, false, true, "the Japanese disc changed"},
-      {"same", other / "jp.iso", true, true, false, false, false, nullptr},
-      {"first read", other / "jp2.iso", false, true, false, false, false, nullptr},
-      {"never used", other / "jp2.iso", true, false, false, false, false, nullptr},
-      {"search under way", other / "jp2.iso", true, true, true, false, false, nullptr},
-      {"given on the command line", other / "jp2.iso", true, true, false, true, false, nullptr},
+      {"changed", other / "jp2.iso", true, true, false, true, "the Japanese disc changed"},
+      {"removed", fs::path(), true, true, false, true, "the Japanese disc was removed"},
+      {"case only", other / "JP.iso", true, true, false, true, "the Japanese disc changed"},
+      {"same", other / "jp.iso", true, true, false, false, nullptr},
+      {"first read", other / "jp2.iso", false, true, false, false, nullptr},
+      {"never used", other / "jp2.iso", true, false, false, false, nullptr},
+      {"given on the command line", other / "jp2.iso", true, true, true, false, nullptr},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -287,7 +286,6 @@ TEST_F(StudioDiscFolders, AnotherJapaneseImageResetsTheLink) {
     g.jp_disc = std::move(disc);
     g.jp_path = other / "jp.iso";
     g.jp_tried = c.tried;
-    g.jp_checking = c.checking;
     g.region_disc_arg = c.given ? other / "jp.iso" : fs::path();
     const size_t before = c.logged ? count(c.logged) : 0;
     auto read = std::make_unique<DiscsRead>();
@@ -327,7 +325,7 @@ int32_t take_posted() {
     std::unique_ptr<AppRecord> r = take_app_record(e);
     if (!r) continue;
     const int32_t code = e.user.code;
-    if (code == kListLoaded || code == kJapaneseDiscRead) {
+    if (code == kListLoaded) {
       take_loading_message(code, std::move(r));
     } else {
       take_discs_message(code, std::move(r));

@@ -1,9 +1,10 @@
 // The disc loading on its worker: the species list in national order, the identity line
 // with the game program's disc-check record, a disc of another region refused, the
-// Japanese disc opened off the window thread, and discs closed once nothing holds them.
+// Japanese disc opened when a page first asks, and discs closed once nothing holds them.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -195,37 +196,54 @@ TEST(StudioIdentityLine, FromItsParts) {
   EXPECT_EQ(identity_line("GZ", "", -1, "x"), "GZ, another game (unknown region), main.dol missing; x");
 }
 
-TEST_F(StudioDiscLoad, TheJapaneseDiscOpensOnAWorker) {
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(StudioDiscLoad, TheJapaneseDiscOpensOnItsFirstUse) {
   char folder[4096];
   pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder);
-  EXPECT_EQ(japanese_disc(), nullptr);  // searching: the window goes on
-  EXPECT_TRUE(g.jp_checking);
-  take_next();
-  EXPECT_FALSE(g.jp_checking);
+  // No image: the first call says so once, and the answer stands.
   EXPECT_EQ(japanese_disc(), nullptr);
+  EXPECT_TRUE(g.jp_tried);
+  EXPECT_EQ(japanese_disc(), nullptr);
+  EXPECT_EQ(count_of(log(), "[styles] no Japanese disc linked: the Japanese release's styles aren't offered"), 1u);
+  // Two accepted images: the newest, on the very call that asks (the page that asked draws
+  // its styles at once), with the count logged.
   std::filesystem::create_directories(folder);
-  const std::string jp = std::string(folder) + "/japan.iso";
-  {
+  const std::vector<uint8_t> bytes = gamedisc::container(image("RQ4J01"), "iso");
+  for (const char* name : {"older.iso", "japan.iso"}) {
+    const std::string jp = std::string(folder) + "/" + name;
     std::ofstream out(jp, std::ios::binary);
-    const std::vector<uint8_t> bytes = gamedisc::container(image("RQ4J01"), "iso");
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(std::string(folder) + "/older.iso", now - std::chrono::hours(2));
+  std::filesystem::last_write_time(std::string(folder) + "/japan.iso", now - std::chrono::hours(1));
   g.jp_tried = false;
-  EXPECT_EQ(japanese_disc(), nullptr);
-  studio_test::repaints_asked(1);
-  take_next();
-  // The pages drawn while the link was searched for are drawn again with its styles.
-  EXPECT_EQ(studio_test::repaints_asked(1), 1);
-  ASSERT_NE(japanese_disc(), nullptr);
+  VaskDisc* jp = japanese_disc();
+  ASSERT_NE(jp, nullptr);
+  EXPECT_STREQ(vask_disc_game_id(jp), "RQ4J01");
+  EXPECT_EQ(japanese_disc(), jp);
+  EXPECT_EQ(g.jp_path.filename(), "japan.iso");
   const std::string text = log();
-  size_t none = 0;
-  for (size_t at = text.find("no Japanese disc linked"); at != std::string::npos;
-       at = text.find("no Japanese disc linked", at + 1)) {
-    ++none;
-  }
-  EXPECT_EQ(none, 1u);
+  EXPECT_NE(text.find("[disc] ROM Other Regions folder: 2 discs are RQ4J01; the newest is used (japan.iso)"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("[styles] Japanese disc linked (japan.iso): its styles are offered"), std::string::npos) << text;
-  EXPECT_EQ(g.disc_lines.back().rfind("Japanese disc: RQ4J01, Vexlorn Brekkaton (Japan)", 0), 0u);
+  ASSERT_FALSE(g.disc_lines.empty());
+  EXPECT_EQ(g.disc_lines.back().rfind("Japanese disc: RQ4J01, Vexlorn Brekkaton (Japan), main.dol ", 0), 0u);
+  EXPECT_EQ(g.disc_lines.back().find("disc check"), std::string::npos);  // no record for the second disc
+  EXPECT_NE(text.find("[disc] " + g.disc_lines.back() + "\n"), std::string::npos);
+  // An image that isn't a disc: a warning, and no disc.
+  g.jp_disc.reset();
+  g.jp_tried = false;
+  g.region_disc_arg = dir_.write("broken.iso", std::vector<uint8_t>(4096, 0));
+  EXPECT_EQ(japanese_disc(), nullptr);
+  EXPECT_EQ(g.jp_path, g.region_disc_arg);
+  EXPECT_NE(log().find("[styles] the Japanese disc couldn't be read: "), std::string::npos);
 }
 
 TEST(StudioReadAll, WholeFilesAndMissingOnes) {

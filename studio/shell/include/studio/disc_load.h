@@ -1,9 +1,9 @@
 // The studio shows one game disc at a time. Opening it and turning its species table into
 // the list the whole studio browses (names, categories and mug shots of every species)
-// runs on a worker thread, and so does the open of the Japanese disc whose looks the
-// studio offers as styles: the window stays responsive on large compressed images. Each
-// result arrives at the window as one posted record. Discs are shared by the threads that
-// use them and close when the last lets go.
+// runs on a worker thread, so the window stays responsive on large compressed images; the
+// result arrives at the window as one posted record. The Japanese disc, whose looks the
+// studio offers as styles, is opened on the window thread when a page first asks for it.
+// Discs are shared by the threads that use them and close when the last lets go.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +18,6 @@ namespace studio {
 
 // The application messages of the loading.
 inline constexpr int32_t kListLoaded = 1;
-inline constexpr int32_t kJapaneseDiscRead = 3;
 
 struct ListResult : AppRecord {
   std::shared_ptr<VaskDisc> disc;  // null when no usable disc was opened
@@ -26,14 +25,6 @@ struct ListResult : AppRecord {
   std::string error;
   std::string identity;
   double ms = 0;
-};
-
-struct JapaneseResult : AppRecord {
-  std::filesystem::path path;
-  std::shared_ptr<VaskDisc> disc;
-  std::string error;
-  std::string identity;
-  int found = 0;  // accepted images in the folder (when it was searched)
 };
 
 // Opens an image as a shared disc that closes when its last holder lets go; null with the
@@ -60,10 +51,10 @@ std::filesystem::path disc_check_record();
 bool start_loading();
 // The window's side of a finished load: keeps or replaces the disc and the list.
 void list_loaded(std::unique_ptr<ListResult> result);
-// The Japanese disc when it is open; the first call starts a worker that searches and
-// opens it, whose result arrives as kJapaneseDiscRead (null meanwhile).
+// The Japanese disc: the first call since the link was last reset opens the --region-disc
+// image, or the newest accepted one of the ROM Other Regions folder, and logs what it
+// found; later calls give the same answer. Null when none is linked or it can't be read.
 VaskDisc* japanese_disc();
-void japanese_disc_read(std::unique_ptr<JapaneseResult> result);
 // Hands an application message of the loading to its receiver; false for other codes.
 bool take_loading_message(int32_t code, std::unique_ptr<AppRecord> record);
 

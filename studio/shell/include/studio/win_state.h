@@ -250,7 +250,7 @@ struct App : WinState {
   std::vector<std::string> disc_lines;  // identity lines of the discs opened this run
   std::filesystem::path region_disc_arg;  // --region-disc: the Japanese image to use
   std::shared_ptr<VaskDisc> jp_disc;
-  bool jp_tried = false, jp_checking = false;
+  bool jp_tried = false;
   std::filesystem::path jp_path;
   std::vector<Entry> all;
   std::map<int, int> by_index;  // species number -> position in `all`
