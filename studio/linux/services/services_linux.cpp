@@ -67,42 +67,9 @@ locale_t c_utf8() {
   return loc;
 }
 
-int note_header(dl_phdr_info* info, size_t, void* data) {
-  auto* out = static_cast<std::pair<uint64_t, std::string>*>(data);
-  out->first = uint64_t(info->dlpi_addr);
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-    if (ph.p_type != PT_NOTE) continue;
-    const auto* p = reinterpret_cast<const uint8_t*>(info->dlpi_addr + ph.p_vaddr);
-    size_t left = ph.p_memsz;
-    while (left >= sizeof(ElfW(Nhdr))) {
-      const auto* n = reinterpret_cast<const ElfW(Nhdr)*>(p);
-      const size_t name = (n->n_namesz + 3u) & ~size_t(3);
-      const size_t desc = (n->n_descsz + 3u) & ~size_t(3);
-      if (sizeof(ElfW(Nhdr)) + name + desc > left) break;
-      if (n->n_type == NT_GNU_BUILD_ID && n->n_namesz == 4 && memcmp(p + sizeof(ElfW(Nhdr)), "GNU", 4) == 0) {
-        const uint8_t* id = p + sizeof(ElfW(Nhdr)) + name;
-        static const char hex[] = "0123456789abcdef";
-        for (size_t k = 0; k < n->n_descsz && k < 64; ++k) {
-          out->second += hex[id[k] >> 4];
-          out->second += hex[id[k] & 15];
-        }
-        return 1;
-      }
-      p += sizeof(ElfW(Nhdr)) + name + desc;
-      left -= sizeof(ElfW(Nhdr)) + name + desc;
-    }
-  }
+int note_load_address(dl_phdr_info* info, size_t, void* data) {
+  *static_cast<uint64_t*>(data) = uint64_t(info->dlpi_addr);
   return 1;  // the first object is the program itself
-}
-
-const std::pair<uint64_t, std::string>& image() {
-  static const std::pair<uint64_t, std::string> facts = [] {
-    std::pair<uint64_t, std::string> f{0, {}};
-    dl_iterate_phdr(note_header, &f);
-    return f;
-  }();
-  return facts;
 }
 
 }  // namespace
@@ -245,9 +212,21 @@ bool join_standard_error(FILE* file) {
   return dup2(fileno(file), 2) == 2;
 }
 
-uint64_t image_load_address() { return image().first; }
+uint64_t image_load_address() {
+  static const uint64_t address = [] {
+    uint64_t a = 0;
+    dl_iterate_phdr(note_load_address, &a);
+    return a;
+  }();
+  return address;
+}
 
-std::string image_build_id() { return image().second; }
+uint32_t image_link_time() {
+  // An ELF file keeps no link time: the program file's last write is when the linker made it.
+  struct stat st {};
+  if (stat("/proc/self/exe", &st) != 0) return 0;
+  return uint32_t(uint64_t(st.st_mtime));
+}
 
 std::string cpu_name() {
   const std::string info = read_small_file("/proc/cpuinfo");

@@ -265,9 +265,8 @@ void log_open(const std::filesystem::path& folder, bool detail) {
   logf(Level::Info, "app", "%s", diag_build_stamp());
   logf(Level::Info, "log", "exit line: on");
   logf(Level::Info, "app", "started %s (local time)", clock_text(true).c_str());
-  const std::string id = sys::image_build_id();
-  logf(Level::Info, "app", "exe loaded at 0x%llx, build id %s (for crash reports)",
-       static_cast<unsigned long long>(sys::image_load_address()), id.empty() ? "none" : id.c_str());
+  logf(Level::Info, "app", "exe loaded at 0x%llx, linked %08lx (for crash reports)",
+       static_cast<unsigned long long>(sys::image_load_address()), static_cast<unsigned long>(sys::image_link_time()));
 }
 
 void logf(Level level, const char* area, const char* format, ...) {

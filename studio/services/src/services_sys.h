@@ -42,7 +42,8 @@ bool standard_error_unused();
 // Sends standard error into the open file.
 bool join_standard_error(FILE* file);
 uint64_t image_load_address();
-std::string image_build_id();
+// When the program image was linked, in seconds since 1970 (0 when it can't be told).
+uint32_t image_link_time();
 
 std::string cpu_name();
 unsigned logical_processors();

@@ -1,6 +1,7 @@
 #include "studio/log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,9 +72,14 @@ TEST(StudioLog, HeaderNamesTheBuildTheMarkerTheStartAndTheImage) {
   EXPECT_NE(lines[1].find("[log] exit line: on"), std::string::npos);
   EXPECT_NE(lines[2].find("[app] started "), std::string::npos);
   EXPECT_NE(lines[2].find(" (local time)"), std::string::npos);
-  EXPECT_NE(lines[3].find("[app] exe loaded at 0x"), std::string::npos);
-  EXPECT_NE(lines[3].find(", build id "), std::string::npos);
-  EXPECT_EQ(lines[3].find("build id none"), std::string::npos) << "the linker gives every program a build id";
+  // The load address, and the link time as eight hexadecimal digits: the test program's
+  // own file, written when it was linked.
+  struct stat st {};
+  ASSERT_EQ(stat("/proc/self/exe", &st), 0);
+  char linked[16];
+  snprintf(linked, sizeof linked, "%08lx", static_cast<unsigned long>(uint32_t(st.st_mtime)));
+  EXPECT_NE(lines[3].find("[app] exe loaded at 0x"), std::string::npos) << lines[3];
+  EXPECT_TRUE(lines[3].ends_with(std::string(", linked ") + linked + " (for crash reports)")) << lines[3];
 }
 
 // A text with line breaks (a file name may hold them) stays on its line, so that no text
