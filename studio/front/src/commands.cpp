@@ -198,7 +198,7 @@ void tab_list_menu() {
   for (size_t t = 0; t < g.page_tabs.size(); ++t)
     items.push_back({int(t) + 1, tab_label(g.page_tabs[t]), int(t) == g.cur_tab});
   const int item = show_menu(items);
-  if (item >= 1 && size_t(item) <= g.page_tabs.size()) click(HIT_PTAB + item - 1);
+  if (item >= 1 && size_t(item) <= g.page_tabs.size()) click(tab_hit(item - 1));
 }
 
 // The chosen row's animation from its start.
@@ -473,10 +473,10 @@ void click(int id) {
       g.form = int(i);
       show_form();
     }
-  } else if (id >= HIT_PTAB && id < HIT_PTAB + int(kMaxTabs)) {
-    if (id - HIT_PTAB < tabs) show_tab(id - HIT_PTAB);
-  } else if (id >= HIT_PTAB_CLOSE && id < HIT_PTAB_CLOSE + int(kMaxTabs)) {
-    close_tab(id - HIT_PTAB_CLOSE);
+  } else if (hit_tab(id) >= 0) {
+    if (hit_tab(id) < tabs) show_tab(hit_tab(id));
+  } else if (hit_tab_close(id) >= 0) {
+    close_tab(hit_tab_close(id));
   } else if (id == HIT_HOME) {
     g.editor = 0;
     if (cur_page() != kHome || g.cur_tab < 0) open_page(kHome, false);

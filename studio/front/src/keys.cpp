@@ -69,8 +69,8 @@ bool window_keys(SDL_Keycode k, bool ctrl, bool shift) {
   if (ctrl && k == SDLK_TAB) {
     if (n < 1) return false;
     const bool none = g.cur_tab < 0 || g.cur_tab >= n;
-    if (none) click(HIT_PTAB + (shift ? n - 1 : 0));
-    else click(HIT_PTAB + (shift ? (g.cur_tab - 1 + n) % n : (g.cur_tab + 1) % n));
+    if (none) click(tab_hit(shift ? n - 1 : 0));
+    else click(tab_hit(shift ? (g.cur_tab - 1 + n) % n : (g.cur_tab + 1) % n));
     return true;
   }
   if (ctrl && !shift && k == SDLK_T) {
@@ -79,16 +79,16 @@ bool window_keys(SDL_Keycode k, bool ctrl, bool shift) {
   }
   if (ctrl && k == SDLK_W) {
     const std::vector<int> s = sel_list();
-    for (auto it = s.rbegin(); it != s.rend(); ++it) click(HIT_PTAB_CLOSE + *it);
+    for (auto it = s.rbegin(); it != s.rend(); ++it) click(tab_close_hit(*it));
     return true;
   }
   if (ctrl && k >= SDLK_1 && k <= SDLK_8) {
     const int t = int(k - SDLK_1);
-    if (t < n) click(HIT_PTAB + t);
+    if (t < n) click(tab_hit(t));
     return true;
   }
   if (ctrl && k == SDLK_9) {
-    if (n >= 1) click(HIT_PTAB + n - 1);
+    if (n >= 1) click(tab_hit(n - 1));
     return true;
   }
   return false;
@@ -163,7 +163,7 @@ bool key(SDL_Keycode k, SDL_Keymod mods) {
     if (ctrl && k == SDLK_COMMA) {
       for (size_t t = 0; t < g.page_tabs.size(); ++t) {
         if (g.page_tabs[t] == kSettings) {
-          click(HIT_PTAB + int(t));
+          click(tab_hit(int(t)));
           return true;
         }
       }
@@ -226,8 +226,8 @@ bool key_event(const SDL_Event& e) {
     if (e.button.button == SDL_BUTTON_MIDDLE) {
       const float k = dips_per_point();
       const int id = hit_at(g.hits, e.button.x * k, e.button.y * k);
-      if (id >= HIT_PTAB && id < HIT_PTAB + int(kMaxTabs)) {
-        click(id + (HIT_PTAB_CLOSE - HIT_PTAB));
+      if (const int t = hit_tab(id); t >= 0) {
+        click(tab_close_hit(t));
         return true;
       }
     }

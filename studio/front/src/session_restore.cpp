@@ -124,22 +124,16 @@ bool restore_session() {
   IniMap keys = std::move(g.session);
   g.session.clear();
   if (keys.empty()) return false;
+  static_assert(size_t(kSessionTabKeys) <= kMaxTabs, "a window holds every tab a session brings back");
   std::vector<RestoredTab> tabs;
-  bool cut = false;
   for (int t = 0; t < kSessionTabKeys; ++t) {
     const std::string* v = find(keys, "tab" + std::to_string(t));
     if (!v) break;
     std::optional<RestoredTab> tab = read_tab(*v);
     if (!tab) continue;
-    if (tabs.size() >= kMaxTabs) {
-      cut = true;
-      continue;
-    }
     tabs.push_back(std::move(*tab));
   }
   if (tabs.empty()) return false;
-  if (cut)
-    logf(Level::Info, "tabs", "the session holds more tabs than a window does: the first %zu come back", kMaxTabs);
 
   if (const std::string* page = find(keys, "page")) {
     static const char* const kNames[6] = {"overview", "moves", "looks", "sound", "animations", "status"};

@@ -43,7 +43,7 @@ struct TabDrawer {
     float room = w - 24;
     if (icon) room -= 28;
     if (close_id >= 0) room -= 24;
-    if (id >= HIT_PTAB && id < HIT_PTAB + kTabSlots) g_tab_cut[id - HIT_PTAB] = tw_text > room + 1;
+    if (const int t = hit_tab(id); t >= 0 && t < kTabSlots) g_tab_cut[t] = tw_text > room + 1;
     const Rect tall{x, 5, w, 48};
     auto band = [&] {
       c.push_clip(Rect{x, 5, w, 2.5f});
@@ -224,12 +224,11 @@ void draw_tab_bar(Canvas& c, const Layout& L) {
     if (x + tw < sx0 || x > sx0 + savail) continue;
     const int page = g.page_tabs[size_t(i)];
     const bool on = i == g.cur_tab;
-    const bool in_range = i < kTabSlots;
     const bool born = growing && i == g.tab_born;
     if (born) c.push_clip(Rect{x, 0, tw * grow, 36});
     d.x = x;
-    d.draw(tab_label(page), tab_bitmap(c, page), on, in_range ? HIT_PTAB + i : -1, in_range ? HIT_PTAB_CLOSE + i : -1,
-           tw, g.tab_sel[size_t(i)] || (on && multi), false, app_page(page));
+    d.draw(tab_label(page), tab_bitmap(c, page), on, tab_hit(i), tab_close_hit(i), tw,
+           g.tab_sel[size_t(i)] || (on && multi), false, app_page(page));
     if (born) c.pop_clip();
   }
   if (g_drag.active && g_drag.torn && g_drag.src == g.window) {
@@ -249,8 +248,8 @@ void draw_tab_bar(Canvas& c, const Layout& L) {
     for (int t : g_drag.tabs) {
       if (t < 0 || t >= n) continue;
       const int page = g.page_tabs[size_t(t)];
-      d.draw(tab_label(page), tab_bitmap(c, page), t == g.cur_tab, -1, t < kTabSlots ? HIT_PTAB_CLOSE + t : -1, tw,
-             false, true, app_page(page));
+      d.draw(tab_label(page), tab_bitmap(c, page), t == g.cur_tab, -1, tab_close_hit(t), tw, false, true,
+             app_page(page));
     }
   }
   if (g_drag.active && g_drag.dock == g.window) {
@@ -321,15 +320,15 @@ void tab_menu(int t) {
     }
     // Each close goes through the close button's command, so the trail names every tab closed.
     case 3:
-      for (size_t k = group.size(); k-- > 0;) click(HIT_PTAB_CLOSE + group[k]);
+      for (size_t k = group.size(); k-- > 0;) click(tab_close_hit(group[k]));
       break;
     case 4:
       for (int k = n - 1; k >= 0; --k) {
-        if (k != t) click(HIT_PTAB_CLOSE + k);
+        if (k != t) click(tab_close_hit(k));
       }
       break;
     case 5:
-      for (int k = n - 1; k > t; --k) click(HIT_PTAB_CLOSE + k);
+      for (int k = n - 1; k > t; --k) click(tab_close_hit(k));
       break;
     default: break;
   }

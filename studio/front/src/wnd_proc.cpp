@@ -85,7 +85,7 @@ void set_cursor(bool hand) {
   if (SDL_Cursor* c = hand ? g_hand : g_arrow) SDL_SetCursor(c);
 }
 
-bool is_page_tab(int id) { return id >= HIT_PTAB && id < HIT_PTAB + kTabSlots; }
+bool is_page_tab(int id) { return hit_tab(id) >= 0; }
 
 bool inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
@@ -147,13 +147,13 @@ void button_down(const SDL_Event& e) {
   if (view_mouse(e, x, y)) return;
   if (is_page_tab(id)) {
     g_drag.src = g.window;
-    g_drag.press_tab = id - HIT_PTAB;
+    g_drag.press_tab = hit_tab(id);
     g_drag.pressed = true;
     const SDL_Point p = event_point(e.button.windowID, e.button.x, e.button.y);
     g_drag.press_x = p.x, g_drag.press_y = p.y;
     trail("click", hit_words(id));
     const SDL_Keymod mod = SDL_GetModState();
-    tab_press(id - HIT_PTAB, (mod & SDL_KMOD_CTRL) != 0, (mod & SDL_KMOD_SHIFT) != 0);
+    tab_press(hit_tab(id), (mod & SDL_KMOD_CTRL) != 0, (mod & SDL_KMOD_SHIFT) != 0);
     // No mouse capture: on X it held the pointer past the drop, and the next press reached
     // no window. The press's own hold on the pointer and its watch keep the drag.
     window_timers().set(g.window, kDragWatchTimer, kDragWatchMs, SDL_GetTicks());
@@ -173,7 +173,7 @@ void button_up(const SDL_Event& e) {
   const float x = e.button.x * k, y = e.button.y * k;
   if (e.button.button == SDL_BUTTON_RIGHT) {
     const int id = hit_at(g.hits, x, y);
-    if (is_page_tab(id)) tab_menu(id - HIT_PTAB);
+    if (is_page_tab(id)) tab_menu(hit_tab(id));
     return;
   }
   if (e.button.button != SDL_BUTTON_LEFT) return;

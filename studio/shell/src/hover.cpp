@@ -135,8 +135,6 @@ constexpr Range kRanges[] = {
     {5000, 5999, "evolution member"},
     {6000, 6099, "form"},
     {6200, 6299, "evolution method"},
-    {7000, 7099, "page tab"},
-    {7100, 7199, "close page tab"},
     {7310, 7319, "settings pane"},
     {7320, 7329, "theme option"},
     {7400, 7499, "search result"},
@@ -265,8 +263,8 @@ ToastSources g_toast_sources;
 
 void hover_card_text(int id, std::u16string& title, std::u16string& body) {
   if (id < 0 || !g.disc) return;
-  if (in(id, HIT_PTAB, HIT_PTAB + kTabSlots - 1)) {
-    const size_t k = size_t(id - HIT_PTAB);
+  if (const int t = hit_tab(id); t >= 0) {
+    const size_t k = size_t(t);
     if (k < g.page_tabs.size() && g_tab_cut[k]) title = tab_label(g.page_tabs[k]);
     return;
   }
@@ -301,6 +299,8 @@ std::string hit_words(int id) {
     if (a < g.viewer.animation_count()) return cut_words("animation: " + narrow(anim_name(a)));
     return word_and_index("animation", a);
   }
+  if (const int t = hit_tab(id); t >= 0) return word_and_index("page tab", t);
+  if (const int t = hit_tab_close(id); t >= 0) return word_and_index("close page tab", t);
   for (const Range& r : kRanges) {
     if (in(id, r.first, r.last)) return word_and_index(r.word, id - r.first);
   }
@@ -340,10 +340,7 @@ bool does_something(int id) {
     return g.shown[i] != g.selected || g.cur_tab < 0;
   }
   if (in(id, HIT_FORM, HIT_FORM_END)) return id - HIT_FORM != g.form;
-  if (in(id, HIT_PTAB, HIT_PTAB + kTabSlots - 1)) {
-    const int k = id - HIT_PTAB;
-    return size_t(k) < g.page_tabs.size() && k != g.cur_tab;
-  }
+  if (const int k = hit_tab(id); k >= 0) return size_t(k) < g.page_tabs.size() && k != g.cur_tab;
   if (in(id, 7500, 7503)) return id - 7500 != g.learn_group;
   if (id == HIT_VIEW_STUDIO || id == HIT_VIEW_PLAIN || id == HIT_VIEW_ARENA) {
     const int mine = id == HIT_VIEW_STUDIO ? 0 : id == HIT_VIEW_PLAIN ? 1 : 2;

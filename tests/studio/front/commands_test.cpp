@@ -4,6 +4,7 @@
 // ids whose row, tab or form no longer exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "studio/commands.h"
 #include "studio/disc_folders.h"
 #include "studio/hit.h"
+#include "studio/hover.h"
 #include "studio/keys.h"
 #include "studio/log.h"
 #include "studio/menus.h"
@@ -161,6 +163,26 @@ TEST_F(StudioCommands, TabsAndTheirNavigation) {
   click(HIT_PTAB_CLOSE);
   EXPECT_EQ(g.page_tabs, std::vector<int>{kHome});
   EXPECT_EQ(g.cur_tab, 0);
+}
+
+// A window of 200 tabs: the tabs past the hundredth take their clicks through ids of their
+// own, and the trail names them by their place in the strip.
+TEST_F(StudioCommands, TabsPastTheHundredthAreShownAndClosedByTheirIds) {
+  g.page_tabs.assign(160, kHome);
+  g.page_tabs[150] = kSettings;
+  g.tab_hist.assign(160, std::vector<int>{kHome});
+  g.tab_hist[150] = {kSettings};
+  g.tab_pos.assign(160, 0);
+  g.tab_sel.assign(160, 0);
+  g.cur_tab = 0;
+  EXPECT_EQ(hit_words(tab_hit(150)), "page tab 150");
+  EXPECT_EQ(hit_words(tab_close_hit(150)), "close page tab 150");
+  click(tab_hit(150));
+  EXPECT_EQ(g.cur_tab, 150);
+  EXPECT_EQ(cur_page(), kSettings);
+  click(tab_close_hit(150));
+  EXPECT_EQ(g.page_tabs.size(), 159u);
+  EXPECT_EQ(std::count(g.page_tabs.begin(), g.page_tabs.end(), kSettings), 0);
 }
 
 TEST_F(StudioCommands, EditorsGoBackToTheirLastPlace) {

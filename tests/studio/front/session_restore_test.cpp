@@ -239,14 +239,21 @@ TEST_F(StudioSessionRestore, StylesAndPlaces) {
   EXPECT_EQ(g.places[6].scroll, 12.5f);
 }
 
-TEST_F(StudioSessionRestore, AWindowTakesBackItsFirstHundredTabs) {
-  for (int t = 0; t < 150; ++t) g.session["tab" + std::to_string(t)] = t % 2 ? "7" : "-1";
-  g.session["current_tab"] = "120";
+// Tab lines are read from tab0 to tab199: a session of more tabs comes back with its first
+// 200, each of them a tab that takes its clicks.
+TEST_F(StudioSessionRestore, AWindowTakesBackItsFirstTwoHundredTabs) {
+  for (int t = 0; t < 250; ++t) g.session["tab" + std::to_string(t)] = t % 2 ? "7" : "-1";
+  g.session["current_tab"] = "220";
   ASSERT_TRUE(restore_session());
-  EXPECT_EQ(g.page_tabs.size(), kMaxTabs);
-  EXPECT_EQ(g.cur_tab, int(kMaxTabs) - 1);
-  EXPECT_NE(log().find("[tabs] the session holds more tabs than a window does: the first 100 come back"),
-            std::string::npos);
+  ASSERT_EQ(g.page_tabs.size(), 200u);
+  EXPECT_EQ(g.page_tabs[150], -1);
+  EXPECT_EQ(g.page_tabs[199], g.by_index.at(7));
+  EXPECT_EQ(g.cur_tab, 199);
+  EXPECT_NE(log().find("[session] restored: 200 tabs, the shown one 199"), std::string::npos);
+  for (int t : {0, 99, 100, 150, 199}) {
+    EXPECT_EQ(hit_tab(tab_hit(t)), t);
+    EXPECT_EQ(hit_tab_close(tab_close_hit(t)), t);
+  }
 }
 
 TEST_F(StudioSessionRestore, AWrittenSessionComesBackTheSame) {

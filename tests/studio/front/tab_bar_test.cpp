@@ -124,7 +124,7 @@ TEST_F(StudioTabBar, TheStripFollowsTheCurrentTabOnlyWhenItChanges) {
   EXPECT_FLOAT_EQ(g.tab_scroll, 2 * g.strip_step);
   // Tab areas never leave the strip: the arrows and the list button keep theirs.
   for (const HitArea& a : g.hits) {
-    if (a.id >= HIT_PTAB && a.id < HIT_PTAB_CLOSE + kTabSlots) {
+    if (hit_tab(a.id) >= 0 || hit_tab_close(a.id) >= 0) {
       EXPECT_GE(a.r.x, 292 + 26 - 0.01f);
       EXPECT_LE(a.r.x + a.r.w, 292 + 26 + g.strip_avail + 0.01f);
     }
@@ -183,17 +183,20 @@ TEST_F(StudioTabBar, AReorderLeavesAGapAndTheDraggedTabFloatsWithoutAreas) {
   EXPECT_TRUE(bar);
 }
 
-// Tab ids run from 7000 to 7099 and their close buttons to 7199: a tab past the hundredth
-// is drawn but records no id that another element owns.
-TEST_F(StudioTabBar, TabsPastTheHundredthRecordNoIdsOfOthers) {
-  tabs(103, 101);
+// Tab ids run from 7000 to 7099 and their close buttons to 7199; the tabs past the hundredth
+// have ids of their own from 9000 and 9100, and none records an id that another element owns.
+TEST_F(StudioTabBar, TabsPastTheHundredthHaveIdsOfTheirOwn) {
+  tabs(200, 199);
   draw();
-  bool shown = false;
+  bool shown = false, close = false;
   for (const HitArea& a : g.hits) {
     EXPECT_FALSE(a.id >= HIT_HOME && a.id < HIT_PTAB_ADD) << a.id;  // 7200 is Home's
-    shown |= a.id == HIT_PTAB + 99;
+    EXPECT_FALSE(a.id >= HIT_PTAB + 100 && a.id < HIT_PTAB_CLOSE) << a.id;
+    shown |= a.id == HIT_PTAB_MORE + 99;
+    close |= a.id == HIT_PTAB_MORE_CLOSE + 99;
   }
   EXPECT_TRUE(shown);  // the strip followed the current tab to the end
+  EXPECT_TRUE(close);
 }
 
 uint64_t g_now = 0;

@@ -135,7 +135,7 @@ TEST_F(StudioTabs, AFullWindowOpensANewTabsPageInTheCurrentTab) {
   EXPECT_EQ(g.page_tabs[40], 2);
   EXPECT_EQ(g.tab_hist[40], (std::vector<int>{kHome, 2}));
   expect_tab_model_whole();
-  EXPECT_NE(log().find("[tabs] a window holds at most 100 tabs: the page opens in the current tab"), std::string::npos);
+  EXPECT_NE(log().find("[tabs] a window holds at most 200 tabs: the page opens in the current tab"), std::string::npos);
   // One below the limit a new tab is still made.
   close_tab(0);
   open_page(1, true);
@@ -208,7 +208,7 @@ TEST_F(StudioTabs, TabsThatWouldPassTheLimitMoveNowhere) {
   EXPECT_EQ(g.cur_tab, 0);
   EXPECT_FALSE(put_tabs({}, 0));
   const std::string text = log();
-  EXPECT_NE(text.find("[tabs] dock of 2 tab(s) refused: the window has 99 and holds at most 100"), std::string::npos);
+  EXPECT_NE(text.find("[tabs] dock of 2 tab(s) refused: the window has 199 and holds at most 200"), std::string::npos);
   EXPECT_NE(text.find("[tabs] move of 2 tab(s) refused"), std::string::npos);
 }
 

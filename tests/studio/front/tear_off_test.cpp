@@ -264,7 +264,7 @@ TEST_F(StudioTearOff, TabsDockIntoAnotherWindowsStripUnlessItIsFull) {
   EXPECT_EQ(g.page_tabs, (std::vector<int>{kHome, -11}));
   ASSERT_TRUE(activate(second));
   EXPECT_EQ(g.page_tabs.size(), kMaxTabs);
-  EXPECT_NE(log().find("[tabs] dock of 1 tab(s) refused: the window has 100 and holds at most 100"), std::string::npos);
+  EXPECT_NE(log().find("[tabs] dock of 1 tab(s) refused: the window has 200 and holds at most 200"), std::string::npos);
 }
 
 TEST_F(StudioTearOff, OnlyTheStudiosOwnShownWindowsAreFound) {

@@ -189,7 +189,7 @@ TEST_F(StudioHover, WhetherAClickChangesSomething) {
   for (int id : {-1, -500, 24, 300, 305, 312, 320, 327, 340, 359, 7398, 7520, 7528}) {
     EXPECT_FALSE(does_something(id)) << id;
   }
-  for (int id : {10, 23, 306, 313, 7201, 7399, 7529, 9000}) EXPECT_TRUE(does_something(id)) << id;
+  for (int id : {10, 23, 306, 313, 7201, 7399, 7529, 9500}) EXPECT_TRUE(does_something(id)) << id;
 
   // Idle play on, no model: only Standing pose does something.
   EXPECT_FALSE(does_something(HIT_IDLE));
@@ -218,6 +218,7 @@ TEST_F(StudioHover, WhetherAClickChangesSomething) {
   EXPECT_TRUE(does_something(HIT_FORM + 0));
   EXPECT_FALSE(does_something(HIT_PTAB + 0));
   EXPECT_FALSE(does_something(HIT_PTAB + 1));  // no such tab
+  EXPECT_FALSE(does_something(HIT_PTAB_MORE));  // nor a 101st
   EXPECT_FALSE(does_something(HIT_LROW + 0));
   EXPECT_TRUE(does_something(HIT_LROW + 1));
   EXPECT_FALSE(does_something(HIT_LROW + 2));

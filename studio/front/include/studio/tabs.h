@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "studio/hit.h"
 #include "studio/win_state.h"
 
 namespace studio {
 
 // A page number that names no page.
 inline constexpr int kNoPage = INT_MIN;
-// The most tabs a window holds: the strip's element ids leave room for 100 tabs and their
-// close buttons, and no more.
-inline constexpr size_t kMaxTabs = 100;
+// The most tabs a window holds: as many as a session brings back, each with its own ids.
+inline constexpr size_t kMaxTabs = size_t(kTabIds);
 // The repaint timer of a newly made tab's growth, and its period.
 inline constexpr int kTabBornTimer = 20;
 inline constexpr unsigned kTabBornMs = 15;

@@ -133,7 +133,19 @@ enum HitId : int {
   HIT_PICK_CANCEL = 8323,
   HIT_PICK_ROW = 8330,
   HIT_PICK_ROW_END = 8369,
+  // Tabs 100 to 199 of a strip and their close buttons: 7000 to 7199 hold the first 100.
+  HIT_PTAB_MORE = 9000,
+  HIT_PTAB_MORE_CLOSE = 9100,
 };
+
+// The tabs a strip gives ids to: the 100 of 7000 .. 7199 and the 100 of 9000 .. 9199.
+inline constexpr int kTabIds = 200;
+// Tab t's id and its close button's; HIT_NONE for a tab without one.
+int tab_hit(int t);
+int tab_close_hit(int t);
+// The tab of a tab's id or of its close button's; -1 for any other id.
+int hit_tab(int id);
+int hit_tab_close(int id);
 
 struct HitArea {
   Rect r;

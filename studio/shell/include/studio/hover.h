@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "studio/hit.h"
 #include "studio/window.h"
 
 namespace studio {
 
-inline constexpr int kTabSlots = 100;
+inline constexpr int kTabSlots = kTabIds;
 // Entry k is set when page tab k's label had to be cut short when the tab bar was last
 // drawn; only such a tab gets a card with its full label.
 extern bool g_tab_cut[kTabSlots];
