@@ -173,17 +173,33 @@ class Places {
     g.selected = sel;
     studio::load_forms(species);
     studio::ensure_learnset();
-    const studio::Layout L = studio::layout_of(kW, kH);
-    g.hits.clear();
-    studio::paint_base(*canvas_, L);
-    std::map<int, Rect> out;
-    for (const studio::HitArea& a : g.hits) out.emplace(a.id, a.r);
-    layout_ = L;
-    return out;
+    return painted();
+  }
+  // The rectangles of every id on Home with the strip of tabs `pages`, the last one shown.
+  std::map<int, Rect> strip(const std::vector<int>& pages) {
+    using studio::g;
+    studio_test::show_page(studio::kHome, 0);
+    g.page_tabs = pages;
+    g.tab_hist.clear();
+    for (int p : pages) g.tab_hist.push_back({p});
+    g.tab_pos.assign(pages.size(), 0);
+    g.tab_sel.assign(pages.size(), 0);
+    g.cur_tab = int(pages.size()) - 1;
+    return painted();
   }
   const studio::Layout& layout() const { return layout_; }
 
  private:
+  // The page as the window state now stands, painted: the rectangle of every id on it.
+  std::map<int, Rect> painted() {
+    const studio::Layout L = studio::layout_of(kW, kH);
+    studio::g.hits.clear();
+    studio::paint_base(*canvas_, L);
+    std::map<int, Rect> out;
+    for (const studio::HitArea& a : studio::g.hits) out.emplace(a.id, a.r);
+    layout_ = L;
+    return out;
+  }
   studio_test::FrontDisc disc_;
   studio::Fonts* fonts_ = nullptr;
   std::unique_ptr<studio::CairoCanvas> canvas_;
@@ -436,6 +452,41 @@ TEST_F(StudioScreen, CtrlShiftDShowsTheDeveloperViewInTheCorner) {
 // one that does not exist, so that any machine is such a desktop): Home's "Add a disc"
 // opens the studio's own dialog, where the person types the folder that holds the image,
 // presses Enter, clicks the image's row, and the disc folders check it.
+// A window of more than a hundred tabs: the tab past the hundredth that the strip shows is
+// clicked where the studio drew it and its page comes up; its close button closes it.
+TEST_F(StudioScreen, ATabPastTheHundredthTakesItsClickAndItsClose) {
+  // Tab 0 is the start species; the scripted tabs follow it, the last of them shown.
+  std::vector<int> scripted(150, studio::kHome);
+  scripted[147] = studio::kSettings;  // tab 148
+  std::string list;
+  for (int p : scripted) list += (list.empty() ? "" : ",") + std::to_string(p == studio::kHome ? 0 : p);
+  start({"--no-3d", "--tabs", list});
+  if (HasFatalFailure()) return;
+  Places places;
+  ASSERT_TRUE(places.make(fs::path(exe_).parent_path(), (root_ / "fonts-cache").string()));
+  std::vector<int> pages = {studio::g.by_index.at(kSpecies)};
+  pages.insert(pages.end(), scripted.begin(), scripted.end());
+  const std::map<int, Rect> bar = places.strip(pages);
+  const studio::Layout L = places.layout();
+  ASSERT_TRUE(bar.count(studio::tab_hit(148)) && bar.count(studio::tab_close_hit(148)));
+  ASSERT_EQ(logs_of(root_).find("a window holds at most"), std::string::npos) << logs_of(root_);
+  park_pointer();
+  const Shot home = until([&](const Shot& s) { return colours_in(s, Rect{0, 0, L.w, 36}) >= 8; }, "the tab strip");
+  click(bar.at(studio::tab_hit(148)));
+  park_pointer();
+  const Shot settings = until([&](const Shot& s) { return changed_in(home, s, L.page) > 5000; }, "tab 148's Settings");
+  save(settings, "tab-148.png");
+  click(bar.at(studio::tab_close_hit(148)));
+  park_pointer();
+  until([&](const Shot& s) { return changed_in(settings, s, L.page) > 5000; }, "Settings gone with its tab");
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(wait_for(pid_, root_, ""), 0) << logs_of(root_);
+  pid_ = -1;
+  const std::string log = logs_of(root_);
+  EXPECT_NE(log.find("[do] click   page tab 148"), std::string::npos) << log;
+  EXPECT_NE(log.find("[do] click   close page tab 148"), std::string::npos) << log;
+}
+
 TEST_F(StudioScreen, WithoutAFileDialogTheStudiosOwnAddsADisc) {
   ASSERT_FALSE(tmp_.path().empty());
   root_ = tmp_.path();
