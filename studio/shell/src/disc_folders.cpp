@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL_dialog.h>
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_timer.h>
 
 #include <cstdio>
@@ -318,63 +319,51 @@ void set_discs_place_children(void (*place_all)()) { s_place_all = place_all; }
 
 void discs_check(int row, const std::filesystem::path& file) {
   g_discs.confirm = -1;
-  g_discs.checking = row;
-  std::thread([row, file, window = g.window] {
-    const WorkerThreadScope scope;
-    auto r = std::make_unique<DiscCheckResult>();
-    r->row = row;
-    r->file = file;
-    if (std::shared_ptr<VaskDisc> d = open_shared_disc(file, r->error)) {
-      r->opened = true;
-      r->id = vask_disc_game_id(d.get());
-      r->original = vask_disc_is_original(d.get());
-    }
-    SDL_PathInfo info;
-    if (SDL_GetPathInfo(file.c_str(), &info)) r->bytes = info.size;
-    post_app_message(window, kDiscChecked, std::move(r));
-  }).detach();
-}
-
-void discs_checked(std::unique_ptr<DiscCheckResult> r) {
-  g_discs.checking = -1;
-  const int row = r->row;
-  const std::string name = file_name(r->file.string());
-  if (!r->opened) {
-    logf(Level::Info, "disc", "Add: %s isn't a readable disc (%s)", name.c_str(), r->error.c_str());
-    if (is_archive(r->file)) return discs_say(row, tx("disc.archive"), true);
+  // The window waits while the image is opened and its program file hashed.
+  const std::string name = file_name(file.string());
+  std::string error;
+  std::string id;
+  int original = -1;
+  if (std::shared_ptr<VaskDisc> d = open_shared_disc(file, error)) {
+    id = vask_disc_game_id(d.get());
+    original = vask_disc_is_original(d.get());
+  } else {
+    logf(Level::Info, "disc", "Add: %s isn't a readable disc (%s)", name.c_str(), error.c_str());
+    if (is_archive(file)) return discs_say(row, tx("disc.archive"), true);
     if (row == 0) return discs_say(0, tx("disc.unreadable"), true);
     return discs_say(row, tx("hub.lang.unreadable"), true);
   }
-  const bool original = r->original != 0;  // a release whose digest the build lacks is taken
+  const bool is_original = original != 0;  // a release whose digest the build lacks is taken
   logf(Level::Info, "disc", "Add (%s row): %s is %s%s", kDiscLogNames[row < 0 || row > 2 ? 0 : row], name.c_str(),
-       r->id.c_str(), original ? "" : ", its program file not the original release's");
-  const int target = id_row(r->id);
-  const std::u16string id = widen(r->id);
+       id.c_str(), is_original ? "" : ", its program file not the original release's");
+  const int target = id_row(id);
+  const std::u16string wid = widen(id);
   if (row == 0) {
     if (target == 1 || target == 2) {
-      return discs_say(0,
-                       tx("disc.wrong.region", {{"game", game_name(r->id)},
-                                                {"id", id},
-                                                {"languages", tx(("disc.languages." + r->id.substr(0, 4)).c_str())}}),
-                       true);
+      return discs_say(
+          0,
+          tx("disc.wrong.region",
+             {{"game", game_name(id)}, {"id", wid}, {"languages", tx(("disc.languages." + id.substr(0, 4)).c_str())}}),
+          true);
     }
-    if (target < 0) return discs_say(0, tx("disc.wrong", {{"game", game_name(r->id)}, {"id", id}}), true);
-    if (!original) return discs_say(0, tx("check.dol.text") + u" " + tx("check.verify_hint"), true);
+    if (target < 0) return discs_say(0, tx("disc.wrong", {{"game", game_name(id)}, {"id", wid}}), true);
+    if (!is_original) return discs_say(0, tx("check.dol.text") + u" " + tx("check.verify_hint"), true);
   } else {
     if (target == 0) return discs_say(row, tx("hub.lang.us_disc"), true);
-    if (target < 0) return discs_say(row, tx("hub.lang.not_lang", {{"id", id}}), true);
-    if (!original) {
+    if (target < 0) return discs_say(row, tx("hub.lang.not_lang", {{"id", wid}}), true);
+    if (!is_original) {
       return discs_say(target,
                        tx("hub.lang.not_original", {{"disc", tx(kDiscNames[target])}}) + u" " + tx("check.verify_hint"),
                        true);
     }
   }
   // Exactly this file: two names that differ in case are two files here.
-  if (g_discs.path[target] == r->file)
+  if (g_discs.path[target] == file)
     return discs_say(target, tx("hub.lang.already", {{"disc", tx(kDiscNames[target])}}), false);
+  SDL_PathInfo info;
   g_discs.pick = target;
-  g_discs.pick_path = r->file;
-  g_discs.pick_bytes = r->bytes;
+  g_discs.pick_path = file;
+  g_discs.pick_bytes = SDL_GetPathInfo(file.c_str(), &info) ? info.size : 0;
   g_discs.msg_row = -1;
   // The panel now offers Copy and Move for the row.
   repaint_all();
@@ -451,6 +440,8 @@ void discs_start(bool move) {
     auto r = std::make_unique<DiscOpResult>(disc_copy(source, folder, old, bytes, row, move, g_discs.pct));
     post_app_message(window, kDiscOpDone, std::move(r));
   }).detach();
+  // The row's progress bar shows at once, not at the timer's first tick.
+  repaint_all();
 }
 
 void disc_op_done(std::unique_ptr<DiscOpResult> r) {
@@ -489,11 +480,6 @@ bool take_discs_message(int32_t code, std::unique_ptr<AppRecord> record) {
     logf(Level::Info, "disc", "the desktop shows no file dialog (%s): Studio shows its own",
          r.error.empty() ? "no reason given" : r.error.c_str());
     if (s_pick_fallback) s_pick_fallback(r.row, r.chosen);
-    return true;
-  }
-  if (code == kDiscChecked && dynamic_cast<DiscCheckResult*>(p)) {
-    record.release();
-    discs_checked(std::unique_ptr<DiscCheckResult>(static_cast<DiscCheckResult*>(p)));
     return true;
   }
   return false;
@@ -542,10 +528,17 @@ void pick_disc_file(int row, void (*chosen)()) {
     return;
   }
   static const std::string images = narrow(tx("studio.disc.filter")), all = narrow(tx("studio.disc.filter_all"));
+  static const std::string title = narrow(tx("studio.disc.choose_title"));
   static const SDL_DialogFileFilter filters[2] = {{images.c_str(), "iso;gcm;rvz;wia;ciso;gcz;nfs"}, {all.c_str(), "*"}};
   set_modal("the disc dialog open");
-  SDL_ShowOpenFileDialog(picked, new PickContext{row, g.window, chosen}, SDL_GetWindowFromID(g.window), filters, 2,
-                         nullptr, false);
+  const SDL_PropertiesID props = SDL_CreateProperties();
+  SDL_SetPointerProperty(props, SDL_PROP_FILE_DIALOG_FILTERS_POINTER, const_cast<SDL_DialogFileFilter*>(filters));
+  SDL_SetNumberProperty(props, SDL_PROP_FILE_DIALOG_NFILTERS_NUMBER, 2);
+  SDL_SetPointerProperty(props, SDL_PROP_FILE_DIALOG_WINDOW_POINTER, SDL_GetWindowFromID(g.window));
+  SDL_SetStringProperty(props, SDL_PROP_FILE_DIALOG_TITLE_STRING, title.c_str());
+  SDL_SetBooleanProperty(props, SDL_PROP_FILE_DIALOG_MANY_BOOLEAN, false);
+  SDL_ShowFileDialogWithProperties(SDL_FILEDIALOG_OPENFILE, picked, new PickContext{row, g.window, chosen}, props);
+  SDL_DestroyProperties(props);
 }
 
 void set_disc_pick_fallback(void (*open)(int row, void (*chosen)())) { s_pick_fallback = open; }
@@ -597,7 +590,7 @@ std::u16string gb_text(uint64_t bytes) {
 void discs_reset() {
   for (int r = 0; r < kDiscRows; ++r) g_discs.path[r].clear(), g_discs.bad[r].clear();
   g_discs.sig.clear();
-  g_discs.busy = g_discs.pick = g_discs.confirm = g_discs.msg_row = g_discs.checking = -1;
+  g_discs.busy = g_discs.pick = g_discs.confirm = g_discs.msg_row = -1;
   g_discs.pct = 0;
   g_discs.msg.clear();
   g_discs.msg_err = g_discs.wait_logged = false;

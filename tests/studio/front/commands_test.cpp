@@ -495,15 +495,7 @@ TEST_F(StudioCommands, ChooseDiscChecksThePickedFileOnTheDiscPane) {
     click(id);
     EXPECT_EQ(g.settings_pane, 1);
     EXPECT_EQ(g.page_tabs, std::vector<int>{kSettings});
-    EXPECT_EQ(g_discs.checking, 0);
-    SDL_Event e;
-    bool checked = false;
-    // The check's answer comes through the window's queue.
-    while (!checked && SDL_WaitEventTimeout(&e, 120000)) {
-      std::unique_ptr<AppRecord> r = take_app_record(e);
-      if (r && e.user.code == kDiscChecked) checked = take_discs_message(e.user.code, std::move(r));
-    }
-    ASSERT_TRUE(checked);
+    // The check answers before the click returns.
     EXPECT_EQ(g_discs.msg_row, 0);
     EXPECT_TRUE(g_discs.msg_err);
   }

@@ -122,6 +122,44 @@ TEST_F(StudioDiscPick, AFolderListsItsFoldersThenItsDiscImages) {
   EXPECT_TRUE(rows.empty());
 }
 
+// The desktop's dialog (here a zenity of the test's own, which notes how it was asked and
+// answers with a file) carries the studio's title and disc filter, and its choice goes to
+// the row's check.
+TEST_F(StudioDiscPick, TheDesktopsDialogIsTitledAndItsChoiceChecked) {
+  const fs::path bin = root_ / "bin", asked = root_ / "asked.txt", chosen = root_ / "home" / "Game.iso";
+  touch(chosen);
+  fs::create_directories(bin);
+  {
+    std::ofstream script(bin / "zenity");
+    script << "#!/bin/sh\n"
+              "if [ \"$1\" = --version ]; then echo 3.44.0; exit 0; fi\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+           << asked.string()
+           << "'\n"
+              "echo '"
+           << chosen.string() << "'\n";
+  }
+  fs::permissions(bin / "zenity", fs::perms::owner_all);
+  const char* was = getenv("PATH");
+  const std::string path = was ? std::string(was) : std::string();
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "zenity");
+  pick_disc_file(0, note_chosen);
+  const int32_t code = take_posted();
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(code, kDiscPicked) << log();
+  std::ifstream in(asked);
+  const std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string title = narrow(tx("studio.disc.choose_title"));
+  ASSERT_TRUE(has_text("studio.disc.choose_title"));
+  EXPECT_TRUE(args.find("--title=" + title + "\n") != std::string::npos ||
+              args.find("--title\n" + title + "\n") != std::string::npos)
+      << args;
+  EXPECT_NE(args.find("*.iso"), std::string::npos) << args;
+  EXPECT_EQ(g_chosen, 1);
+  EXPECT_NE(log().find("[disc] Add: Game.iso isn't a readable disc ("), std::string::npos) << log();
+}
+
 TEST_F(StudioDiscPick, WithoutADesktopDialogTheStudiosOwnChoosesTheDisc) {
   touch(root_ / "home" / "Discs" / "Game.iso");
   touch(root_ / "home" / "Discs" / "old" / "other.iso");
@@ -163,9 +201,8 @@ TEST_F(StudioDiscPick, WithoutADesktopDialogTheStudiosOwnChoosesTheDisc) {
   // The chosen image goes to the row's check, after what the press asked to run first.
   EXPECT_FALSE(g.pick_open);
   EXPECT_EQ(g_chosen, 1);
-  EXPECT_EQ(g_discs.checking, 0);
-  EXPECT_EQ(take_posted(), kDiscChecked);
   EXPECT_NE(log().find("Studio's own disc dialog: Game.iso chosen"), std::string::npos) << log();
+  EXPECT_NE(log().find("[disc] Add: Game.iso isn't a readable disc ("), std::string::npos) << log();
 
   // The next opening starts where that choice came from; Escape closes it, choosing nothing.
   pick_disc_file(1);

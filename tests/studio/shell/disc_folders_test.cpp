@@ -129,7 +129,7 @@ TEST_F(StudioDiscFolders, AGrowingFileIsReadOnceItStopsGrowing) {
   EXPECT_EQ(g_discs.path[0], rom / "game.iso");  // the growing file was never a disc
 }
 
-TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnAWorker) {
+TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnTheWindowThread) {
   const fs::path src = dir_.path() + "/src";
   put(src / "us.iso", image_bytes("RQ4E01"));
   put(src / "eu.iso", image_bytes("RQ4P01"));
@@ -157,12 +157,11 @@ TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnAWorker) {
   for (const Case& c : cases) {
     g_discs.pick = -1;
     g_discs.msg_row = -1;
+    studio_test::repaints_asked(1);
+    // The answer is there when the check returns: nothing waits on the window's queue.
     discs_check(c.row, src / c.file);
-    EXPECT_EQ(g_discs.checking, c.row);  // the window goes on while the worker reads
-    take_next();
     // The answer, a message or the offer to copy, shows without waiting for the pointer.
     EXPECT_GE(studio_test::repaints_asked(1), 1) << c.file << " on row " << c.row;
-    EXPECT_EQ(g_discs.checking, -1);
     EXPECT_EQ(g_discs.pick, c.pick) << c.file << " on row " << c.row;
     EXPECT_EQ(g_discs.msg_row, c.msg_row) << c.file;
     if (c.msg_row >= 0) {
@@ -173,14 +172,12 @@ TEST_F(StudioDiscFolders, ChosenImagesAreCheckedOnAWorker) {
   // The row's very file gives a notice; the same name in other case is another file.
   g_discs.path[0] = src / "us.iso";
   discs_check(0, src / "us.iso");
-  take_next();
   EXPECT_EQ(g_discs.pick, -1);
   EXPECT_EQ(g_discs.msg, tx("hub.lang.already", {{"disc", tx("discs.us")}}));
   EXPECT_FALSE(g_discs.msg_err);
   put(src / "US.iso", image_bytes("RQ4E01"));
   g_discs.msg_row = -1;
   discs_check(0, src / "US.iso");
-  take_next();
   EXPECT_EQ(g_discs.pick, 0);
 }
 
@@ -230,8 +227,11 @@ TEST_F(StudioDiscFolders, ACopyRepaintsItsProgressUntilItEnds) {
   g_discs.pick_path = src / "game.iso";
   g_discs.pick_bytes = 64;
   const size_t before = window_timers().size();
+  studio_test::repaints_asked(1);
   discs_start(false);
   EXPECT_EQ(window_timers().size(), before + 1);
+  // The row's bar shows at once, before the timer's first tick.
+  EXPECT_GE(studio_test::repaints_asked(1), 1);
   take_next();
   EXPECT_EQ(window_timers().size(), before);
   EXPECT_EQ(g_discs.busy, -1);
@@ -341,7 +341,7 @@ fs::path pick_checked_image(const fs::path& src) {
   put(src / "mine.iso", image_bytes("RQ4P01"));
   pick_disc_queue(src / "mine.iso");
   pick_disc_file(1);
-  EXPECT_EQ(take_posted(), kDiscChecked);
+  EXPECT_EQ(g_discs.pick, 1);
   return src;
 }
 

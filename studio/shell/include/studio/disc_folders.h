@@ -27,7 +27,6 @@ inline constexpr const char* kDiscLogNames[kDiscRows] = {"US", "European", "Japa
 
 inline constexpr int32_t kDiscOpDone = 40;
 inline constexpr int32_t kDiscsRead = 41;
-inline constexpr int32_t kDiscChecked = 42;
 inline constexpr int32_t kDiscPicked = 43;
 inline constexpr int32_t kDiscPickOwn = 44;
 
@@ -42,7 +41,6 @@ struct DiscsUi {
   int busy = -1;
   bool busy_move = false;
   std::atomic<int> pct{0};
-  int checking = -1;  // the row whose chosen image is being checked
   int pick = -1;
   std::filesystem::path pick_path;
   uint64_t pick_bytes = 0;
@@ -69,14 +67,11 @@ struct DiscOpResult : AppRecord {
   std::string error;
   std::string file;
 };
+// A file chosen in the desktop's dialog, or the dialog's refusal, handed to the window.
 struct DiscCheckResult : AppRecord {
   int row = 0;
   std::filesystem::path file;
-  bool opened = false;
   std::string error;
-  std::string id;
-  int original = -1;
-  uint64_t bytes = 0;
   // What the window does once a file was chosen, before the check (none: nothing).
   void (*chosen)() = nullptr;
 };
@@ -88,9 +83,9 @@ DiscsRead discs_read(const std::filesystem::path folders[kDiscRows]);
 // Once a second: reads the folders on a worker when they changed and no image in them is
 // still growing (its size or time changed since the previous tick).
 void discs_watch();
-// Checks the chosen image for the row on a worker; the row shows "checking" meanwhile.
+// Checks the chosen image for the row on the window thread: the row's message, or the
+// pick that the panel then offers to copy or move.
 void discs_check(int row, const std::filesystem::path& file);
-void discs_checked(std::unique_ptr<DiscCheckResult> r);
 // Copies or moves the pending pick into its row's folder on a worker.
 void discs_start(bool move);
 void disc_op_done(std::unique_ptr<DiscOpResult> r);
