@@ -231,6 +231,7 @@ int chosen_animation() {
   const LearnRow* r = chosen_row();
   if (!r) return -1;
   if (r->group == 4) return g.viewer.animation_frames(r->anim) > 0 ? r->anim : -1;
+  if (r->slot < 0) return -1;
   if (third_part_alone(r->move)) {
     const int slot = turn1_slot(r->move);
     if (slot >= 0) {
@@ -238,7 +239,6 @@ int chosen_animation() {
       if (g.viewer.animation_frames(a) > 0) return a;
     }
   }
-  if (r->slot < 0) return -1;
   const int a = g.viewer.slot_animation(r->slot);
   return g.viewer.animation_frames(a) > 0 ? a : -1;
 }
@@ -375,6 +375,7 @@ void scrub_to(float x) {
   if (g.viewer.playing() == a && g.viewer.held() && g.viewer.once_frame() == int(frame)) return;
   g.viewer.seek(a, int(frame));
   playhead_timer();
+  invalidate_window(g.window);
 }
 
 void preview_reset() {

@@ -224,6 +224,28 @@ TEST_F(StudioPreview, EachMoveKindHandsOverItsScripts) {
   }
 }
 
+// A learnset row whose effect names no slot plays no animation, also on the turn that plays
+// a two-turn move's third script alone.
+TEST_F(StudioPreview, ARowWithoutASlotPlaysNoAnimation) {
+  g.selected = g.by_index.at(1);
+  g.tab = 1;
+  struct Case {
+    int turn, slot, want;
+  } cases[] = {{2, 1, 1}, {1, 1, 3}, {2, -1, -1}, {1, -1, -1}};
+  for (const Case& c : cases) {
+    LearnRow row;
+    row.group = 0;
+    row.move = 13;  // a two-turn move; its third script names slot 3
+    row.has_effect = true;
+    row.slot = c.slot;
+    g.learn = {row};
+    g.learn_group = 0;
+    g.learn_move = 13;
+    g.turn = c.turn;
+    EXPECT_EQ(chosen_animation(), c.want) << "turn " << c.turn << ", slot " << c.slot;
+  }
+}
+
 TEST_F(StudioPreview, TheArenaRoomIsGivenOnceAndAFailedOneIsTriedAgain) {
   vasktest::ScopedEnv env;
   struct Case {
@@ -374,13 +396,16 @@ TEST_F(StudioPreview, ScrubbingClampsToTheTimeline) {
   for (const Case& c : cases) {
     rec_.seeks.clear();
     rec_.held = false;
+    studio_test::repaints_asked(1);
     scrub_to(c.x);
     ASSERT_EQ(rec_.seeks.size(), 1u) << c.x;
     EXPECT_EQ(rec_.seeks[0].second, c.frame) << c.x;
+    EXPECT_GE(studio_test::repaints_asked(1), 1) << c.x;  // the playhead shows where it went
   }
   rec_.seeks.clear();
   scrub_to(900);  // held at that frame already: nothing
   EXPECT_TRUE(rec_.seeks.empty());
+  EXPECT_EQ(studio_test::repaints_asked(1), 0);
   g.tl_frames = 1;
   scrub_to(200);
   EXPECT_TRUE(rec_.seeks.empty());
