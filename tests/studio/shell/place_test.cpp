@@ -197,18 +197,35 @@ TEST_F(StudioPlace, TheStartUpLineNamesTheLongestWait) {
   EXPECT_EQ(text.find("[startup] ready", text.find("[startup] ready") + 1), std::string::npos);
 }
 
-TEST_F(StudioPlace, MarksWithoutAnyWaitNameNoStep) {
-  // The process's times could not be read: every mark carries 0 ms.
-  set_process_age_source(stepped_age);
-  g_age = 0;
-  startup_mark("log open");
-  startup_mark("settings read");
-  startup_report();
-  const std::string text = log();
-  EXPECT_NE(text.find("[startup] ready 0 ms after the program started: log open at 0 ms, settings read at 0 ms, "
-                      "first page shown at 0 ms; the longest wait was before \"\" (0 ms)"),
-            std::string::npos)
-      << text;
+// The first mark's own time is its wait, and of equal waits the earlier mark is named: with
+// every mark at 0 ms (the process's times could not be read) that is the first.
+TEST_F(StudioPlace, OfEqualWaitsTheEarlierMarkIsNamed) {
+  struct Case {
+    double first, second, shown;
+    const char* line;
+  } cases[] = {
+      {0, 0, 0,
+       "ready 0 ms after the program started: log open at 0 ms, settings read at 0 ms, first page shown at 0 ms; "
+       "the longest wait was before \"log open\" (0 ms)"},
+      {100, 200, 250,
+       "ready 250 ms after the program started: log open at 100 ms, settings read at 200 ms, first page shown at 250 "
+       "ms; the longest wait was before \"log open\" (100 ms)"},
+      {50, 150, 250,
+       "ready 250 ms after the program started: log open at 50 ms, settings read at 150 ms, first page shown at 250 "
+       "ms; the longest wait was before \"settings read\" (100 ms)"},
+  };
+  for (const Case& c : cases) {
+    place_reset();
+    set_process_age_source(stepped_age);
+    g_age = c.first;
+    startup_mark("log open");
+    g_age = c.second;
+    startup_mark("settings read");
+    g_age = c.shown;
+    startup_report();
+    const std::string text = log();
+    EXPECT_NE(text.find(std::string("[startup] ") + c.line), std::string::npos) << text;
+  }
 }
 
 TEST_F(StudioPlace, PageFrameStatisticsAreHandedOutOnce) {
