@@ -232,8 +232,6 @@ FlashKind flash_kind_of(const char* value) {
   if (v == "mix") return FlashKind::Mix;
   if (v == "species") return FlashKind::Species;
   if (v == "jump") return FlashKind::Jump;
-  logf(Level::Warn, "flash", "VASK_FLASH_KIND \"%s\" is not mix, species or jump: the ticks flip the tabs",
-       v.substr(0, 40).c_str());
   return FlashKind::Tabs;
 }
 

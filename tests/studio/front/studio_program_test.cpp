@@ -671,10 +671,7 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
     bool both_tabs;
   };
   const std::vector<Case> cases = {
-      {"VASK_FLASH_KIND=sideways",
-       {"[flash] VASK_FLASH_KIND \"sideways\" is not mix, species or jump: the ticks flip the tabs"},
-       {},
-       true},
+      {"VASK_FLASH_KIND=sideways", {"[flash] result: 6 screen reads"}, {"VASK_FLASH_KIND"}, true},
       {"VASK_FLASH_MOUSE=1", {"[flash] result: 6 screen reads", "click   tab Moves", "click   tab Overview"}, {}, true},
       // Each tick steps to the next species down the list, the page staying on the Overview.
       {"VASK_FLASH_KIND=species",

@@ -191,13 +191,10 @@ TEST(StudioFlash, TheKindIsReadFromItsWordAndABadOneKeepsTheFlip) {
       {"sideways", FlashKind::Tabs},
   };
   for (const auto& [value, want] : cases) EXPECT_EQ(flash_kind_of(value), want) << (value ? value : "(none)");
+  // Any other word means the flip, as no word does: the log says nothing of it.
   log_flush();
   const std::string text = studio_test::read_all(log_file_path().string());
-  EXPECT_NE(text.find("VASK_FLASH_KIND \"sideways\" is not mix, species or jump: the ticks flip the tabs"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("VASK_FLASH_KIND \"Jump\""), std::string::npos);
-  EXPECT_EQ(text.find("VASK_FLASH_KIND \"mix\""), std::string::npos);
+  EXPECT_EQ(text.find("VASK_FLASH_KIND"), std::string::npos) << text;
 }
 
 }  // namespace
