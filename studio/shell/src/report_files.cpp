@@ -53,7 +53,8 @@ std::vector<ReportFile> report_files(const ReportAsk& ask) {
     std::error_code ec;
     std::filesystem::create_directories(part.parent_path(), ec);
     save_session(part);
-    add_file(out, "open/studio-session.ini", part);
+    // Read back whatever was written: with no disc open that is nothing, and the entry is empty.
+    out.push_back({"open/studio-session.ini", read_all(part)});
     std::filesystem::remove(part, ec);
   }
   for (ReportFile& f : out) {

@@ -68,6 +68,12 @@ TEST(StudioReportFiles, TheEntriesInTheirOrder) {
   EXPECT_EQ(pc_zip_each(bytes.data(), bytes.size(), nullptr, nullptr), int(files.size()));
   size_t size = 0;
   EXPECT_NE(pc_zip_find(bytes.data(), bytes.size(), "settings/studio.ini", &size), nullptr);
+  // With no disc open the session writes nothing, and what is open is an empty entry.
+  g.disc.reset();
+  const std::vector<ReportFile> bare = report_files(ask);
+  ASSERT_FALSE(bare.empty());
+  EXPECT_EQ(bare.back().name, "open/studio-session.ini");
+  EXPECT_EQ(bare.back().data, "");
   win_state_reset();
   unsetenv("VASK_ROOT");
   pc_paths_reset();
