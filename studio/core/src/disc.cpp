@@ -52,21 +52,21 @@ std::map<std::string, uint32_t> parse_fst(const uint8_t* fst, size_t size) {
 }
 
 bool dol_read(const Bytes& dol, uint32_t addr, uint32_t n, Bytes& out) {
-  const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, n);
+  const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, n, DolFit::RangeOnly);
   if (at < 0) return false;
   out.assign(dol.begin() + at, dol.begin() + at + n);
   return true;
 }
 
 bool dol_word(const Bytes& dol, uint32_t addr, uint32_t* out) {
-  const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, 4);
+  const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, 4, DolFit::RangeOnly);
   if (at < 0) return false;
   *out = doredo::load_be32(dol.data() + at);
   return true;
 }
 
 bool dol_half(const Bytes& dol, uint32_t addr, uint16_t* out) {
-  const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, 2);
+  const int64_t at = dol_section_offset(dol.data(), dol.size(), addr, 2, DolFit::RangeOnly);
   if (at < 0) return false;
   *out = doredo::load_be16(dol.data() + at);
   return true;

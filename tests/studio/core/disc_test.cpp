@@ -25,6 +25,10 @@ TEST(StudioDisc, OpenGivesTheExactReasons) {
 
   EXPECT_EQ(vask_disc_open(tmp.file("missing.iso").c_str(), err, sizeof err), nullptr);
   EXPECT_EQ(strncmp(err, "The disc image couldn't be opened: ", 35), 0) << err;
+  // The disc library still holds that failure: a step that did not call it gives its reason
+  // alone, not the last failure's words.
+  EXPECT_EQ(vask_disc_open(nullptr, err, sizeof err), nullptr);
+  EXPECT_STREQ(err, "No disc image was given");
 
   // A file table with only its root entry.
   nodtest::Image img = nodtest::build_image({});
@@ -110,6 +114,38 @@ TEST(StudioDisc, MainExecutableReadsByAddress) {
   EXPECT_EQ(out, Bytes{9});
   EXPECT_FALSE(vask::dol_read(dol, 0x80004000, 4, out));
   EXPECT_FALSE(vask::dol_read(Bytes(dol.begin(), dol.begin() + 255), 0x80003004, 4, out));
+}
+
+// A section serves every range it holds whose bytes lie in the file: what its header
+// claims beyond the file's end, or that it is empty, takes nothing from the rest.
+TEST(StudioDisc, ASectionServesTheBytesTheFileHas) {
+  Bytes dol(0x200, 0);
+  gamedisc::be32(dol, 0x00, 0x100);  // text 0: 0x80003000, claims 0x1000 bytes, 0x100 in the file
+  gamedisc::be32(dol, 0x48, 0x80003000);
+  gamedisc::be32(dol, 0x90, 0x1000);
+  gamedisc::be32(dol, 0x1C, 0x1F0);  // data 0: 0x80100000, empty
+  gamedisc::be32(dol, 0x64, 0x80100000);
+  gamedisc::be32(dol, 0x08, 0x180);  // text 2: 0xFFFFFFF0 to the end of the address space
+  gamedisc::be32(dol, 0x50, 0xFFFFFFF0);
+  gamedisc::be32(dol, 0x98, 0x10);
+  for (size_t i = 0x100; i < 0x200; ++i) dol[i] = uint8_t(i);
+  struct Case {
+    uint32_t addr, n;
+    bool served;
+    uint8_t first;
+  };
+  for (const Case c :
+       {Case{0x80003000, 4, true, 0x00}, Case{0x800030FC, 4, true, 0xFC}, Case{0x800030FD, 4, false, 0},
+        Case{0x80003100, 0, true, 0}, Case{0x80003100, 1, false, 0}, Case{0x80100000, 0, true, 0},
+        Case{0x80100000, 1, false, 0}, Case{0xFFFFFFF0, 16, true, 0x80}, Case{0xFFFFFFFC, 8, false, 0}}) {
+    Bytes out = {9};
+    EXPECT_EQ(vask::dol_read(dol, c.addr, c.n, out), c.served) << std::hex << c.addr;
+    if (!c.served) EXPECT_EQ(out, Bytes{9}) << std::hex << c.addr;
+    if (c.served) {
+      EXPECT_EQ(out.size(), c.n);
+      if (c.n > 0) EXPECT_EQ(out[0], c.first) << std::hex << c.addr;
+    }
+  }
 }
 
 TEST(StudioDisc, ZeroLengthFileAndVaskFsysEntryFailures) {
