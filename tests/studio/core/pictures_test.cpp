@@ -1,5 +1,9 @@
 #include <png.h>
+#include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -123,9 +127,20 @@ bool read_png(const std::string& path, int* w, int* h, Bytes& rgba) {
   return ok;
 }
 
-// A picture export does not compress: one image data chunk of stored deflate blocks
-// holds each row as a filter byte 0 and the row's pixels as they are, with the stream's
-// own checksum.
+// The standard CRC-32 of PNG chunks, bit by bit.
+uint32_t chunk_crc(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ ((c & 1) != 0 ? 0xEDB88320u : 0);
+  }
+  return ~c;
+}
+
+// A picture export calls no compressor: after the signature, IHDR, one IDAT and IEND, each
+// with its CRC; the stream is the header 78 01, then each row as a filter byte 0 and the
+// row's pixels as they are, in stored blocks of 65,535 bytes but the last, then the
+// Adler-32 of those bytes.
 void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
   Bytes raw;
   for (int y = 0; y < h; ++y) {
@@ -133,34 +148,49 @@ void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
     raw.insert(raw.end(), pixels.begin() + std::ptrdiff_t(size_t(y) * w * 4),
                pixels.begin() + std::ptrdiff_t(size_t(y + 1) * w * 4));
   }
-  // The chunks after the signature.
+  const size_t blocks = (raw.size() + 65534) / 65535;
+  EXPECT_EQ(file.size(), raw.size() + 5 * blocks + 63);
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}));
   std::vector<std::string> types;
-  Bytes idat;
+  Bytes ihdr, idat;
+  uint32_t iend_crc = 0;
   for (size_t at = 8; at + 12 <= file.size();) {
     const uint32_t n = doredo::load_be32(file.data() + at);
     ASSERT_LE(at + 12 + n, file.size());
     types.emplace_back(reinterpret_cast<const char*>(file.data() + at + 4), 4);
-    if (types.back() == "IDAT")
-      idat.assign(file.begin() + std::ptrdiff_t(at + 8), file.begin() + std::ptrdiff_t(at + 8 + n));
+    const uint32_t stored_crc = doredo::load_be32(file.data() + at + 8 + n);
+    EXPECT_EQ(stored_crc, chunk_crc(file.data() + at + 4, 4 + n)) << types.back();
+    const Bytes data(file.begin() + std::ptrdiff_t(at + 8), file.begin() + std::ptrdiff_t(at + 8 + n));
+    if (types.back() == "IHDR") ihdr = data;
+    if (types.back() == "IDAT") idat = data;
+    if (types.back() == "IEND") iend_crc = stored_crc;
     at += 12 + n;
   }
   EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-  // The zlib stream: deflate, no preset dictionary, then stored blocks only.
+  EXPECT_EQ(iend_crc, 0xAE426082u);
+  ASSERT_EQ(ihdr.size(), 13u);
+  EXPECT_EQ(doredo::load_be32(ihdr.data()), uint32_t(w));
+  EXPECT_EQ(doredo::load_be32(ihdr.data() + 4), uint32_t(h));
+  EXPECT_EQ(Bytes(ihdr.begin() + 8, ihdr.end()), (Bytes{8, 6, 0, 0, 0}));
   ASSERT_GE(idat.size(), 6u);
-  EXPECT_EQ(idat[0] & 0x0F, 8);
-  EXPECT_EQ(idat[1] & 0x20, 0);
+  EXPECT_EQ(idat[0], 0x78);
+  EXPECT_EQ(idat[1], 0x01);
   Bytes data;
-  size_t at = 2;
+  size_t at = 2, seen = 0;
   for (bool last = false; !last;) {
     ASSERT_LE(at + 5, idat.size());
     ASSERT_LE(idat[at], 1) << "a block that is not stored";
     last = idat[at] == 1;
     const uint16_t len = uint16_t(idat[at + 1] | idat[at + 2] << 8);
     EXPECT_EQ(uint16_t(~len), uint16_t(idat[at + 3] | idat[at + 4] << 8));
+    if (!last) EXPECT_EQ(len, 65535u);
     ASSERT_LE(at + 5 + len, idat.size());
     data.insert(data.end(), idat.begin() + std::ptrdiff_t(at + 5), idat.begin() + std::ptrdiff_t(at + 5 + len));
     at += 5 + len;
+    ++seen;
   }
+  EXPECT_EQ(seen, blocks);
   EXPECT_EQ(data, raw);
   ASSERT_EQ(at + 4, idat.size());
   uint32_t s1 = 1, s2 = 0;
@@ -171,14 +201,17 @@ void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
   EXPECT_EQ(doredo::load_be32(idat.data() + at), s2 << 16 | s1);
 }
 
-TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
+TEST(StudioPng, PicturesAreTheirRowsInStoredBlocks) {
   vask_test::TempFolder tmp;
   struct Case {
     int w, h;
+    size_t file_size;
   };
-  // 1 x 1; 65,535 bytes of raw image data (3 rows of a filter byte and 5,461 pixels);
-  // 65,536 bytes of pixels.
-  for (const Case c : {Case{1, 1}, Case{5461, 3}, Case{128, 128}}) {
+  // 1 x 1; 65,535 bytes of raw image data (3 rows of a filter byte and 5,461 pixels), one
+  // final block; 65,540 (4 rows of 4,096 pixels), a full block and one of 5 bytes; a
+  // million pixels in 62 blocks.
+  for (const Case c :
+       {Case{1, 1, 73}, Case{5461, 3, 65535 + 5 + 63}, Case{4096, 4, 65540 + 10 + 63}, Case{1000, 1000, 4001373}}) {
     Bytes pixels(size_t(c.w) * c.h * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 5);
     VaskImage img{c.w, c.h, pixels.data()};
@@ -191,20 +224,49 @@ TEST(StudioPng, PicturesDecodeBackToTheirPixels) {
     EXPECT_EQ(h, c.h);
     EXPECT_EQ(back, pixels);
     const Bytes file = vask_test::read_bytes(path);
+    EXPECT_EQ(file.size(), c.file_size) << c.w << " x " << c.h;
     expect_stored(file, pixels, c.w, c.h);
-    if (c.w == 1) EXPECT_EQ(file.size(), 73u);  // signature 8, IHDR 25, IDAT 28, IEND 12
   }
   uint8_t one[4] = {1, 2, 3, 4};
   VaskImage zero{0, 1, one};
   EXPECT_EQ(vask_png_write(tmp.file("zero.png").c_str(), &zero), 0);
+  VaskImage flat{1, 0, one};
+  EXPECT_EQ(vask_png_write(tmp.file("flat.png").c_str(), &flat), 0);
   VaskImage none{1, 1, nullptr};
   EXPECT_EQ(vask_png_write(tmp.file("none.png").c_str(), &none), 0);
-  EXPECT_FALSE(std::filesystem::exists(tmp.file("zero.png")));
+  EXPECT_EQ(vask_png_write(nullptr, &none), 0);
+  EXPECT_EQ(vask_png_write(tmp.file("null.png").c_str(), nullptr), 0);
+  for (const char* name : {"zero.png", "flat.png", "none.png", "null.png"})
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(name))) << name;
   VaskImage ok{1, 1, one};
   EXPECT_EQ(vask_png_write(tmp.file("no/such/folder/x.png").c_str(), &ok), 0);  // no folders made
   EXPECT_FALSE(std::filesystem::exists(tmp.file("no")));
   tmp.write("plain", {1});
   EXPECT_EQ(vask_png_write(tmp.file("plain/x.png").c_str(), &ok), 0);  // a file is no folder
+}
+
+// An export that cannot be finished (here the process may write no file past 4 KiB) leaves
+// the file it was to replace as it was, where writing over it in place would leave a cut
+// picture and lose the old one.
+TEST(StudioPng, AFailedExportKeepsTheFileItWouldReplace) {
+  vask_test::TempFolder tmp;
+  const std::string path = tmp.file("shot.png");
+  const Bytes old = {'o', 'l', 'd'};
+  tmp.write("shot.png", old);
+  Bytes pixels(size_t(100) * 100 * 4, 0x5A);
+  VaskImage img{100, 100, pixels.data()};
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*was)(int) = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int written = vask_png_write(path.c_str(), &img);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, was);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(vask_test::read_bytes(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(StudioPng, DataTooLargeForOneChunkIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <span>
 
@@ -12,6 +13,101 @@ namespace doredo::png {
 namespace {
 
 constexpr uint64_t kChunkLimit = 0x7FFFFFFF;
+constexpr uint32_t kStoredBlock = 65535;  // the most bytes one stored deflate block holds
+
+// Stored blocks need no compressor: the stream is the rows themselves, framed and checked
+// here, so a picture costs one pass over its bytes and every file has the same layout.
+const uint32_t* crc_table() {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table.data();
+}
+
+uint32_t crc(uint32_t reg, const uint8_t* p, size_t n) {
+  const uint32_t* table = crc_table();
+  for (size_t i = 0; i < n; ++i) reg = (reg >> 8) ^ table[(reg ^ p[i]) & 0xFF];
+  return reg;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  out.insert(out.end(), b, b + 4);
+}
+
+// Closes the chunk whose length word sits at `at`: its length, then the CRC of its type
+// and data.
+void end_chunk(std::vector<uint8_t>& out, size_t at) {
+  const uint32_t n = uint32_t(out.size() - at - 8);
+  for (int k = 0; k < 4; ++k) out[at + size_t(k)] = uint8_t(n >> (24 - 8 * k));
+  put32(out, ~crc(0xFFFFFFFFu, out.data() + at + 4, out.size() - at - 4));
+}
+
+size_t begin_chunk(std::vector<uint8_t>& out, const char* type) {
+  const size_t at = out.size();
+  put32(out, 0);
+  out.insert(out.end(), type, type + 4);
+  return at;
+}
+
+struct StoredStream {
+  std::vector<uint8_t>& out;
+  uint64_t left;  // raw bytes not yet given a block
+  uint32_t room = 0;  // bytes the open block still takes
+  uint32_t s1 = 1, s2 = 0;
+
+  void put(const uint8_t* p, size_t n) {
+    while (n > 0) {
+      if (room == 0) {
+        room = left < kStoredBlock ? uint32_t(left) : kStoredBlock;
+        left -= room;
+        const uint8_t head[5] = {uint8_t(left == 0 ? 1 : 0), uint8_t(room), uint8_t(room >> 8), uint8_t(~room),
+                                 uint8_t(~room >> 8)};
+        out.insert(out.end(), head, head + 5);
+      }
+      const size_t take = n < room ? n : room;
+      out.insert(out.end(), p, p + take);
+      for (size_t i = 0; i < take; ++i) {
+        s1 = (s1 + p[i]) % 65521;
+        s2 = (s2 + s1) % 65521;
+      }
+      p += take;
+      n -= take;
+      room -= uint32_t(take);
+    }
+  }
+};
+
+void encode_stored(const uint8_t* rgba, uint32_t width, uint32_t height, uint64_t raw, std::vector<uint8_t>& out) {
+  const uint64_t blocks = (raw + kStoredBlock - 1) / kStoredBlock;
+  out.reserve(size_t(raw + 5 * blocks + 63));
+  static constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  out.insert(out.end(), kSignature, kSignature + 8);
+  size_t at = begin_chunk(out, "IHDR");
+  put32(out, width);
+  put32(out, height);
+  const uint8_t kinds[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, no filters, no interlace
+  out.insert(out.end(), kinds, kinds + 5);
+  end_chunk(out, at);
+  at = begin_chunk(out, "IDAT");
+  out.push_back(0x78);
+  out.push_back(0x01);
+  StoredStream stream{out, raw};
+  const uint8_t no_filter = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    stream.put(&no_filter, 1);
+    stream.put(rgba + uint64_t(y) * width * 4, size_t(width) * 4);
+  }
+  put32(out, stream.s2 << 16 | stream.s1);
+  end_chunk(out, at);
+  end_chunk(out, begin_chunk(out, "IEND"));
+}
 
 void append(png_structp png, png_bytep data, png_size_t size) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -46,18 +142,7 @@ bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, int level
   }
   png_set_user_limits(png, width, height);
   png_set_write_fn(png, out, append, no_flush);
-  if (level >= 0) {
-    png_set_compression_level(png, level > 9 ? 9 : level);
-    if (level == 0) {
-      // Filters only help a compressor; stored blocks would just carry their bytes. The
-      // stream is the size of the rows and a few bytes a block, so one buffer of that size
-      // makes it one image data chunk.
-      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-      const uint64_t raw = uint64_t(height) * (1 + uint64_t(width) * 4);
-      const uint64_t stream = raw + raw / 32 + 1024;
-      png_set_compression_buffer_size(png, size_t(stream < kChunkLimit ? stream : kChunkLimit));
-    }
-  }
+  if (level > 0) png_set_compression_level(png, level > 9 ? 9 : level);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   for (uint32_t y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(rgba + uint64_t(y) * width * 4);
@@ -71,16 +156,15 @@ bool encode_into(const uint8_t* rgba, uint32_t width, uint32_t height, int level
 
 bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out, int level) {
   if (rgba == nullptr || width == 0 || height == 0) return false;
-  if (uint64_t(height) * (1 + uint64_t(width) * 4) > kChunkLimit) return false;
-  std::vector<png_bytep> rows(height);
+  const uint64_t raw = uint64_t(height) * (1 + uint64_t(width) * 4);
+  if (raw > kChunkLimit) return false;
   std::vector<uint8_t> bytes;
-  // Stored blocks come out the size of the rows and a little more: taken at once, the
-  // encoder's appends neither copy what they wrote nor touch new pages as the stream grows.
   if (level == 0) {
-    const uint64_t raw = uint64_t(height) * (1 + uint64_t(width) * 4);
-    bytes.reserve(size_t(raw + raw / 32 + 4096));
+    encode_stored(rgba, width, height, raw, bytes);
+  } else {
+    std::vector<png_bytep> rows(height);
+    if (!encode_into(rgba, width, height, level, rows.data(), &bytes)) return false;
   }
-  if (!encode_into(rgba, width, height, level, rows.data(), &bytes)) return false;
   out.swap(bytes);
   return true;
 }

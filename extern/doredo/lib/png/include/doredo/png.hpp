@@ -1,9 +1,10 @@
-// The product's one PNG writer and reader, through libpng. The writer (8-bit RGBA) makes
-// the picture exports of the studio and the command-line tool, and any other picture the
-// product saves; files go through the atomic writer, so a target is either its old self or
-// the whole new file. The reader turns the pictures players and modders hand us (texture
-// packs, the screens' pictures, disc labels) into 8-bit RGBA, within limits checked on the
-// header before any pixel memory exists, so a damaged or hostile file costs nothing.
+// The product's one PNG writer and reader. The writer (8-bit RGBA, compressed through
+// libpng or stored without a compressor) makes the picture exports of the studio and the
+// command-line tool, and any other picture the product saves; files go through the atomic
+// writer, so a target is either its old self or the whole new file. The reader turns the
+// pictures players and modders hand us (texture packs, the screens' pictures, disc labels)
+// into 8-bit RGBA, within limits checked on the header before any pixel memory exists, so
+// a damaged or hostile file costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,12 @@ namespace doredo::png {
 // `out`. False, with `out` untouched, for a null picture, a size of 0, or a picture whose
 // raw image data (a filter byte and 4 bytes a pixel per row, counted in 64 bits) would not
 // fit in one image data chunk (2^31 - 1 bytes). `level` is zlib's compression level:
-// -1 its default, 0 stored blocks without filters in one image data chunk, for pictures
-// written every frame that must cost one pass over their bytes (frame dumps, screenshots)
-// and for the studio's exports, which keep their bytes as they are; others are clamped to
-// 9.
+// -1 its default, others clamped to 9; 0 calls no compressor at all: unfiltered rows in
+// stored blocks of at most 65,535 bytes under the stream header 78 01, in one image data
+// chunk, the checksums computed here, so the file is the raw rows plus 5 bytes a block and
+// 63 of framing. That is for pictures written every frame that must cost one pass over
+// their bytes (frame dumps, screenshots) and for the studio's exports, which keep their
+// bytes as they are.
 bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out, int level = -1);
 
 // Encodes as above and writes the file atomically; true when it is complete.
