@@ -1,6 +1,7 @@
 // Finding a move-effect script on the disc: the one the game plays for a move's part,
 // preferring the user's own version, or the first entry of a script archive by name.
-#include "doredo/text.hpp"
+#include <string_view>
+
 #include "internal.hpp"
 
 namespace {
@@ -39,7 +40,10 @@ VaskWzx* named_script(vask::Disc& d, const std::string& name) {
   std::lock_guard<std::recursive_mutex> hold(d.lock);
   d.load_toc();
   for (const auto& [id, path] : d.toc) {
-    if (doredo::text::file_name(path) != name) continue;
+    // The table's names are the disc's paths, whose only separator is the slash: a
+    // backslash is part of a name.
+    const size_t slash = path.rfind('/');
+    if (std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) != name) continue;
     vask::Bytes arc;
     if (!d.read_archive(path, arc)) return nullptr;
     const auto entries = vask::fsys_entries(arc);

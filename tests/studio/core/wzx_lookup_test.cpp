@@ -86,7 +86,8 @@ class StudioWzxLookup : public ::testing::Test {
                                              {0x4002, "WZX_X"},
                                              {0x4004, "a/wzx_x"},
                                              {0x4003, "b/wzx_x"},
-                                             {0x4005, "wzx_empty"}})},
+                                             {0x4005, "wzx_empty"},
+                                             {0x3FFF, "c\\wzx_x"}})},
         {"wzx_moves.fsys",
          arc(0x4000, {Entry{1, 0x1E, script(101), false, "a", ""}, Entry{2, 0x1E, script(102), true, "b", ""},
                       Entry{3, 0x1E, script(103), false, "c", ""}, Entry{4, 0x1E, script(104), false, "d", ""},
@@ -96,6 +97,7 @@ class StudioWzxLookup : public ::testing::Test {
         {"a/wzx_x.fsys", arc(0x4004, {Entry{1, 0x1E, script(204), false, "x", ""}})},
         {"b/wzx_x.fsys", arc(0x4003, {Entry{1, 0x1E, script(203), false, "x", ""}})},
         {"wzx_empty.fsys", arc(0x4005, {Entry{1, 0x1E, Bytes(), false, "x", ""}})},
+        {"c\\wzx_x.fsys", arc(0x3FFF, {Entry{1, 0x1E, script(205), false, "x", ""}})},
     };
     const nodtest::Image image = nodtest::build_image(o);
     disc_.reset(vask_disc_open(tmp_.write("effects.iso", gamedisc::container(image, "iso")).c_str(), nullptr, 0));
@@ -123,7 +125,9 @@ TEST_F(StudioWzxLookup, ByMove) {
 }
 
 TEST_F(StudioWzxLookup, ByName) {
-  EXPECT_EQ(marker(vask_wzx_named(disc_.get(), "wzx_x")), 203);  // the lower archive id
+  // The lower archive id; a backslash is no separator, so c\wzx_x (lower still) is another name.
+  EXPECT_EQ(marker(vask_wzx_named(disc_.get(), "wzx_x")), 203);
+  EXPECT_EQ(marker(vask_wzx_named(disc_.get(), "c\\wzx_x")), 205);
   EXPECT_EQ(marker(vask_wzx_named(disc_.get(), "wzx_x2")), 201);
   EXPECT_EQ(marker(vask_wzx_named(disc_.get(), "WZX_X")), 202);
   EXPECT_EQ(marker(vask_wzx_named(disc_.get(), "wzx_moves")), 101);
