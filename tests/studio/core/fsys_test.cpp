@@ -90,6 +90,41 @@ TEST(StudioFsys, EntryListsSkipRecordsOutsideTheArchive) {
   EXPECT_TRUE(vask::fsys_load(arc, e).empty());
 }
 
+// Two bounds on damaged lists: an entry list that the archive's end cuts has no more
+// entries (reading its missing words as 0 would make the header the record of every
+// position up to the count), and a name stops after 255 bytes (100,000 records could name
+// one long run of bytes each).
+TEST(StudioFsys, DamagedListsCostOnlyWhatTheyHold) {
+  using fsys_test::Entry;
+  fsys_test::Layout layout;
+  Bytes arc = fsys_test::build_archive(7, {Entry{1, 5, Bytes(4, 'a'), false, "one", ""}}, false, &layout);
+  const uint32_t record = uint32_t(layout.records[0]);
+  // The entry list moves to the archive's last word, and the count says 3.
+  arc.resize((arc.size() + 3) / 4 * 4 + 4, 0);
+  gamedisc::be32(arc, arc.size() - 4, record);
+  gamedisc::be32(arc, layout.table, uint32_t(arc.size() - 4));
+  gamedisc::be32(arc, 0x0C, 3);
+  auto entries = vask::fsys_entries(arc);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].index, 0);
+  EXPECT_EQ(entries[0].name, "one");
+
+  // A name of 300 bytes, then one that the archive's end stops.
+  const uint32_t long_name = uint32_t(arc.size());
+  arc.insert(arc.end(), 300, 'n');
+  arc.push_back(0);
+  gamedisc::be32(arc, record + 36, long_name);
+  entries = vask::fsys_entries(arc);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, std::string(255, 'n'));
+  const uint32_t last = uint32_t(arc.size());
+  arc.insert(arc.end(), {'e', 'n', 'd'});
+  gamedisc::be32(arc, record + 36, last);
+  entries = vask::fsys_entries(arc);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "end");
+}
+
 bool same_entries(const std::vector<vask::FsysEntry>& a, const std::vector<vask::FsysEntry>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
