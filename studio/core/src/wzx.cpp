@@ -208,7 +208,7 @@ void fill_time_point(VaskWzxEntry& e, int32_t length, const char* what, int i) {
     if (what == nullptr)
       fprintf(stderr, "[wzx fill] entry %d effect kind %d: time point %d = %d\n", i, e.effect_kind, e.length_index - 1,
               length);
-    else fprintf(stderr, "[wzx fill] entry %d model: time point %d = %d\n", i, e.length_index - 1, length);
+    else fprintf(stderr, "[wzx fill] entry %zu model: time point %d = %d\n", size_t(i), e.length_index - 1, length);
   }
 }
 
