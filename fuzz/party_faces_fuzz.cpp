@@ -22,7 +22,7 @@ void party_faces_note(void* user, uint32_t, const FsysEntryInfo* e) {
 }
 
 // The walk a reader of damaged archives takes, for the ids only.
-constexpr FsysReadOptions kPartyFacesIds = {40, 64, 1, 1, 0, 1};
+constexpr FsysReadOptions kPartyFacesIds = {40, 64, 1, 1, 0, 1, 0};
 
 // The port's low-memory area, where the stand-ins lie, as a region textures may lie in.
 constexpr uintptr_t kLowMemory = 0x40000000;

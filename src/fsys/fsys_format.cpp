@@ -35,8 +35,8 @@ FsysEntryInfo entry_at(const uint8_t* base, uint32_t record) {
 
 }  // namespace
 
-const FsysReadOptions FSYS_READ_GAME = {FSYS_ENTRY_RECORD_SIZE, 0, 0, 0, 0, 0};
-const FsysReadOptions FSYS_READ_STUDIO = {80, 100000, 1, 1, 1, 1};
+const FsysReadOptions FSYS_READ_GAME = {FSYS_ENTRY_RECORD_SIZE, 0, 0, 0, 0, 0, 0};
+const FsysReadOptions FSYS_READ_STUDIO = {80, 100000, 1, 1, 1, 1, 255};
 
 extern "C" uint32_t fsysEntryGetType(uint32_t id) { return (id >> 9) & 0x3F; }
 
@@ -84,8 +84,9 @@ size_t fsys_toc_rows(const uint8_t* toc, size_t size, const FsysReadOptions* opt
     if (!inside(at, 8, size)) break;
     const uint32_t name = doredo::load_be32(toc + at + 4);
     if (name >= size) continue;
-    const void* nul = memchr(toc + name, 0, size - name);
-    const size_t length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - (toc + name)) : size - name;
+    const size_t room = options->maxName != 0 && size - name > options->maxName ? options->maxName : size - name;
+    const void* nul = memchr(toc + name, 0, room);
+    const size_t length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - (toc + name)) : room;
     const FsysTocRow r = {doredo::load_be32(toc + at), reinterpret_cast<const char*>(toc + name), length};
     if (visit != nullptr) visit(user, &r);
     ++visited;

@@ -40,7 +40,7 @@ inline constexpr size_t kKeptMax = 96u << 20;  // low memory kept for one langua
 inline constexpr size_t kTextsMax = 400000;  // texts of one language
 // How the layer reads a language disc's archives: records of 40 bytes, the magic required,
 // a damaged position costing only itself.
-inline constexpr FsysReadOptions kArchiveRead = {40, 0, 1, 1, 0, 1};
+inline constexpr FsysReadOptions kArchiveRead = {40, 0, 1, 1, 0, 1, 0};
 inline constexpr uint32_t kMessageBankType = 5;  // the archive entry kinds read
 inline constexpr uint32_t kFontType = 6;
 inline constexpr uint32_t kTextureType = 9;

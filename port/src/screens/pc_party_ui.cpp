@@ -33,7 +33,7 @@ constexpr size_t kChunk = 1u << 20;
 constexpr int kSlots = 6;
 
 // The face walk: records of 40 bytes, the magic required, damage costs only itself.
-constexpr FsysReadOptions kFaceRead = {40, 0, 1, 1, 0, 1};
+constexpr FsysReadOptions kFaceRead = {40, 0, 1, 1, 0, 1, 0};
 
 struct Entry {
   uint32_t dataOff;

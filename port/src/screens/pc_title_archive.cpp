@@ -14,7 +14,7 @@ constexpr size_t kUnpackBound = 9;  // output bytes per input byte at most
 
 // The walk the title pictures take: records of 40 bytes, the magic required, and a damaged
 // position costs only itself.
-constexpr FsysReadOptions kTitleRead = {40, 0, 1, 1, 0, 1};
+constexpr FsysReadOptions kTitleRead = {40, 0, 1, 1, 0, 1, 0};
 
 struct Lookup {
   const uint8_t* arc;

@@ -192,6 +192,10 @@ TEST(StudioFsys, ArchiveTableTakesTheLastRowOfAnId) {
   EXPECT_EQ(m.at(0x10), "second");
   EXPECT_EQ(m.at(0x20), "b");
   EXPECT_TRUE(vask::parse_toc(Bytes(toc.begin(), toc.begin() + 11)).empty());
+  // A name stops after 255 bytes: every row could name its own run as long as the file.
+  const auto cut = vask::parse_toc(fsys_test::build_toc({{0x30, std::string(300, 'n')}, {0x31, "after"}}));
+  EXPECT_EQ(cut.at(0x30), std::string(255, 'n'));
+  EXPECT_EQ(cut.at(0x31), "after");
 }
 
 // The studio and the tool take an entry through vask_fsys_entry: a packed entry whose

@@ -94,6 +94,9 @@ typedef struct FsysReadOptions {
   uint8_t dropDamaged;
   uint8_t lastIdWins;  // of table-of-contents rows with one id, the last names the archive
   uint8_t wholeStream;  // LZSS: every byte after the 16-byte header is stream, whatever compSize says
+  // Bytes of a table-of-contents name looked at under dropDamaged, at most (0: up to the
+  // end of the bytes): every row may name one long run of bytes of its own.
+  uint32_t maxName;
 } FsysReadOptions;
 
 // The game's loader: what it keeps in memory must hold every record it may follow.
