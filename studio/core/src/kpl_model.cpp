@@ -21,6 +21,7 @@ constexpr int kMaxDepth = 200;
 constexpr int kMaxRobj = 64;
 constexpr int kMaxDobj = 512;
 constexpr int kMaxPobj = 4096;
+constexpr size_t kMaxSymbol = 255;
 constexpr double kDegToRad = 0.017453292;  // the game's factor, not the full pi / 180
 
 void free_model(VaskModel* m) {
@@ -199,8 +200,10 @@ bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corne
     if (S + so >= dat.size()) continue;
     const char* start = reinterpret_cast<const char*>(dat.data() + S + so);
     const size_t left = size_t(dat.size() - (S + so));
-    const void* nul = memchr(start, 0, left);
-    const std::string_view name(start, nul != nullptr ? size_t(static_cast<const char*>(nul) - start) : left);
+    // Symbols are short; each entry of the table could name its own long run of bytes.
+    const size_t most = left < kMaxSymbol ? left : kMaxSymbol;
+    const void* nul = memchr(start, 0, most);
+    const std::string_view name(start, nul != nullptr ? size_t(static_cast<const char*>(nul) - start) : most);
     const auto it = roots.find(name);
     if (it != roots.end()) {
       it->second = offset;
@@ -257,9 +260,6 @@ bool parse_kpl_model_capped(const Bytes& dat, VaskModel* out, uint64_t max_corne
       read_animations(P, set, root_joints[0], *mi);
       read_tex_animations(P, set, root_joints[0], *mi);
       read_shape_animations(P, set, root_joints[0], *mi);
-      if (P.animation_left == 0) {
-        fprintf(stderr, "[kpl] the model's animation lists outgrow what a model holds: the rest is left out\n");
-      }
     }
   }
 

@@ -74,6 +74,35 @@ TEST(StudioModelAnim, ParticleKeyNamesBankAndEmitter) {
   EXPECT_EQ(vask_model_particle_keys(m.get(), 1, k, 2), 0);
 }
 
+// Particle keys are looked for frame by frame in at most 65,536 frames: an end frame
+// from a damaged file (here a billion) would step for ever. A key at frame 70,000 lies
+// beyond them.
+TEST(StudioModelAnim, ParticleKeysAreSteppedThroughAtMost65536Frames) {
+  Builder B;
+  const int root = B.joint(-1, {});
+  B.dobj(root, 0, {triangle(B)});
+  Curve key;
+  key.type = 40;
+  key.keys = kpltest::KeyStream()
+                 .header(kpltest::kOpKey, 3)
+                 .raw({0x81, 0, 0, 0})
+                 .wait(60000)
+                 .raw({0x82, 0, 0, 0})
+                 .wait(10000)
+                 .raw({0x83, 0, 0, 0})
+                 .wait(10)
+                 .bytes();
+  B.anims.push_back(B.joint_anim(1e9f, {{root, {key}}}));
+  Model m;
+  ASSERT_TRUE(m.parse(B.finish()));
+  VaskParticleKey k[4] = {};
+  ASSERT_EQ(vask_model_particle_keys(m.get(), 0, k, 4), 2);
+  EXPECT_EQ(k[0].frame, 0);
+  EXPECT_EQ(k[0].emitter, 1);
+  EXPECT_EQ(k[1].frame, 60000);
+  EXPECT_EQ(k[1].emitter, 2);
+}
+
 TEST(StudioModelAnim, PassScale) {
   for (const bool pass : {true, false}) {
     Builder B;
@@ -247,10 +276,18 @@ TEST(StudioModelAnim, TextureAnimationsThatLoopOrShareAreBounded) {
     Model m;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(m.parse(file)) << loops;
-    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a bound met says nothing
     EXPECT_EQ(m->animation_count, 256) << loops;
-    EXPECT_EQ(log.find("[kpl] the model's animation lists outgrow what a model holds") != std::string::npos, !loops)
-        << log;
+    // What the readers kept: a looping list once per animation; shared lists, which would
+    // give 256 x 512 x 64 texture animations of 256 images each, up to the budget.
+    uint64_t kept = 0;
+    for (const auto& an : m.in().anims)
+      for (const auto& e : an.tex) kept += 1 + e.images.size();
+    if (loops) {
+      EXPECT_EQ(kept, 256u * (1 + 256));
+    } else {
+      EXPECT_LE(kept, uint64_t(1) << 21);
+    }
   }
 }
 

@@ -109,6 +109,24 @@ TEST(StudioModelReader, RootJointsByName) {
   EXPECT_EQ(m->animation_count, 0);
 }
 
+// A symbol stops after 255 bytes: every entry of the public table could name a run of
+// its own as long as the file. So a name of 300 bytes that ends in "_joint" is no root
+// joint's name, while one of 255 bytes is.
+TEST(StudioModelReader, SymbolsStopAfter255Bytes) {
+  Archive a;
+  kpltest::Joint jd;
+  jd.position[0] = 1;
+  const uint32_t long_one = kpltest::joint(a, jd);
+  jd.position[0] = 2;
+  const uint32_t fitting = kpltest::joint(a, jd);
+  a.add_public(std::string(294, 'x') + "_joint", long_one);
+  a.add_public(std::string(249, 'y') + "_joint", fitting);
+  Model m;
+  EXPECT_FALSE(m.parse(a.finish()));  // joints without meshes or animations
+  ASSERT_EQ(m->joint_count, 1);
+  EXPECT_EQ(m.in().joints[0].offset, fitting + 32);
+}
+
 TEST(StudioModelReader, ModelSetsAndAnimations) {
   // The first model set has no joint; the second one's joint is the only root, and the
   // animations come from the first set, walked against that root.
