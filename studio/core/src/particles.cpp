@@ -34,8 +34,13 @@ constexpr uint32_t kMaxEmitters = 4096;
 constexpr uint32_t kMaxGroups = 1024;
 constexpr uint32_t kMaxImages = 256;
 constexpr uint32_t kRecordHead = 60;
+// The pixels one bank decodes: 16 bytes for each byte of the file and 16 MiB more. Without
+// shared data no format makes more than 8 of a byte (I4, C4, CMPR), so only a file whose
+// tables name the same data again and again (up to 262,144 pictures of 4 MiB) reaches it.
+constexpr uint64_t kDecodedPerByte = 16;
+constexpr uint64_t kMinDecoded = uint64_t(16) << 20;
 
-void read_group(VaskParticleBank& b, uint32_t gp, VaskParticleBank::Group& g) {
+void read_group(VaskParticleBank& b, uint32_t gp, VaskParticleBank::Group& g, uint64_t& budget) {
   using vask::be32;
   const vask::Bytes& d = b.data;
   g.num = be32(d, gp);
@@ -61,7 +66,9 @@ void read_group(VaskParticleBank& b, uint32_t gp, VaskParticleBank::Group& g) {
       }
     }
     VaskImage img{};
-    if (g.w >= 1 && g.w <= 1024 && g.h >= 1 && g.h <= 1024 && image != 0 && uint64_t(b.tex) + image < d.size()) {
+    const uint64_t pixels = uint64_t(g.w) * g.h * 4;
+    if (g.w >= 1 && g.w <= 1024 && g.h >= 1 && g.h <= 1024 && image != 0 && uint64_t(b.tex) + image < d.size() &&
+        pixels <= budget) {
       const size_t at = size_t(b.tex) + image;
       vask::Bytes rgba;
       if (vask::decode_gx(d.data() + at, d.size() - at, int(g.fmt), int(g.w), int(g.h), paletted ? &palette : nullptr,
@@ -71,6 +78,7 @@ void read_group(VaskParticleBank& b, uint32_t gp, VaskParticleBank::Group& g) {
         memcpy(img.rgba, rgba.data(), rgba.size());
         img.width = int32_t(g.w);
         img.height = int32_t(g.h);
+        budget -= pixels;
       }
     }
     g.images.push_back(img);
@@ -119,10 +127,11 @@ VaskParticleBank* read_bank(const uint8_t* p, size_t size) {
     const uint32_t groups = be32(d, b->tex);
     if (groups > kMaxGroups) return nullptr;
     b->groups.resize(groups);
+    uint64_t budget = kDecodedPerByte * uint64_t(size) + kMinDecoded;
     for (uint32_t g = 0; g < groups; ++g) {
       const uint32_t go = be32(d, uint64_t(b->tex) + 4 + 4ull * g);
       if (go == 0 || uint64_t(b->tex) + go >= size) continue;
-      read_group(*b, b->tex + go, b->groups[g]);
+      read_group(*b, b->tex + go, b->groups[g], budget);
     }
   }
   return b.release();

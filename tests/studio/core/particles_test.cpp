@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "doredo/byte_order.hpp"
+
 #include "studio/core/core_test_support.h"
 
 namespace particles_test {
@@ -121,6 +123,41 @@ TEST(StudioParticles, TextureGroups) {
   EXPECT_EQ(vask_particle_group(b.get(), 3, &fmt, &w, &h, &images), 0);
   EXPECT_EQ(vask_particle_group_count(nullptr), 0);
   vask_particle_bank_free(nullptr);
+}
+
+// A bank whose table names one picture's data for all 256 images of a group: the pixels
+// one bank decodes are bounded by its size (16 bytes for each of its bytes, and 16 MiB),
+// so a file of half a megabyte does not unpack to a gigabyte; the rest keep their place,
+// undecoded, as a picture that does not decode does.
+TEST(StudioParticles, DecodedPicturesHaveABudget) {
+  gamedisc::ParticleGroup i4;
+  i4.fmt = 0;
+  i4.w = i4.h = 1024;
+  i4.num = 256;
+  i4.images = {Bytes(1024 * 1024 / 2, 0x5A)};
+  Bytes file = gamedisc::particle_file(0, 0, {}, {i4});
+  const uint32_t tex = doredo::load_be32(file.data() + 8);
+  const uint32_t entries = tex + doredo::load_be32(file.data() + tex + 4) + 24;
+  const uint32_t first = doredo::load_be32(file.data() + entries);
+  ASSERT_NE(first, 0u);
+  for (uint32_t k = 1; k < 256; ++k) gamedisc::be32(file, entries + 4 * k, first);
+  BankPtr b = read(file);
+  ASSERT_TRUE(b);
+  int32_t images = 0;
+  ASSERT_EQ(vask_particle_group(b.get(), 0, nullptr, nullptr, nullptr, &images), 1);
+  EXPECT_EQ(images, 256);
+  uint64_t decoded = 0;
+  int with_pixels = 0;
+  for (int k = 0; k < 256; ++k) {
+    const VaskImage* img = vask_particle_group_image(b.get(), 0, k);
+    if (img == nullptr) continue;
+    ++with_pixels;
+    decoded += uint64_t(img->width) * uint64_t(img->height) * 4;
+    EXPECT_EQ(img->rgba[0], 0x55) << k;
+  }
+  EXPECT_GE(with_pixels, 1);
+  EXPECT_LT(with_pixels, 256);
+  EXPECT_LE(decoded, 16 * uint64_t(file.size()) + (uint64_t(16) << 20));
 }
 
 }  // namespace
