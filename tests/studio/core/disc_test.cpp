@@ -140,10 +140,13 @@ TEST(StudioDisc, ASectionServesTheBytesTheFileHas) {
         Case{0x80100000, 1, false, 0}, Case{0xFFFFFFF0, 16, true, 0x80}, Case{0xFFFFFFFC, 8, false, 0}}) {
     Bytes out = {9};
     EXPECT_EQ(vask::dol_read(dol, c.addr, c.n, out), c.served) << std::hex << c.addr;
-    if (!c.served) EXPECT_EQ(out, Bytes{9}) << std::hex << c.addr;
-    if (c.served) {
+    if (!c.served) {
+      EXPECT_EQ(out, Bytes{9}) << std::hex << c.addr;
+    } else {
       EXPECT_EQ(out.size(), c.n);
-      if (c.n > 0) EXPECT_EQ(out[0], c.first) << std::hex << c.addr;
+      if (c.n > 0) {
+        EXPECT_EQ(out[0], c.first) << std::hex << c.addr;
+      }
     }
   }
 }

@@ -184,7 +184,9 @@ void expect_stored(const Bytes& file, const Bytes& pixels, int w, int h) {
     last = idat[at] == 1;
     const uint16_t len = uint16_t(idat[at + 1] | idat[at + 2] << 8);
     EXPECT_EQ(uint16_t(~len), uint16_t(idat[at + 3] | idat[at + 4] << 8));
-    if (!last) EXPECT_EQ(len, 65535u);
+    if (!last) {
+      EXPECT_EQ(len, 65535u);
+    }
     ASSERT_LE(at + 5 + len, idat.size());
     data.insert(data.end(), idat.begin() + std::ptrdiff_t(at + 5), idat.begin() + std::ptrdiff_t(at + 5 + len));
     at += 5 + len;
