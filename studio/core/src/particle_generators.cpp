@@ -3,7 +3,6 @@
 // public operations that start, reclaim, reset and free.
 #include <float.h>
 #include <math.h>
-#include <stdio.h>
 
 #include <algorithm>
 
@@ -504,7 +503,7 @@ extern "C" void vask_particles_reset(VaskParticleSystem* s, uint32_t seed) {
   s->rng = seed;
   s->idNum = 0;
   s->children_made = s->work = 0;
-  s->work_spent = s->work_reported = s->any_late = false;
+  s->work_spent = s->any_late = false;
 }
 
 extern "C" int32_t vask_particles_start_link(VaskParticleSystem* s, int32_t slot, int32_t emitter_id, int32_t link) {
@@ -536,15 +535,6 @@ extern "C" void vask_particles_step(VaskParticleSystem* s) {
     ++s->step_no;
     s->interpret_all();
     s->exec_generators();
-    if (!s->work_spent) {
-      s->work_reported = false;
-    } else if (!s->work_reported) {
-      s->work_reported = true;
-      fprintf(stderr,
-              "[ps] the step's %d units of work are spent: the programs and generators past them go on at the next "
-              "step\n",
-              int(vask::ps::kMaxWorkPerStep));
-    }
   });
 }
 

@@ -209,9 +209,8 @@ struct VaskParticleSystem {
   int run_depth = 0;  // particles run at once inside another's run
   int32_t children_made = 0;  // in this step, against kMaxChildrenPerStep
   int32_t work = 0;  // in this step, against kMaxWorkPerStep
-  // Whether this step's work ran out, and whether that was said for the run of steps it
-  // has run out in.
-  bool work_spent = false, work_reported = false;
+  // Whether this step's work ran out (nothing says so: the step goes on with less).
+  bool work_spent = false;
   // Steps taken, and whether particles were left without their frame by the last one.
   uint32_t step_no = 0;
   bool any_late = false;

@@ -240,7 +240,7 @@ TEST(StudioParticleSystem, ChildrenMadeInOneStepAreBoundedInAll) {
     EXPECT_TRUE(sim.s->work_spent);
     EXPECT_LE(vask_particles_count(sim.s.get()), (step + 1) * (vask::ps::kMaxRunDepth + 1));
   }
-  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a bound met says nothing
   // A wide tree that stays alive keeps what the bounds let it make: its children, each
   // costing more than making one, spend the step's work before they reach their number.
   Bytes wide;
@@ -347,40 +347,26 @@ TEST(StudioParticleSystem, ParticlesPastTheStepsWorkKeepTheirFrameForTheNext) {
       EXPECT_EQ(aged_in_two, waiting) << "each had a frame in steps " << step - 1 << " and " << step;
     }
   }
-  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a bound met says nothing
 }
 
-// Steps that run out of work say so with one line for the run of them; a step within its
-// work ends the run, and the next that runs out says so again.
-TEST(StudioParticleSystem, StepsThatRunOutOfWorkSaySoOncePerRun) {
+// Steps that run out of work go on at the next step without a word, as every refusal of
+// the simulator is silent; the step still knows that its work ran out.
+TEST(StudioParticleSystem, StepsThatRunOutOfWorkSayNothing) {
   const Bytes parent = ptcl::Program().loop(250).child(1).loop_end().raw({0xAD}).wait(20);
   const Bytes child = ptcl::Program().loop(250).raw({0xA1, 0xA1, 0xA1, 0xA1}).loop_end().wait(20);
   Sim sim({with_program(parent), with_program(child)});
-  const auto busy_run = [&] {
-    vask::ps::Part* p = sim.part(0, false);
-    int steps = 0;
-    do {
-      vask_particles_step(sim.s.get());
-    } while ((p->kind & 0x80) == 0 && ++steps < 20);
-    vask_particles_step(sim.s.get());  // nothing left to make: within its work
-    return steps;
-  };
-  const std::string line = "[ps] the step's " + std::to_string(vask::ps::kMaxWorkPerStep) +
-                           " units of work are spent: the programs and generators past them go on at the next step\n";
+  vask::ps::Part* p = sim.part(0, false);
   testing::internal::CaptureStderr();
-  EXPECT_GE(busy_run(), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
-  testing::internal::CaptureStderr();
-  busy_run();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
-  // A reset starts a new run.
-  testing::internal::CaptureStderr();
-  sim.part(0, false);
-  vask_particles_step(sim.s.get());
-  vask_particles_reset(sim.s.get(), 1);
-  ASSERT_NE(sim.part(0, false), nullptr) << "a reset gives the next step all its work";
-  vask_particles_step(sim.s.get());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), line + line);
+  int steps = 0;
+  bool ran_out = false;
+  do {
+    vask_particles_step(sim.s.get());
+    ran_out = ran_out || sim.s->work_spent;
+  } while ((p->kind & 0x80) == 0 && ++steps < 20);
+  EXPECT_GE(steps, 2);
+  EXPECT_TRUE(ran_out);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 // An effect of the game's kind at its heaviest, ten thousand live particles of ramps, loops
