@@ -73,9 +73,16 @@ struct StoredStream {
       }
       const size_t take = n < room ? n : room;
       out.insert(out.end(), p, p + take);
-      for (size_t i = 0; i < take; ++i) {
-        s1 = (s1 + p[i]) % 65521;
-        s2 = (s2 + s1) % 65521;
+      // The sums are taken modulo 65,521 only every 5,552 bytes, the most that cannot pass
+      // 32 bits in between.
+      for (size_t i = 0; i < take;) {
+        const size_t run = take - i < 5552 ? take - i : 5552;
+        for (const size_t end = i + run; i < end; ++i) {
+          s1 += p[i];
+          s2 += s1;
+        }
+        s1 %= 65521;
+        s2 %= 65521;
       }
       p += take;
       n -= take;
