@@ -175,7 +175,10 @@ void floorInitPeople(const FloorData* record) {
     peopleRegisterHumanCollision(group, id);
     peopleSetFlagsByIndex(group, id, 4);
     peopleSetVisible(group, id, 1);
-    if (kind_of(r) == 2) KXmodelClearShadowFlags(static_cast<KXmodel*>(handle), 1);
+    // The handle names the character's entry; its model is the one that drops the shadow.
+    if (kind_of(r) == 2) {
+      if (PeopleEntry* e = peopleSearchID(handle)) KXmodelClearShadowFlags(static_cast<KXmodel*>(peopleGetModel(e)), 1);
+    }
     const u32 flag = open_flag(r);
     if (flag == 0) continue;
     if (std081_flagCheckTrue(flag)) {

@@ -9,7 +9,7 @@ set(vask_flare_fake_calls
 set(vask_room_event_fake_calls
     floorDataBiosGetCurrentPtr floorDataBiosGetFloorID floorDataBiosGetGroupID fn_800FF548 std093_getCurrentGroupID
     fn_80113FB4 peopleIsInGroup peopleOpen peopleSetPositionByIndex peopleSetRotation peopleRegisterHumanCollision
-    peopleSetFlagsByIndex peopleSetVisible KXmodelClearShadowFlags peopleStartScript std051_characterSetAnimation
+    peopleSetFlagsByIndex peopleSetVisible KXmodelClearShadowFlags peopleSearchID peopleGetModel peopleStartScript std051_characterSetAnimation
     peopleWaitSyncMotion peopleGetFlagsByID peopleWriteFlagsByID peopleWalkTo peopleMoveCheck peopleStartTurn
     std168_characterDetachFromCharacter std070_characterAttachToCharacter std059_characterSetPosition
     heroMoveInitEvent heroMoveTermEvent heroMoveGetResID heroMoveChkHinderClear std081_flagCheckTrue

@@ -182,7 +182,7 @@ TEST_F(RoomObjects, AKindWithoutAModelKeepsThePreviousOneAndTheFirstOpensNothing
   ASSERT_EQ(flaretest::g.log.size(), 1u);
   EXPECT_NE(flaretest::g.log[0].find("no model before it"), std::string::npos);
   EXPECT_TRUE(called("open 9 7FFF0001 3780400"));
-  EXPECT_TRUE(called("shadow cleared 1"));  // kind 2 drops its shadow flag
+  EXPECT_TRUE(called("shadow cleared model 1"));  // kind 2's model drops its shadow flag
   EXPECT_TRUE(called("open 9 7FFF0002 3780400"));
 }
 

@@ -81,7 +81,23 @@ u32 __wrap_peopleSetVisible(u32, u32 index, u32 shown) {
   g.visible[index] = shown != 0;
   return 1;
 }
-void __wrap_KXmodelClearShadowFlags(KXmodel*, u32 mask) { rec("shadow cleared %X", mask); }
+// An opened object's handle names a fake entry whose model is the handle's own model: the
+// shadow is dropped on that model, never on the handle.
+PeopleEntry* __real_peopleSearchID(void* handle);
+void* __real_peopleGetModel(PeopleEntry* entry);
+PeopleEntry g_object_entry;
+u8 g_object_model;
+PeopleEntry* __wrap_peopleSearchID(void* handle) {
+  if (handle == reinterpret_cast<void*>(uintptr_t(0x2000))) return &g_object_entry;
+  return __real_peopleSearchID(handle);
+}
+void* __wrap_peopleGetModel(PeopleEntry* entry) {
+  if (entry == &g_object_entry) return &g_object_model;
+  return __real_peopleGetModel(entry);
+}
+void __wrap_KXmodelClearShadowFlags(KXmodel* model, u32 mask) {
+  rec("shadow cleared %s %X", static_cast<void*>(model) == &g_object_model ? "model" : "other", mask);
+}
 u32 __wrap_peopleStartScript(u32, u32 index, u32 script, u32 a, u32 b) {
   rec("script %X %X %u %u", index, script, a, b);
   return 1;
