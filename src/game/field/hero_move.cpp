@@ -691,7 +691,9 @@ void partnerGetTarget(u32 m, KXvec* move, KXvec* facing) {
     const f32 v = ground_length(S);
     if (v > f) vecScale(&S, &S, f / v);
     const KXvec end{P.x + S.x, P.y, P.z + S.z};
-    KXvec R;
+    // A step of no length meets the circle nowhere and writes no point: the point taken is
+    // the member's own, so it stays where it stands.
+    KXvec R = P;
     const s32 hit = circleLineIntersect(&P, &end, &L, &P, &R, s);
     if (hit == -1) {
       S = KXvec{R.x - P.x, 0.0f, R.z - P.z};
@@ -832,7 +834,7 @@ void cbPoison(u32) {
   if (!anyStanding) {
     winMsgOpenField(17487, 1, 0);
     winMsgCloseField(1);
-    heroBiosSetVexldoru(hero, heroBiosGetVexldoru(hero) / 2);
+    heroDecVexldoru(hero, heroBiosGetVexldoru(hero) / 2);
     fn_801D0AFC(0);
     for (u32 slot = 0; slot < 6; ++slot) {
       Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/fight_vexlorn.h"
+#include "battle/joutai.h"
+#include "records/vexlorn_dark.h"
 #include "field/cursor_bios.h"
 #include "field/day_care.h"
 #include "field/field.h"
@@ -357,6 +360,36 @@ TEST_F(EventTool, TheStepCallbackCountsStepsAndGrowsTheStoredCreature) {
   d->creature.exp = 1000000;
   fn_801ED3B8(0);
   EXPECT_EQ(d->creature.exp, 1000000u);
+}
+
+// Poison takes a hit point every fourth step; a creature that faints of it is named, and
+// when none is left standing the hero loses half the money (the half rounded down, so 1,001
+// leaves 501), the party is healed and the game goes back to the saved room.
+TEST_F(EventTool, PoisonBitesEveryFourthStepAndALastFaintCostsHalfTheMoney) {
+  const std::vector<uint8_t> rows(lbl_8035BBA8, lbl_8035BBA8 + sizeof lbl_8035BBA8);
+  const uint32_t rowCount = lbl_80478B48;
+  memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+  for (uint16_t id = 3; id <= 4; ++id) {
+    uint8_t* row = lbl_8035BBA8 + id * 20;  // kept on the record, put only into an empty slot
+    row[0] = 5, row[2] = 2, row[9] = 124;
+  }
+  lbl_80478B48 = 86;
+  Vexlorn* r = creature(0, 1);
+  vexlornInitJoutai(r);
+  r->hp = 1;
+  joutaiWriteJoutaiDataId(r, 4, 0);
+  ASSERT_EQ(vexlornIsJoutaiDataId(r, 4), 1u);
+  void* hero = savedataBiosGetHeroPtr(nullptr);
+  heroBiosSetVexldoru(hero, 1001);
+  HeroMove.poisonSteps = 0;
+  for (int step = 1; step <= 3; ++step) cbPoison(0);
+  EXPECT_EQ(r->hp, 1u) << "the first three steps do nothing";
+  EXPECT_TRUE(g_messages.empty());
+  cbPoison(0);
+  EXPECT_EQ(g_messages, (std::vector<u32>{17486, 17487}));
+  EXPECT_EQ(heroBiosGetVexldoru(hero), 501);
+  memcpy(lbl_8035BBA8, rows.data(), rows.size());
+  lbl_80478B48 = rowCount;
 }
 
 TEST_F(EventTool, TheHealingCounterHealsTheValidAndPicksBallModels) {

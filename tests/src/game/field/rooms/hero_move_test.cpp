@@ -181,6 +181,18 @@ TEST_F(HeroWalk, TheFollowerKeepsItsSpacingAndBacksAwayWhenTooClose) {
   partnerGetTarget(1, &move, &facing);
   EXPECT_FLOAT_EQ(move.z, 1.0f);
   EXPECT_FLOAT_EQ(facing.z, 1.0f);
+
+  // Standing on the newest point with the leader far on: the step along the trail has no
+  // length, and the point it meets the circle at is the member's own, so it does not move.
+  std059_characterSetPosition(0, 101, 0, 0, 20);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    volatile float stale[64];
+    for (volatile float& f : stale) f = 1.0e6f;  // what an earlier call left on the stack
+    move = facing = KXvec{7, 7, 7};
+    partnerGetTarget(1, &move, &facing);
+    EXPECT_EQ(move.x, 0.0f);
+    EXPECT_EQ(move.z, 0.0f);
+  }
 }
 
 TEST_F(HeroWalk, MembersJoinLeadAndLeaveByTheRules) {
