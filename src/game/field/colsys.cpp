@@ -371,14 +371,22 @@ void _offsetCCD(CCD_FILEHEAD* head) {
 u32 fn_8010CFE4(void* file) {
   if (KXcolsys2.activeLayer < 0) return 0;
   auto* head = static_cast<CCD_FILEHEAD*>(file);
-  const uint64_t extent = head != nullptr ? KXmemPcBlockExtent(head) : 0;
-  if (head == nullptr || extent == 0 || extent == UINT64_MAX) {
-    OSReport("[colsys] collision file refused: not in a block of the engine heap\n");
+  if (head == nullptr) {
     KXcolsys2.wzxDataPtr = 0;
     return 1;
   }
-  // A refused file leaves the room without collision.
-  KXcolsys2.wzxDataPtr = pc_colsys_offset_ccd(head, extent) ? address_of(static_cast<u8*>(file), 0) : 0;
+  // A refused file leaves the room without collision, and the load says it was refused.
+  const uint64_t extent = KXmemPcBlockExtent(head);
+  if (extent == 0 || extent == UINT64_MAX) {
+    OSReport("[colsys] collision file refused: not in a block of the engine heap\n");
+    KXcolsys2.wzxDataPtr = 0;
+    return 0;
+  }
+  if (!pc_colsys_offset_ccd(head, extent)) {
+    KXcolsys2.wzxDataPtr = 0;
+    return 0;
+  }
+  KXcolsys2.wzxDataPtr = address_of(static_cast<u8*>(file), 0);
   return 1;
 }
 

@@ -251,7 +251,7 @@ TEST_P(Refused, ABrokenFileIsLeftAsItIsAndTheRoomHasNoCollision) {
   const u16 handle = KXmemAlloc(u32(before.size()), 32);
   auto* p = static_cast<uint8_t*>(KXmemLock(handle));
   memcpy(p, before.data(), before.size());
-  EXPECT_EQ(fn_8010CFE4(p), 1u);
+  EXPECT_EQ(fn_8010CFE4(p), 0u) << "a refused file is reported refused";
   EXPECT_EQ(KXcolsys2GetCCDFileHead(), nullptr);
   EXPECT_EQ(memcmp(p, before.data(), before.size()), 0);
   const Vec s = {4.5f, 1, 0};
@@ -302,7 +302,7 @@ TEST_P(Aliased, OneOffsetIsOneBlockOrTheFileIsRefused) {
   const u16 handle = KXmemAlloc(u32(f.bytes().size()), 32);
   auto* p = static_cast<uint8_t*>(KXmemLock(handle));
   memcpy(p, f.bytes().data(), f.bytes().size());
-  EXPECT_EQ(fn_8010CFE4(p), 1u);
+  EXPECT_EQ(fn_8010CFE4(p), GetParam().accepted ? 1u : 0u);
   fn_8010CD6C();
   const Vec at = {1, 5, 1};
   ColWalkHit hits[8];
