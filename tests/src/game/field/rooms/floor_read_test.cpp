@@ -332,7 +332,11 @@ TEST_F(FloorRead, PlainFilesGetRoundedBlocksAndParticleAndCameraFilesTheirArchiv
   EXPECT_EQ(plain % 32, 0u);
   EXPECT_GE(KXmemPcBlockExtent(at(plain)), 64u);
   EXPECT_EQ(floorReadNormalPreFunc(kGroup, 0x00500001, 8), 0u);  // the pair exists
-  EXPECT_TRUE(logged("floorReadNormalPreFunc: no memory"));
+  EXPECT_TRUE(logged("floorReadNormalPreFunc: no memory for 0x20 bytes"));
+  // A map archive's block holds the parsed archive in front of the file: its size is named.
+  ASSERT_NE(floorReadMapPreFunc(kGroup, 0x00500002, 8), 0u);
+  EXPECT_EQ(floorReadMapPreFunc(kGroup, 0x00500002, 8), 0u);
+  EXPECT_TRUE(logged("floorReadMapPreFunc: no memory for 0xA0 bytes"));
 
   const u32 particles = floorReadParticlePreFunc(kGroup, 0x00510007, 16);
   EXPECT_EQ(KXresGetResource(kGroup, 0x00510400), at(particles));
