@@ -116,7 +116,7 @@ u32 std182_tvNewsEvent(void) {
 }
 
 u32 std223_askYesNoThenWarp395(void) {
-  winMsgOpenWithSE(2, 15430, 1, 0, 1);
+  winMsgOpen(2, 15430, 1, 0);
   const s32 answer = std011_dialogDisplayYesNoMenu();
   winMsgClose(1);
   if (answer != 0) return 0;

@@ -47,6 +47,12 @@ u32 g_bootWork = 0;  // the work word a boot step sets
 int g_bootWaits = 0;
 std::deque<s32> g_cardStates;  // the card task's end states
 std::vector<u32> g_fieldMenus;  // modes the field menu ran in
+struct WindowOpen {
+  u32 window, message;
+  s32 talkSound;  // -1: a window message without one
+  bool operator==(const WindowOpen&) const = default;
+};
+std::vector<WindowOpen> g_windows;  // messages opened in a numbered window
 
 s32 next_answer() {
   if (g_answers.empty()) return -1;
@@ -81,6 +87,14 @@ u32 __wrap_winMsgOpenField(u32 key, u8 wait, u8 pause) {
 u32 __wrap_winMsgOpenWithSE(u8 kind, u32 key, u8 wait, u8 pause, u8 talkSound) {
   if (!g_scripted) return __real_winMsgOpenWithSE(kind, key, wait, pause, talkSound);
   g_messages.push_back(key);
+  g_windows.push_back({kind, key, s32(talkSound)});
+  return 1;
+}
+u32 __real_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause);
+u32 __wrap_winMsgOpen(u8 kind, u32 key, u8 wait, u8 pause) {
+  if (!g_scripted) return __real_winMsgOpen(kind, key, wait, pause);
+  g_messages.push_back(key);
+  g_windows.push_back({kind, key, -1});
   return 1;
 }
 void __wrap_winMsgCloseField(u8 wait) {
@@ -185,6 +199,7 @@ class EventTool : public Characters {
     g_bootWaits = 0;
     g_cardStates.clear();
     g_fieldMenus.clear();
+    g_windows.clear();
   }
   void TearDown() override {
     g_scripted = false;
@@ -390,6 +405,16 @@ TEST_F(EventTool, PoisonBitesEveryFourthStepAndALastFaintCostsHalfTheMoney) {
   EXPECT_EQ(heroBiosGetVexldoru(hero), 501);
   memcpy(lbl_8035BBA8, rows.data(), rows.size());
   lbl_80478B48 = rowCount;
+}
+
+// The way to the battle-mode menu room asks in window 2 with the window's own message (no
+// talk sound); answered no, it saves nothing and stays.
+TEST_F(EventTool, TheMenuRoomQuestionAsksInWindowTwoAndANoStays) {
+  g_answers = {1};
+  lbl_80478B18 = 0xFFFFFFFFu;
+  EXPECT_EQ(std223_askYesNoThenWarp395(), 0u);
+  EXPECT_EQ(g_windows, (std::vector<WindowOpen>{{2, 15430, -1}}));
+  EXPECT_EQ(lbl_80478B18, 0xFFFFFFFFu) << "no room requested";
 }
 
 TEST_F(EventTool, TheHealingCounterHealsTheValidAndPicksBallModels) {

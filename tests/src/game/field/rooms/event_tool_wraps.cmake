@@ -5,6 +5,7 @@ set(vask_event_tool_fake_calls
     winMsgOpenFieldWithSE
     winMsgOpenField
     winMsgOpenWithSE
+    winMsgOpen
     winMsgCloseField
     std011_dialogDisplayYesNoMenu
     menuVexlornOpen
