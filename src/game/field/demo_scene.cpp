@@ -414,11 +414,11 @@ void demoScene23(u32 group) {
   d.attach(a, 0x0D061000u, 2);
   d.attach(b, 0x0D061001u);
   d.attach(c, 0x0D061002u);
-  Demo::play(b, 5, true);
-  Demo::play(c, 14, true);
   Demo::play(a, 7);
   Demo::wait_motion(a);
   Demo::play(a, 8);
+  Demo::play(b, 5, true);
+  Demo::play(c, 14, true);
   Demo::end(137);
 }
 

@@ -15,6 +15,9 @@
 #include "battle/joutai.h"
 #include "records/vexlorn_dark.h"
 #include "field/cursor_bios.h"
+#include "kpl/archive.h"
+#include "kpl_archive_writer.h"
+#include "kx/kx_res.h"
 #include "field/day_care.h"
 #include "field/field.h"
 #include "field/demo_scene.h"
@@ -627,6 +630,72 @@ TEST_F(EventTool, TheFirstDemoScenePlaysThroughToItsNextRoom) {
   memset(lbl_802EEC70, 0, sizeof lbl_802EEC70);
 }
 
+
+// Scene 23 in the table's order: the banked character plays 7 and the scene waits for that
+// motion before it plays 8; only then do the other two start their loops.
+TEST_F(EventTool, DemoSceneTwentyThreeStartsTheOthersAfterTheFirstCharactersMotion) {
+  // The cast's models come from archives of the room (ids 0x....0400): one model each.
+  std::vector<KPL_Archive*> archives;
+  for (const uint32_t id : {0x06AF0400u, 0x06BC0400u, 0x06BE0400u}) {
+    kpltest::Archive a;
+    const uint32_t desc = a.reserve(8);
+    a.u32(desc, id);
+    a.u32(desc + 4, fakedesc::kTenFrames);
+    const uint32_t list = a.reserve(8);
+    a.ptr(list, desc);
+    const uint32_t table = a.reserve(16);
+    a.ptr(table, list);
+    a.add_public("scene_data", table);
+    kpltest::Bytes file = a.finish();
+    uint8_t* data = kxtest::Bytes{file}.place();
+    auto* record = static_cast<KPL_Archive*>(KXresAllocResourceAlign(sizeof(KPL_Archive), 32, kGroup, id, nullptr));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(KPL_ArchiveParse(record, data, u32(file.size())), 0);
+    archives.push_back(record);
+  }
+  set_models({peopletest::Model{0x06AF0400}, peopletest::Model{0x06BC0400}, peopletest::Model{0x06BE0400},
+              peopletest::Model{0x0D061000}, peopletest::Model{0x0D061001}, peopletest::Model{0x0D061002}});
+  uint8_t* light = Bytes{}.u32(0x11).place();
+  uint8_t* surface = Bytes{}.u32(0x22).place();
+  KXresRegisterResource(light, kGroup, 0x0CE61602, nullptr);
+  KXresRegisterResource(surface, kGroup, 0x0CE61002, nullptr);
+  auto* camera = reinterpret_cast<FakeCamera*>(KXcameraCreate());
+  KXresRegisterResource(camera, kGroup, 0x0CFC1800, nullptr);
+  lbl_802EEC70[23] = scene_entry(demoScene23);
+  _flagSet(2909, 23);
+  lbl_80478B18 = 0xFFFFFFFFu;
+  const size_t modelsBefore = g_fake_room.models.size();
+  KXThread* t = KXthreadCreate(20, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(demo_driver_thread));
+  ASSERT_NE(t, nullptr);
+  auto cast_model = [&](uint32_t tag) -> FakeRoomModel* {
+    for (size_t i = modelsBefore; i < g_fake_room.models.size(); ++i) {
+      if (g_fake_room.models[i]->tag == tag) return g_fake_room.models[i];
+    }
+    return nullptr;
+  };
+  for (int frame = 0; frame < 80 && (cast_model(0x06AF0400) == nullptr || cast_model(0x06AF0400)->anim != 7); ++frame) {
+    KXthreadExecuteAll();
+  }
+  FakeRoomModel* a = cast_model(0x06AF0400);
+  FakeRoomModel* b = cast_model(0x06BC0400);
+  FakeRoomModel* c = cast_model(0x06BE0400);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(a->anim, 7);
+  for (int frame = 0; frame < 3; ++frame) KXthreadExecuteAll();
+  EXPECT_NE(b->anim, 5) << "the others wait for the first character's motion";
+  EXPECT_NE(c->anim, 14);
+  a->ended = true;
+  for (int frame = 0; frame < 3; ++frame) KXthreadExecuteAll();
+  EXPECT_EQ(a->anim, 8);
+  EXPECT_EQ(b->anim, 5);
+  EXPECT_EQ(c->anim, 14);
+  camera->ended = true;
+  for (int frame = 0; frame < 5 && lbl_80478B18 == 0xFFFFFFFFu; ++frame) KXthreadExecuteAll();
+  EXPECT_EQ(lbl_80478B18, 137u);
+  memset(lbl_802EEC70, 0, sizeof lbl_802EEC70);
+}
 }  // namespace
 
 TEST_F(EventTool, TheHandheldConnectionFollowsTheBootsStates) {
