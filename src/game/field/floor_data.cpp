@@ -19,6 +19,7 @@
 #include "kx/kx_vm.h"
 #include "menu/menu.h"
 #include "msg/msgctrl.h"
+#include "people/people.h"
 #include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "records/mail_memo.h"
@@ -231,6 +232,9 @@ void floorCharacterBiosGetRot(const u8* c, f32 out[3]) {
   out[1] = c != nullptr ? f32(s16(load_be16(c + 4))) * 0.017453292f : 0.0f;
 }
 u32 floorCharacterBiosGetPeopleInfoIndex(const u8* c) { return c != nullptr ? load_be16(c + 6) : 0; }
+const u8* floorCharacterBiosGetPeopleInfoPtr(const u8* c) {
+  return c != nullptr ? peopleInfoBiosGetPtrFromIndex(floorCharacterBiosGetPeopleInfoIndex(c)) : nullptr;
+}
 u32 floorCharacterBiosGetNameID(const u8* c) { return c != nullptr ? load_be16(c + 8) : 0; }
 u32 floorCharacterBiosGetMoveSctID(const u8* c) { return c != nullptr ? load_be32(c + 0x10) : 0; }
 u32 floorCharacterBiosGetTalkSctID(const u8* c) { return c != nullptr ? load_be32(c + 0x14) : 0; }

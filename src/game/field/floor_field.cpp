@@ -24,7 +24,7 @@ void init_characters(const FloorData* record, bool resumed) {
   const u32 count = floorDataBiosGetCharNum(record);
   for (u32 i = 0; i < count; ++i) {
     const u8* c = floorCharacterBiosGetByIndex(i);
-    const u32 model = fn_8018F6B4(peopleInfoBiosGetPtrFromIndex(floorCharacterBiosGetPeopleInfoIndex(c)));
+    const u32 model = fn_8018F6B4(floorCharacterBiosGetPeopleInfoPtr(c));
     void* handle = resumed ? peopleIsInGroup(s32(group), s32(i)) : peopleOpen(group, i, model);
     if (handle == nullptr) {
       KXlogWrite("Error! [%s] 人の初期化に失敗\n", "_floorInitCharacters");

@@ -172,6 +172,8 @@ u32 floorCharacterBiosGetTalkEndType(const u8* record);
 u32 floorCharacterBiosGetLookAtPlayer(const u8* record);
 void floorCharacterBiosGetRot(const u8* record, f32 out[3]);
 u32 floorCharacterBiosGetPeopleInfoIndex(const u8* record);
+// The character-model record that the people-info index names (null without one).
+const u8* floorCharacterBiosGetPeopleInfoPtr(const u8* record);
 u32 floorCharacterBiosGetNameID(const u8* record);
 u32 floorCharacterBiosGetMoveSctID(const u8* record);
 u32 floorCharacterBiosGetTalkSctID(const u8* record);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "people/people.h"
+
 #include "camera_fakes.h"
 #include "field/field.h"
 #include "floor_fixture.h"
@@ -303,6 +305,55 @@ TEST_F(FloorManager, TheRoomTableSaysWhetherItHoldsARoom) {
     EXPECT_EQ(pc_floor_room_known(room), held) << room;
   install({b});
   EXPECT_FALSE(pc_floor_room_known(921));
+}
+
+// A room-character record of 36 bytes as the game data holds it: flag bits, rotation,
+// people-info index, name, scripts and position, each read back by its accessor.
+TEST_F(FloorManager, RoomCharacterRecordsAnswerFromTheirBitsAndBigEndianFields) {
+  Bytes info;
+  for (int r = 0; r < 3; ++r) {
+    info.u8(0x04);
+    for (int k = 0; k < 11; ++k) info.u8(0);
+    info.u32(0x500 + r);  // the row's object id
+    for (int k = 0; k < 28; ++k) info.u8(0);
+  }
+  peopleInfoData = info.place();
+  peopleInfoData_number = 3;
+  Bytes c;
+  c.u8(0x80 | 0x20 | 0x03).u8(0x80 | 0x10).u16(0).u16(uint16_t(-90)).u16(2).u16(4003).u16(0).u32(0);
+  c.u32(0x5960011).u32(0x5960012);
+  for (const float v : {1.5f, -2.0f, 30.0f}) {
+    uint32_t bits;
+    memcpy(&bits, &v, 4);
+    c.u32(bits);
+  }
+  uint8_t* r = c.place();
+  EXPECT_EQ(floorCharacterBiosGetVisibility(r), 1u);
+  EXPECT_EQ(floorCharacterBiosGetLoadInit(r), 0u);
+  EXPECT_EQ(floorCharacterBiosGetLookAtPlayer(r), 1u);
+  EXPECT_EQ(floorCharacterBiosGetTalkWallThrough(r), 0u);
+  EXPECT_EQ(floorCharacterBiosGetMoveType(r), 3u);
+  EXPECT_EQ(floorCharacterBiosGetTalkStartType(r), 2u);
+  EXPECT_EQ(floorCharacterBiosGetTalkEndType(r), 1u);
+  f32 rot[3];
+  floorCharacterBiosGetRot(r, rot);
+  EXPECT_FLOAT_EQ(rot[1], -90.0f * 0.017453292f);
+  EXPECT_EQ(floorCharacterBiosGetPeopleInfoPtr(r), peopleInfoData + 2 * 44);
+  EXPECT_EQ(fn_8018F6B4(floorCharacterBiosGetPeopleInfoPtr(r)), 0x502u);
+  EXPECT_EQ(floorCharacterBiosGetNameID(r), 4003u);
+  EXPECT_EQ(floorCharacterBiosGetMoveSctID(r), 0x5960011u);
+  EXPECT_EQ(floorCharacterBiosGetTalkSctID(r), 0x5960012u);
+  f32 pos[3];
+  floorCharacterBiosGetPos(r, pos);
+  EXPECT_EQ(pos[0], 1.5f);
+  EXPECT_EQ(pos[2], 30.0f);
+  floorCharacterBiosSetVisibility(r, 0);
+  EXPECT_EQ(floorCharacterBiosGetVisibility(r), 0u);
+  EXPECT_EQ(floorCharacterBiosGetMoveType(r), 3u) << "the other bits stay";
+  EXPECT_EQ(floorCharacterBiosGetPeopleInfoPtr(nullptr), nullptr);
+  EXPECT_EQ(floorCharacterBiosGetNameID(nullptr), 0u);
+  peopleInfoData = nullptr;
+  peopleInfoData_number = 0;
 }
 
 TEST_F(FloorManager, RecordsAnswerFromTheirBigEndianFields) {
