@@ -24,13 +24,12 @@ u32 lbl_80478EAC = 0;
 u32 lbl_80478E04 = 0;
 u32 lbl_80478D98 = 0;
 u32 lbl_8047B654 = 0;
+u32 _toolentryTaisen = 0;
 
 namespace {
 
 constexpr u32 kOrderSlots = 6;
 constexpr f32 kListedScale = 0.85f;
-
-u16 versus_block = 0;  // the 128-byte versus work block, 0 when none
 
 u8* entry(u32 player) { return player < 4 ? reinterpret_cast<u8*>(savedataBattleGetEntryPtr(s32(player))) : nullptr; }
 BattleFieldAccessor* head(u32 player) { return reinterpret_cast<BattleFieldAccessor*>(entry(player)); }
@@ -274,8 +273,14 @@ s32 couponAddFromResult(void) {
 }
 
 void toolentryTaisenFreeVexlornData(void) {
-  if (versus_block != 0) KXmemFree(versus_block);
-  versus_block = 0;
+  if (_toolentryTaisen != 0) {
+    const u16 handle = KXmemGetHandleByPtr(kx_ptr<void>(_toolentryTaisen));
+    if (handle != 0) {
+      fn_800E24B0(handle);
+      KXmemFree(handle);
+    }
+  }
+  _toolentryTaisen = 0;
 }
 
 void toolentryDebugVexlornCreate(void) {
@@ -292,7 +297,9 @@ void toolentryDebugVexlornCreate(void) {
     vexlornAllKaihuku(&made[i]);
   }
   toolentryTaisenFreeVexlornData();
-  versus_block = KXmemAlloc(128, 32);
+  const u16 versus = KXmemAlloc(128, 32);
+  void* block = versus != 0 ? KXmemLock(versus) : nullptr;
+  _toolentryTaisen = block != nullptr ? kx_addr32(block, __FILE__, __LINE__) : 0;
   for (void* (*record)(u32) : {party, entry_party}) {
     for (u32 p = 0; p < 4; ++p) {
       void* hero = record(p);

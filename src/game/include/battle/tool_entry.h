@@ -13,6 +13,8 @@ extern "C" {
 extern u32 lbl_80478D98;
 // The made-up creatures' buffer while the set-up runs, else 0.
 extern u32 lbl_8047B654;
+// The address of the 128-byte versus work block, 0 when there is none.
+extern u32 _toolentryTaisen;
 
 void toolentryDebugVexlornCreate(void);
 void toolentryTaisenFreeVexlornData(void);

@@ -13,6 +13,8 @@
 #include "doredo/byte_order.hpp"
 #include "records/savedata.h"
 #include "records/vexlorn_grow.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_uses.h"
 
 namespace {
 
@@ -164,6 +166,8 @@ TEST_F(BattleEntry, TheDebugSetUpGivesPlayerZeroTheHeroAndDealsSixMadeCreaturesA
   toolentryTaisenEntryVexlorn(3);
   toolentryDebugVexlornCreate();
   EXPECT_EQ(lbl_8047B654, 0u) << "the made creatures' buffer is gone";
+  ASSERT_NE(_toolentryTaisen, 0u) << "the versus work block is kept by its address";
+  EXPECT_EQ(KXmemPcBlockExtent(kx_ptr<void>(_toolentryTaisen)) >= 128, true);
   EXPECT_EQ(std::memcmp(toolentryTaisenGetHeroPtr(0), hero, 2840), 0);
   for (u32 slot = 0; slot < 6; ++slot) {
     EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetVexlornPtr(1, u16(slot))), slot + 1) << slot;
@@ -174,6 +178,8 @@ TEST_F(BattleEntry, TheDebugSetUpGivesPlayerZeroTheHeroAndDealsSixMadeCreaturesA
       EXPECT_EQ(vexlornBiosGetVexlornDataId(toolentryTaisenGetEntryVexlornPtr(p, u16(slot))), 0) << p << " " << slot;
     }
   }
+  toolentryTaisenFreeVexlornData();
+  EXPECT_EQ(_toolentryTaisen, 0u);
   lbl_80478D98 = 0;
 }
 
