@@ -402,6 +402,9 @@ u8 fightActionFlowKaisiNyuujouTrainer(FightAction* a) {
         if (pass == 0 && !vexlornCheckFightOut(v)) continue;
         if (fightTrainerCheckTemotiVexlornFightEntry(t, v) != nullptr) continue;
         fightVexlornCreate(&t->vexlorn[k], v, fightFloorGetFightVexlornEntryCntInc(nullptr));
+        if (sel(39) == 1 && sel(46) == 1 && fightTrainerIsTsHero(t)) {
+          fightVexlornGetFriendFormVexlornFriendFilterId(&t->vexlorn[k], 3);
+        }
         ++k;
       }
     }

@@ -50,6 +50,45 @@ class BattleEnd : public BattleFixture {
   void TearDown() override { BattleFixture::TearDown(); }
 };
 
+// The trainer entrance makes a battle creature of each entered party creature; in a fight
+// kind whose flags 39 and 46 are both set, those of the console-pad hero gain the
+// friendship of filter 3 (here 4) on their battle copy as they are made.
+TEST_F(BattleEnd, TheHerosEnteredCreaturesGainFriendshipWhenBothFlagsAsk) {
+  struct Case {
+    const char* name;
+    uint8_t nekoniKoban, keikentiHueru;
+    uint32_t gained;  // friendship the hero's battle copy has over its party record
+  };
+  const Case cases[] = {
+      {"both flags", 1, 1, 4},
+      {"only flag 39", 1, 0, 0},
+      {"only flag 46", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const s8 rows[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {4, 4, 4}};
+    memcpy(vexlorn_friend_filter_data, rows, sizeof rows);
+    vexlorn_friend_filter_data_number = 4;
+    BattleSpec spec;
+    spec.nekoniKoban = c.nekoniKoban;
+    spec.keikentiHueru = c.keikentiHueru;
+    open_battle(spec, false);
+    FightTrainer* hero = fightFloorGetTsHeroFightTrainerPtr(nullptr);
+    ASSERT_NE(hero, nullptr) << c.name;
+    FightTrainer* other =
+        static_cast<FightTrainer*>(fightTargetGetPtr(9, hero, fightFloorGetStatus(nullptr, 0, 20, 0)));
+    ASSERT_NE(other, nullptr) << c.name;
+    const auto friendship = [](FightVexlorn* bc, bool copy) {
+      return vexlornGetStatus(copy ? &bc->buff : reinterpret_cast<Vexlorn*>(uintptr_t(bc->moto)), 0, 153, 0);
+    };
+    EXPECT_EQ(friendship(&hero->vexlorn[0], true), friendship(&hero->vexlorn[0], false) + c.gained) << c.name;
+    EXPECT_EQ(friendship(&other->vexlorn[0], true), friendship(&other->vexlorn[0], false)) << c.name;
+    memset(vexlorn_friend_filter_data, 0, sizeof vexlorn_friend_filter_data);
+    vexlorn_friend_filter_data_number = 0;
+    TearDown();
+  }
+}
+
 TEST_F(BattleEnd, AWonBattleEvolvesWhoLevelledUpAndRunsThePickUp) {
   struct Case {
     const char* name;

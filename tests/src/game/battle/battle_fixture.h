@@ -57,6 +57,8 @@ struct BattleSpec {
   uint8_t getExp = 0;  // the fight kind's experience flag
   uint8_t pickUp = 0;  // the fight kind's flag of the pick-up check after a win
   uint8_t namedTrainer = 0;  // the fight kind's flag of a battle against a named trainer
+  uint8_t nekoniKoban = 0;  // the fight kind's flag at offset 11 (selector 39)
+  uint8_t keikentiHueru = 0;  // the fight kind's flag at offset 18 (selector 46)
 };
 
 class BattleFixture : public rectest::Tables {
@@ -172,6 +174,8 @@ class BattleFixture : public rectest::Tables {
     flags[8] = spec.getExp;
     flags[20] = spec.pickUp;
     flags[23] = spec.namedTrainer;
+    flags[11] = spec.nekoniKoban;
+    flags[18] = spec.keikentiHueru;
     gamerec::fight_kind(kind.data, flags);
     fight_kind_data = addr32(kind.place());
     fight_kind_data_number = count_word(1);
