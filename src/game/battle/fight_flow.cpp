@@ -552,8 +552,14 @@ u8 fightActionFlowAllFightTrainerSelectFightAction(FightAction*) {
       FightTrainer* trainer = fightSideGetValidFightTrainerPtr(&lbl_8046DD90.sides[s], t);
       if (trainer == nullptr) continue;
       if (!fightMenuFightTrainerTsHeroOpenMenu(trainer, u16(type()), 1)) {
-        if (s == 1) s = 0;
-        t = u32(-1);
+        // Backed out of: side 0 asks the same trainer again, side 1 goes back to side 0's
+        // first trainer.
+        if (s == 1) {
+          s = 0;
+          t = u32(-1);
+        } else {
+          t -= 1;
+        }
       }
     }
   }

@@ -9,6 +9,7 @@
 
 #include "battle_fixture.h"
 #include "records/evolution.h"
+#include "debug/debug_fight.h"
 
 namespace battletest {
 namespace {
@@ -37,6 +38,32 @@ s32 __wrap_vexlornEvolutionAll(Vexlorn*, u16 species, u16, const EvolutionResult
   return 0;
 }
 void __wrap_heroCheckSetMonohiroiAllTemotiVexlorn(void*) { ++g_calls.pickUps; }
+
+// While a test scripts them, the trainers of the sides are stand-ins named by side and slot,
+// and each command menu records whom it was opened for and answers from the script.
+FightTrainer* __real_fightSideGetValidFightTrainerPtr(FightSide* side, u32 slot);
+u8 __real_fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancelAllowed);
+bool g_scriptedMenus = false;
+FightTrainer g_standIns[2][2];
+std::vector<uint32_t> g_menusFor;  // side * 10 + slot of each menu opened
+std::vector<u8> g_menuAnswers;
+FightTrainer* __wrap_fightSideGetValidFightTrainerPtr(FightSide* side, u32 slot) {
+  if (!g_scriptedMenus) return __real_fightSideGetValidFightTrainerPtr(side, slot);
+  const uint32_t s = side == &lbl_8046DD90.sides[0] ? 0 : 1;
+  return slot < 2 ? &g_standIns[s][slot] : nullptr;
+}
+u8 __wrap_fightMenuFightTrainerTsHeroOpenMenu(FightTrainer* t, u16 fightType, u8 cancelAllowed) {
+  if (!g_scriptedMenus) return __real_fightMenuFightTrainerTsHeroOpenMenu(t, fightType, cancelAllowed);
+  for (uint32_t s = 0; s < 2; ++s) {
+    for (uint32_t k = 0; k < 2; ++k) {
+      if (t == &g_standIns[s][k]) g_menusFor.push_back(s * 10 + k);
+    }
+  }
+  if (g_menuAnswers.empty()) return 1;
+  const u8 a = g_menuAnswers.front();
+  g_menuAnswers.erase(g_menuAnswers.begin());
+  return a;
+}
 }  // extern "C"
 
 namespace {
@@ -87,6 +114,29 @@ TEST_F(BattleEnd, TheHerosEnteredCreaturesGainFriendshipWhenBothFlagsAsk) {
     vexlorn_friend_filter_data_number = 0;
     TearDown();
   }
+}
+
+// With the debug switch that lets the player choose for every trainer, the command menu
+// opens for each trainer of side 0, then of side 1, in slot order; backed out of on side 0
+// it opens again for the same trainer, on side 1 it goes back to side 0's first trainer.
+TEST_F(BattleEnd, TheChooseForAllDebugModeReopensACancelledMenuForTheSameTrainer) {
+  BattleSpec spec;
+  spec.trainersPerSide = 2;
+  publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}}, {TrainerCreature{0}}, {1});
+  fightSetEncountId(1);
+  run_kind(1, 0);
+  ASSERT_EQ(fightFloorGetStatus(nullptr, 0, 22, 0), 2u);
+  _all_fight_trainer_operate_flag = 1;
+  g_scriptedMenus = true;
+  g_menusFor.clear();
+  g_menuAnswers = {1, 0, 1, 0, 1};  // side 0 slot 1 backs out once, side 1 slot 0 once
+  FightAction a;
+  EXPECT_EQ(fightActionCreateAndFlowFifo(&a, nullptr, nullptr, 7, 0,
+                                         reinterpret_cast<const FightActionData*>(uintptr_t(lbl_80375D30))),
+            1u);
+  g_scriptedMenus = false;
+  _all_fight_trainer_operate_flag = 0;
+  EXPECT_EQ(g_menusFor, (std::vector<uint32_t>{0, 1, 1, 10, 0, 1, 10, 11}));
 }
 
 TEST_F(BattleEnd, AWonBattleEvolvesWhoLevelledUpAndRunsThePickUp) {
