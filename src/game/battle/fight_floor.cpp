@@ -184,10 +184,10 @@ u32 fightFloorGetStatus(void* record, u32 dataId, u16 selector, u32 arg) {
     case 26: return fightEncountDataBiosGetFightKind(encount(f));
     case 53: return arg <= 1 ? BATTLE_A32(&f->sides[arg]) : 0;
     case 74: return fightFloorBiosGetEncountFloorId();
-    case 80:
-    case 81:
-    case 82:
-    case 83: return f->msgIds[selector - 80];
+    case 80: return fightFloorBiosGetAppointMsgId(f);
+    case 81: return fightFloorBiosGetAttackMsgId(f);
+    case 82: return fightFloorBiosGetCriticalMsgId(f);
+    case 83: return fightFloorBiosGetWazakoukaMsgId(f);
     case 84:
     case 85:
     case 86:
@@ -266,10 +266,10 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       f->roles[8] = value;
       creature_values(value, 30, 28, {});
       return 0;
-    case 80:
-    case 81:
-    case 82:
-    case 83: f->msgIds[selector - 80] = value; return 0;
+    case 80: fightFloorBiosSetAppointMsgId(f, value); return 0;
+    case 81: fightFloorBiosSetAttackMsgId(f, value); return 0;
+    case 82: fightFloorBiosSetCriticalMsgId(f, value); return 0;
+    case 83: fightFloorBiosSetWazakoukaMsgId(f, value); return 0;
     case 84:
     case 85: f->appointIds[selector - 84] = u16(value); return 0;
     case 86:

@@ -80,21 +80,21 @@ void fightFloorBiosSetAppointItemPtr(FightFloor* f, const FightItem* v) { set_ro
 
 // ---- Message ids (selectors 80-83: appointed, attack, critical, move effect)
 
-u32 fightFloorBiosGetAppointMsgId(const FightFloor* f) { return f ? f->msgIds[0] : 0; }
+u32 fightFloorBiosGetAppointMsgId(const FightFloor* f) { return f ? f->appointMsgId : 0; }
 void fightFloorBiosSetAppointMsgId(FightFloor* f, u32 v) {
-  if (f) f->msgIds[0] = v;
+  if (f) f->appointMsgId = v;
 }
-u32 fightFloorBiosGetAttackMsgId(const FightFloor* f) { return f ? f->msgIds[1] : 0; }
+u32 fightFloorBiosGetAttackMsgId(const FightFloor* f) { return f ? f->attackMsgId : 0; }
 void fightFloorBiosSetAttackMsgId(FightFloor* f, u32 v) {
-  if (f) f->msgIds[1] = v;
+  if (f) f->attackMsgId = v;
 }
-u32 fightFloorBiosGetCriticalMsgId(const FightFloor* f) { return f ? f->msgIds[2] : 0; }
+u32 fightFloorBiosGetCriticalMsgId(const FightFloor* f) { return f ? f->criticalMsgId : 0; }
 void fightFloorBiosSetCriticalMsgId(FightFloor* f, u32 v) {
-  if (f) f->msgIds[2] = v;
+  if (f) f->criticalMsgId = v;
 }
-u32 fightFloorBiosGetWazakoukaMsgId(const FightFloor* f) { return f ? f->msgIds[3] : 0; }
+u32 fightFloorBiosGetWazakoukaMsgId(const FightFloor* f) { return f ? f->wazakoukaMsgId : 0; }
 void fightFloorBiosSetWazakoukaMsgId(FightFloor* f, u32 v) {
-  if (f) f->msgIds[3] = v;
+  if (f) f->wazakoukaMsgId = v;
 }
 
 // ---- Appointed data ids (selectors 84-87)

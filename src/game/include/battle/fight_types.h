@@ -134,12 +134,14 @@ typedef struct FightTrainerEnemy {
 
 typedef struct FightTrainer {
   u16 dataId;
-  u8 okaneBai;
-  u8 nigeruCount;
+  u8 pad0[2];
   u8 hero[HERO_SAVE_SIZE];
   FightVexlorn vexlorn[6];
   FightOutVexlorn out[2];
   FightOutVexlorn outBuff;
+  u8 okaneBai;
+  u8 nigeruCount;
+  u8 pad1[2];
   u32 koban;
   u8 controllerId;
   u8 pad[3];
@@ -150,10 +152,11 @@ typedef struct FightTrainer {
 
 typedef struct FightSide {
   u16 dataId;
-  u8 makibisi;
-  u8 pad;
+  u8 pad[2];
   FieldStatusEntry joutai[6];
   FightTrainer trainers[2];
+  u8 makibisi;
+  u8 pad2[3];
 } FightSide;
 
 typedef struct FightFloor {
@@ -162,11 +165,16 @@ typedef struct FightFloor {
   u16 encountId;
   FightSide sides[2];
   u32 roles[13];  // selectors 54, 66, 68-73, 75-79 in that order
-  u32 msgIds[4];  // 80-83
+  u32 attackMsgId;  // 81
+  u32 criticalMsgId;  // 82
+  u32 wazakoukaMsgId;  // 83
+  u32 appointMsgId;  // 80
   u16 appointIds[4];  // 84-87
   s16 entryCnt;
-  u16 firstAttackRnd;
+  u8 pad[2];
   u32 outAry[8];
+  u16 firstAttackRnd;
+  u8 pad2[2];
 } FightFloor;
 
 #ifdef __cplusplus

@@ -80,6 +80,75 @@ TEST_F(RecordFields, EveryFloorFieldHasItsAccessorsAndItsSelector) {
   EXPECT_EQ(fightFloorBiosGetEncountFloorId(), 77u);
 }
 
+// The floor, its sides and their trainers keep their fields in the console's order. Every
+// place is counted from addresses the routers hand out and from the fields' widths.
+TEST_F(RecordFields, TheFloorItsSidesAndTheirTrainersKeepTheirFieldsInOrder) {
+  const auto word = [](uintptr_t at) { return *reinterpret_cast<const u32*>(at); };
+  const auto half = [](uintptr_t at) { return *reinterpret_cast<const u16*>(at); };
+  const auto byte = [](uintptr_t at) { return *reinterpret_cast<const u8*>(at); };
+  const uintptr_t floorAt = fightFloorGetStatus(nullptr, 0, 0, 0);
+  const uintptr_t side0 = fightFloorGetStatus(nullptr, 0, 53, 0);
+  const uintptr_t side1 = fightFloorGetStatus(nullptr, 0, 53, 1);
+  ASSERT_EQ(side0, floorAt + 16 + 2 + 2) << "the condition slot, the turn count and the encounter id come first";
+  // The records the floor names by role follow the second side.
+  const uintptr_t roles = side1 + (side1 - side0);
+  fightFloorSetStatus(nullptr, 0, 54, 0, addr32(out(1)));
+  fightFloorSetStatus(nullptr, 0, 79, 0, addr32(&out(1)->item));
+  EXPECT_EQ(word(roles), addr32(out(1))) << "the attacker first";
+  EXPECT_EQ(word(roles + 12 * 4), addr32(&out(1)->item)) << "the appointed item record last of thirteen";
+  const uintptr_t messages = roles + 13 * 4;
+  for (u16 selector = 80; selector <= 83; ++selector) fightFloorSetStatus(nullptr, 0, selector, 0, 40000u + selector);
+  EXPECT_EQ(word(messages), 40081u) << "the attack message";
+  EXPECT_EQ(word(messages + 4), 40082u) << "the critical message";
+  EXPECT_EQ(word(messages + 8), 40083u) << "the move-effect message";
+  EXPECT_EQ(word(messages + 12), 40080u) << "the appointed message";
+  const uintptr_t ids = messages + 16;
+  fightFloorSetStatus(nullptr, 0, 84, 0, 7);
+  fightFloorSetStatus(nullptr, 0, 85, 0, 8);
+  fightFloorSetStatus(nullptr, 0, 88, 0, 9);
+  EXPECT_EQ(half(ids), 7u);
+  EXPECT_EQ(half(ids + 2), 8u);
+  EXPECT_EQ(half(ids + 8), 9u) << "the entry counter after the four appointed ids";
+  const uintptr_t slots = fightFloorGetStatus(nullptr, 0, 90, 0);
+  EXPECT_EQ(slots, ids + 12) << "the eight slots on the next word";
+  fightFloorSetStatus(nullptr, 0, 91, 0, 0xBEEF);
+  EXPECT_EQ(half(slots + 8 * 4), 0xBEEFu) << "the first-attack random after the eight slots";
+
+  FightSide* side = reinterpret_cast<FightSide*>(side1);
+  fightSideSetStatus(side, 0, 5, 0, 0x4321);
+  EXPECT_EQ(half(side1), 0x4321u);
+  EXPECT_EQ(fightSideGetStatus(side, 0, 6, 0), side1 + 4) << "six condition slots on the next word";
+  const uintptr_t t0 = fightSideGetStatus(side, 0, 7, 0);
+  const uintptr_t t1 = fightSideGetStatus(side, 0, 7, 1);
+  EXPECT_EQ(t0, side1 + 4 + 6 * 16);
+  fightSideSetStatus(side, 0, 8, 0, 0);
+  ASSERT_EQ(byte(t1 + (t1 - t0)), 0u);
+  fightSideSetStatus(side, 0, 8, 0, 1);
+  EXPECT_EQ(byte(t1 + (t1 - t0)), 1u) << "the spikes flag after the second trainer";
+  EXPECT_EQ(side1 + (side1 - side0), t1 + (t1 - t0) + 4) << "the side ends on the word after the flag";
+
+  FightTrainer* t = reinterpret_cast<FightTrainer*>(t1);
+  EXPECT_EQ(fightTrainerGetStatus(t, 0, 68, 0), t1 + 4) << "the hero record on the word after the data id";
+  EXPECT_EQ(fightTrainerGetStatus(t, 0, 69, 0), t1 + 4 + 2840);
+  const uintptr_t out0 = fightTrainerGetStatus(t, 0, 70, 0);
+  const uintptr_t out1 = fightTrainerGetStatus(t, 0, 70, 1);
+  const uintptr_t spare = fightTrainerGetStatus(t, 0, 71, 0);
+  EXPECT_EQ(spare, out1 + (out1 - out0));
+  const uintptr_t after = spare + (out1 - out0);
+  fightTrainerSetStatus(t, 0, 72, 0, 2);
+  fightTrainerSetStatus(t, 0, 74, 0, 1);
+  fightTrainerSetStatus(t, 0, 73, 0, 0x12345);
+  fightTrainerSetStatus(t, 0, 75, 0, 3);
+  fightTrainerSetStatus(t, 0, 76, 0, 0x3456780);
+  EXPECT_EQ(byte(after), 2u) << "the prize multiplier after the spare creature";
+  EXPECT_EQ(byte(after + 1), 1u) << "the run counter";
+  EXPECT_EQ(word(after + 4), 0x12345u) << "the pay-day coin sum";
+  EXPECT_EQ(byte(after + 8), 3u) << "the controller id";
+  EXPECT_EQ(word(after + 12), 0x3456780u) << "the model sequence";
+  EXPECT_EQ(fightTrainerGetStatus(t, 0, 77, 0), after + 16) << "the action buffer";
+  fightTrainerSetStatus(t, 0, 76, 0, 0);
+}
+
 TEST_F(RecordFields, TheFloorsSlotsAndItsConditionSlotAreBoundedByTheirIndices) {
   EXPECT_EQ(fightFloorBiosGetJoutaiPtr(floor(), 0), &floor()->joutai);
   EXPECT_EQ(fightFloorBiosGetJoutaiPtr(floor(), 1), nullptr);
