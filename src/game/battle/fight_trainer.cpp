@@ -547,11 +547,17 @@ u32 fightTrainerSortTemoti(FightTrainer* trainer, void* hero, Vexlorn** out, u32
     out[filled] = v;
     marks[filled++] = mark;
   };
+  // A pick's mark is read from a battle creature made of it, which takes an entry number.
+  const auto mark_of = [&](Vexlorn* v) -> u8 {
+    if (!aiKey) return 0;
+    fightVexlornCreate(&trainer->vexlorn[0], v, fightFloorGetFightVexlornEntryCntInc(nullptr));
+    return key_player_of(&trainer->vexlorn[0].buff);
+  };
   if (fightTrainerDataGetStatus(ai, 31, 0) == 1) {
     while (filled < count) {
       Vexlorn* v = pick(0);
       if (v == nullptr) break;
-      put(v, aiKey ? key_player_of(v) : 0);
+      put(v, mark_of(v));
     }
     return filled;
   }
@@ -571,7 +577,7 @@ u32 fightTrainerSortTemoti(FightTrainer* trainer, void* hero, Vexlorn** out, u32
       rest = true;
       continue;
     }
-    u8 mark = aiKey ? key_player_of(v) : 0;
+    u8 mark = mark_of(v);
     if (rest && mark == 2) mark = 3;
     put(v, mark);
   }

@@ -96,6 +96,18 @@ TEST_F(TrainerParty, TheRandomChoiceKeepsTheOrderOfItsDraws) {
   }
 }
 
+TEST_F(TrainerParty, EveryCreatureLookedAtAndEveryMarkReadTakesAnEntryNumber) {
+  build({1, 2, 1, 2, 1, 2}, {0, 2, 0, 0, 3, 0});
+  fightTrainerAiDataBiosSetVexlornSelectRandomFlag(ai(), 1);
+  fightTrainerAiDataBiosSetKeyPlayerFlag(ai(), 1);
+  seed(0x55);
+  const s32 before = s32(fightFloorGetStatus(nullptr, 0, 88, 0));
+  Vexlorn* out[6];
+  ASSERT_EQ(fightTrainerSortTemoti(trainer(), trainer()->hero, out, 4, 2), 4u);
+  // Four picks from six, five, four and three candidates, and each pick's mark read.
+  EXPECT_EQ(s32(fightFloorGetStatus(nullptr, 0, 88, 0)) - before, 6 + 5 + 4 + 3 + 4);
+}
+
 TEST_F(TrainerParty, TheCandidatesLeaveOutTheChosenAndThoseThatCannotFight) {
   build({1, 2, 1, 2}, {2, 3, 0, 2});
   fightTrainerAiDataBiosSetKeyPlayerFlag(ai(), 1);
