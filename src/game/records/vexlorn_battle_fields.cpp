@@ -148,7 +148,7 @@ void on_field_set(FightOutVexlorn* fo, u32 id, u32 index, u32 value) {
       if (value == 0) return fightWazaInitJoutai(move);
       if (fightWazaIsJoutaiDataId(move, u16(value))) fightWazaInitJoutaiDataId(move, u16(value));
       return;
-    case 253: return fightOutVexlornBiosSetMeetEnemyFightVexlornEntryId(fo, index & 0xFF, s16(s8(u8(value))));
+    case 253: return fightOutVexlornBiosSetMeetEnemyFightVexlornEntryId(fo, index & 0xFF, s16(value));
     case 255: return fightOutVexlornBiosSetZokuseiDataId(fo, index & 0xFF, u16(value));
     case 213: return fightOutVexlornBiosSetMotoFightVexlornPtr(fo, value);
     case 214: return fightOutVexlornBiosSetFightVexlornPtr(fo, value);

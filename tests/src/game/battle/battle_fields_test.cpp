@@ -158,8 +158,11 @@ TEST_F(BattleFields, TheBattleCreaturesIdsAndTheInnerRecords) {
 TEST_F(BattleFields, IndexedFieldsTheMoveRecordAndTheNeutralAnswers) {
   FightOutVexlorn* r = fo();
   fightOutVexlornInit(r);
-  // Met enemies: the low byte of the value, sign-extended; indexes past 11 read -1.
-  vexlornSetStatus(r, 0, 253, 11, 0x1FE);
+  // Met enemies: 16-bit entry ids, read sign-extended; indexes past 11 read -1.
+  vexlornSetStatus(r, 0, 253, 10, 200);
+  EXPECT_EQ(fightOutVexlornBiosGetMeetEnemyFightVexlornEntryId(r, 10), 200) << "an entry id past 127 stays whole";
+  EXPECT_EQ(vexlornGetStatus(r, 0, 253, 10), 200u);
+  vexlornSetStatus(r, 0, 253, 11, 0xFFFE);
   EXPECT_EQ(fightOutVexlornBiosGetMeetEnemyFightVexlornEntryId(r, 11), -2);
   EXPECT_EQ(vexlornGetStatus(r, 0, 253, 11), 0xFFFFFFFEu);
   EXPECT_EQ(vexlornGetStatus(r, 0, 253, 12), 0xFFFFFFFFu);
