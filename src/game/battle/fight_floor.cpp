@@ -288,7 +288,7 @@ u32 fightFloorSetStatus(void* record, u32 dataId, u16 selector, u32 arg, u32 val
       fightFloorBiosSetFirstAttackRnd(f, u16(value));
       if (log_on()) log_turn(f);
       return 0;
-    case 92: return fightFloorSetFightResultId(f, u16(value));
+    case 92: fightFloorSetFightResultId(f, u16(value)); return 0;
     case 94: msgctrlSetValue(47, value); return 0;
     default: {
       const u32 role = role_index(selector);

@@ -95,6 +95,17 @@ TEST_F(BattleCases, ResultsFollowTheDrawRuleAndALinkErrorIsFinal) {
   }
 }
 
+TEST_F(BattleCases, TheResultWrittenThroughTheFloorRouterIsCombinedAndAnswersNothing) {
+  BattleSpec spec;
+  spec.drawFlag = 1;
+  publish_battle(spec, {Trainer{}}, {TrainerCreature{0}}, {});
+  fightFloorInit(&lbl_8046DD90, 1);
+  battleSetResult(0);
+  EXPECT_EQ(fightFloorSetStatus(nullptr, 0, 92, 0, 2), 0u);
+  EXPECT_EQ(fightFloorSetStatus(nullptr, 0, 92, 0, 3), 0u);
+  EXPECT_EQ(fightFloorGetStatus(nullptr, 0, 92, 0), 7u) << "a win for each side is a draw under the draw rule";
+}
+
 TEST_F(BattleCases, ATimeOutWithEqualSidesIsADrawOnlyUnderTheDrawRule) {
   for (u8 drawFlag : {1, 0}) {
     BattleSpec spec;
