@@ -284,7 +284,7 @@ u16 h16(const u8* p) {
 bool compare(u16 rowId, void* target) {
   const s32 a = fightJoukenGetValue(rowId, 0, target);
   const s32 b = fightJoukenGetValue(rowId, 1, target);
-  switch (jouken_row(rowId) ? fightJoukenDataBiosGetForm(rowId) : 255) {
+  switch (fightJoukenDataBiosGetForm(rowId)) {
     case 0: return true;
     case 1: return b == a;
     case 2: return b != a;

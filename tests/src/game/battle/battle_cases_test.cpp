@@ -351,6 +351,7 @@ TEST_F(BattleCases, ConditionRowFieldsAndLinksJoinedLeftToRight) {
   EXPECT_EQ(fightJoukenDataBiosGetValueBuff(1, 1), 9u);
   EXPECT_EQ(fightJoukenDataBiosGetValueKind(1, 2), 0u) << "no third slot";
   EXPECT_EQ(fightJoukenDataBiosGetForm(8), 0u) << "a row past the count";
+  EXPECT_EQ(fn_8020A8E0(8, nullptr), 1) << "a row past the count has form 0, which holds";
   EXPECT_EQ(fightJoukenGetValue(1, 1, nullptr), 35) << "the constant times the multiplier, divisor 0 leaves it";
   put(1, 1, 1, {1, 0, 2, 3, 5, 6}, {1, 0, 7, 0, 5, 9});
   link(1, 1, 2, 2);
