@@ -446,7 +446,7 @@ u8 fightWazaBiosGetDamageValue(const void* m) { return m ? WAZA(m)->damageValue 
 u32 fightWazaBiosGetDamage(const void* m) { return m ? WAZA(m)->damage : 0; }
 u32 fightWazaBiosGetHitDamage(const void* m) { return m ? WAZA(m)->hitDamage : 0; }
 u16 fightWazaBiosGetIryoku(const void* m) { return m ? WAZA(m)->iryoku : 0; }
-u8 fightWazaBiosGetZokusei(const void* m) { return m ? u8(WAZA(m)->zokusei) : 0; }
+u16 fightWazaBiosGetZokusei(const void* m) { return m ? WAZA(m)->zokusei : 0; }
 u8 fightWazaBiosGetKaisuu(const void* m) { return m ? WAZA(m)->kaisuu : 0; }
 u8 fightWazaBiosGetAutoMakeFlag(const void* m) { return m ? WAZA(m)->autoMake : 0; }
 void fightWazaBiosSetWazaBanme(void* m, s32 v) {
@@ -476,7 +476,7 @@ void fightWazaBiosSetHitDamage(void* m, u32 v) {
 void fightWazaBiosSetIryoku(void* m, u16 v) {
   if (m) WWAZA(m)->iryoku = v;
 }
-void fightWazaBiosSetZokusei(void* m, u8 v) {
+void fightWazaBiosSetZokusei(void* m, u16 v) {
   if (m) WWAZA(m)->zokusei = v;
 }
 void fightWazaBiosSetKaisuu(void* m, u8 v) {

@@ -286,7 +286,7 @@ void wazaSetStatus(void* battleMove, u16 moveId, u16 field, u32 index, u32 value
     case 45: fightWazaBiosSetDamage(battleMove, value); break;
     case 46: fightWazaBiosSetHitDamage(battleMove, value); break;
     case 47: fightWazaBiosSetIryoku(battleMove, u16(value)); break;
-    case 48: fightWazaBiosSetZokusei(battleMove, u8(value)); break;
+    case 48: fightWazaBiosSetZokusei(battleMove, u16(value)); break;
     case 49: fightWazaBiosSetKaisuu(battleMove, u8(value)); break;
     case 50: fightWazaBiosSetAutoMakeFlag(battleMove, u8(value)); break;
   }

@@ -20,7 +20,7 @@ u8 fightWazaBiosGetDamageValue(const void* move);
 u32 fightWazaBiosGetDamage(const void* move);
 u32 fightWazaBiosGetHitDamage(const void* move);
 u16 fightWazaBiosGetIryoku(const void* move);
-u8 fightWazaBiosGetZokusei(const void* move);
+u16 fightWazaBiosGetZokusei(const void* move);
 u8 fightWazaBiosGetKaisuu(const void* move);
 u8 fightWazaBiosGetAutoMakeFlag(const void* move);
 void fightWazaBiosSetWazaBanme(void* move, s32 value);
@@ -32,7 +32,7 @@ void fightWazaBiosSetDamageValue(void* move, u8 value);
 void fightWazaBiosSetDamage(void* move, u32 value);
 void fightWazaBiosSetHitDamage(void* move, u32 value);
 void fightWazaBiosSetIryoku(void* move, u16 value);
-void fightWazaBiosSetZokusei(void* move, u8 value);
+void fightWazaBiosSetZokusei(void* move, u16 value);
 void fightWazaBiosSetKaisuu(void* move, u8 value);
 void fightWazaBiosSetAutoMakeFlag(void* move, u8 value);
 

@@ -188,6 +188,9 @@ TEST_F(BattleFields, IndexedFieldsTheMoveRecordAndTheNeutralAnswers) {
   EXPECT_EQ(r->waza.iryoku, 0x28u) << "power is 16 bits";
   vexlornSetStatus(r, 0, 227, 0, 15);
   EXPECT_EQ(r->waza.target, 15u);
+  // The move record's type is a 16-bit field of its own.
+  wazaSetStatus(&r->waza, 0, 48, 0, 0x123);
+  EXPECT_EQ(wazaGetStatus(&r->waza, 0, 48, 0), 0x123u);
   vexlornSetStatus(r, 0, 220, 0, 3);
   vexlornSetStatus(r, 0, 221, 0, 2);
   EXPECT_EQ(r->waza.damageValue, 3u);
