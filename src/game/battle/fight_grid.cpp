@@ -109,11 +109,11 @@ void battleGridReset(void) { clear(false); }
 BattleGridGroupTable* battleGridGetPtr(void) { return &gBattleGrid; }
 
 void battleGridAddTrainer(void* owner, u8 arg1, u8 arg2) {
-  if (gBattleGrid.count > 3) return;
+  if (owner == nullptr || gBattleGrid.count > 3) return;
   for (BattleGridGroupEntry& e : gBattleGrid.entries) {
     if (e.slot != 0) continue;
     e = BattleGridGroupEntry{};
-    e.slot = owner ? BATTLE_A32(owner) : 0;
+    e.slot = BATTLE_A32(owner);
     e.arg1 = arg1;
     e.arg2 = arg2;
     set_facing(e.slot, facing_of(e));

@@ -473,6 +473,18 @@ TEST_F(BattleCases, TwoTrainersAloneStandAtPlusMinus56Point875) {
   EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f);
 }
 
+TEST_F(BattleCases, ANullTrainerOwnerTakesNoGroup) {
+  battleGridInit();
+  battleGridAddTrainer(nullptr, 0, 0);
+  EXPECT_EQ(gBattleGrid.count, 0u);
+  EXPECT_FLOAT_EQ(battleGridGetDistance(0), 65.0f) << "no group: distance factor 1";
+  void* a = wazaSequenceTrainerCreate(1);
+  battleGridAddTrainer(a, 0, 0);
+  EXPECT_EQ(gBattleGrid.count, 1u);
+  EXPECT_EQ(gBattleGrid.entries[0].slot, addr32(a));
+  battleGridInit();
+}
+
 TEST_F(BattleCases, AReplacedTrainerModelTakesTheOldOnesPlaceAndFacing) {
   battleGridInit();
   void* a = wazaSequenceTrainerCreate(1);
