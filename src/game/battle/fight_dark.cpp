@@ -109,9 +109,12 @@ void darkVexlornSetFlag24(u16 id, u16 index, s8 value) {
 
 u32 darkVexlornGetFlagListValue(u16 id, u8* variant) {
   if (def_of(id) == nullptr || lbl_80478F64 == 0) return 0;
-  const u8* e = at<u8>(lbl_80478F64) + size_t(def16(id, 30)) * 8;
+  // A run ends at its entry of result 0 and at the last entry a 16-bit list id names: the
+  // table comes with the disc and tells no length of its own.
+  u32 index = def16(id, 30);
+  const u8* e = at<u8>(lbl_80478F64) + size_t(index) * 8;
   u32 selected = 0;
-  for (; be32(e + 4) != 0; e += 8) {
+  for (; index <= 0xFFFF && be32(e + 4) != 0; ++index, e += 8) {
     const u16 flag = be16(e + 2);
     if (flag != 0 && u8(std082_flagGetValue(flag)) != e[0]) continue;
     selected = be32(e + 4);

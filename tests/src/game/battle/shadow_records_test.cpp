@@ -201,6 +201,23 @@ TEST_F(ShadowRecords, TextSelectionAndThePurificationTest) {
   EXPECT_EQ(darkVexlornListCount(), 48u);
 }
 
+TEST_F(ShadowRecords, ATextSelectionRunEndsAtTheLastEntryAListIdNames) {
+  Def a;
+  a.slot = 1, a.list = 0xFFFE;
+  publish({{5, a}});
+  // Entries 0xFFFE and 0xFFFF apply always, and so would the one after them; no end entry.
+  Bytes e;
+  for (u32 i = 0; i < 0xFFFE; ++i) e.u32(0).u32(0);
+  e.u8(0).u8(1).u16(0).u32(111);
+  e.u8(0).u8(2).u16(0).u32(222);
+  e.u8(0).u8(3).u16(0).u32(333);
+  e.u8(0).u8(4).u16(0).u32(444);
+  lbl_80478F64 = addr32(e.place());
+  u8 variant = 0;
+  EXPECT_EQ(darkVexlornGetFlagListValue(5, &variant), 222u);
+  EXPECT_EQ(variant, 2u);
+}
+
 // The debug sweeps mark each creature of the purification list through its own flags; an
 // empty list place (id 0) marks nothing.
 TEST_F(ShadowRecords, TheDebugSweepsMarkEveryCreatureOfThePurificationList) {
