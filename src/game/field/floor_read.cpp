@@ -66,8 +66,13 @@ u32 alloc_file(const char* who, u32 group, u32 id, u32 size, KXresReleaseFunc re
   const u64 bytes = round32(size) + head;
   void* block = bytes <= 0xFFFFFFFFu ? KXresAllocResourceAlign(u32(bytes), 32, group, id, release) : nullptr;
   if (block == nullptr) {
-    // The size named is the block's: the rounded file and the room in front of it.
-    KXlogWrite("%s: no memory for 0x%llX bytes (id 0x%X)\n", who, static_cast<unsigned long long>(bytes), id);
+    // The size named is the block's: the rounded file and the room in front of it, which
+    // passes 32 bits only for a file just short of 4 GB.
+    if (bytes > 0xFFFFFFFFu) {
+      KXlogWrite("%s: no memory for 0x%X%08X bytes (id 0x%X)\n", who, u32(bytes >> 32), u32(bytes), id);
+    } else {
+      KXlogWrite("%s: no memory for 0x%X bytes (id 0x%X)\n", who, u32(bytes), id);
+    }
     return 0;
   }
   return addr(block) + head;
