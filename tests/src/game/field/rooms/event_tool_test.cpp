@@ -565,19 +565,30 @@ u32 demo_driver_thread(u32, u32, u32, u32, u32, u32, u32, u32) {
   return 0;
 }
 
+// A demo scene's room as the driver finds it: its light, its surface and its camera under
+// the scene's resource ids in the room's group, the scene in the driver's table at its number and the number
+// asked for.
+struct DemoRoom {
+  uint8_t* light;
+  uint8_t* surface;
+  FakeCamera* camera;
+};
+DemoRoom set_up_demo_room(u32 group, u32 scene, void (*play)(u32), u32 lightId, u32 surfaceId, u32 cameraId) {
+  DemoRoom room{Bytes{}.u32(0x11).place(), Bytes{}.u32(0x22).place(), reinterpret_cast<FakeCamera*>(KXcameraCreate())};
+  KXresRegisterResource(room.light, group, lightId, nullptr);
+  KXresRegisterResource(room.surface, group, surfaceId, nullptr);
+  KXresRegisterResource(room.camera, group, cameraId, nullptr);
+  lbl_802EEC70[scene] = scene_entry(play);
+  _flagSet(2909, scene);
+  lbl_80478B18 = 0xFFFFFFFFu;
+  return room;
+}
+
 // Scene 0 through the driver, on an engine thread: its shadow, its character and the path
 // that carries it, its camera animation, and the next room once the camera has ended.
 TEST_F(EventTool, TheFirstDemoScenePlaysThroughToItsNextRoom) {
   set_models({peopletest::Model{0x0B721000}, peopletest::Model{0x0B731000}});
-  uint8_t* light = Bytes{}.u32(0x11).place();
-  uint8_t* surface = Bytes{}.u32(0x22).place();
-  KXresRegisterResource(light, kGroup, 0x0B631602, nullptr);
-  KXresRegisterResource(surface, kGroup, 0x0B631002, nullptr);
-  auto* camera = reinterpret_cast<FakeCamera*>(KXcameraCreate());
-  KXresRegisterResource(camera, kGroup, 0x0B651800, nullptr);
-  lbl_802EEC70[0] = scene_entry(demoScene00);
-  _flagSet(2909, 0);
-  lbl_80478B18 = 0xFFFFFFFFu;
+  const auto [light, surface, camera] = set_up_demo_room(kGroup, 0, demoScene00, 0x0B631602, 0x0B631002, 0x0B651800);
   const size_t modelsBefore = g_fake_room.models.size();
 
   KXThread* t = KXthreadCreate(20, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(demo_driver_thread));
@@ -655,15 +666,7 @@ TEST_F(EventTool, DemoSceneTwentyThreeStartsTheOthersAfterTheFirstCharactersMoti
   }
   set_models({peopletest::Model{0x06AF0400}, peopletest::Model{0x06BC0400}, peopletest::Model{0x06BE0400},
               peopletest::Model{0x0D061000}, peopletest::Model{0x0D061001}, peopletest::Model{0x0D061002}});
-  uint8_t* light = Bytes{}.u32(0x11).place();
-  uint8_t* surface = Bytes{}.u32(0x22).place();
-  KXresRegisterResource(light, kGroup, 0x0CE61602, nullptr);
-  KXresRegisterResource(surface, kGroup, 0x0CE61002, nullptr);
-  auto* camera = reinterpret_cast<FakeCamera*>(KXcameraCreate());
-  KXresRegisterResource(camera, kGroup, 0x0CFC1800, nullptr);
-  lbl_802EEC70[23] = scene_entry(demoScene23);
-  _flagSet(2909, 23);
-  lbl_80478B18 = 0xFFFFFFFFu;
+  FakeCamera* camera = set_up_demo_room(kGroup, 23, demoScene23, 0x0CE61602, 0x0CE61002, 0x0CFC1800).camera;
   const size_t modelsBefore = g_fake_room.models.size();
   KXThread* t = KXthreadCreate(20, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(demo_driver_thread));
   ASSERT_NE(t, nullptr);
