@@ -528,7 +528,9 @@ void reset_default() {
   if (s_win.drop >= 0) return;
   if (s_win.focus < 0 || static_cast<size_t>(s_win.focus) >= s_win.items.size()) return;
   const Item item = s_win.items[static_cast<size_t>(s_win.focus)];
-  if (item.kind != IT_ROW || (s_win.full && s_win.cats)) return;
+  // Over the hub and in the full window the tab column may hold the focus, and then the
+  // focused row is not the one the player looks at.
+  if (item.kind != IT_ROW || ((s_win.in_hub || s_win.full) && s_win.cats)) return;
   if (item.index < 0 || static_cast<size_t>(item.index) >= s_rows.size()) return;
   RowDef& r = s_rows[static_cast<size_t>(item.index)];
   if (r.locked || (r.kind != SELECT && r.kind != TOGGLE && r.kind != SLIDER)) return;

@@ -334,6 +334,10 @@ TEST_F(SettingsRows, ResetReturnsTheFocusedRowToItsBuiltInValue) {
   so::reset_default();  // a drop list is open
   EXPECT_EQ(row(so::LIVE_ANIM).value, 0);
   so::s_win.drop = -1;
+  so::s_win.in_hub = true;
+  so::reset_default();  // over the hub, the category column holds the focus
+  EXPECT_EQ(row(so::LIVE_ANIM).value, 0);
+  so::s_win.in_hub = false;
   so::s_win.full = true;
   so::reset_default();  // the category column holds the focus
   EXPECT_EQ(row(so::LIVE_ANIM).value, 0);
