@@ -361,6 +361,9 @@ void refresh() {
   tab_column();
   dialogs_rml();
   header(dark);
+  // The list is made anew from the state, so that a row that a change hid or showed (the
+  // debug row, the go-back row, the adapter row) is never drawn from an older list.
+  s_win.items = items();
   const std::vector<Item>& list = s_win.items;
   const int n = static_cast<int>(list.size());
   if (s_win.focus >= n) s_win.focus = n > 0 ? n - 1 : 0;

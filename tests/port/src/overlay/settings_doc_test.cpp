@@ -79,7 +79,6 @@ class SettingsDoc : public ::testing::Test {
     vask::ui::UiElement* e = doc_->element_by_id(id);
     return e != nullptr && e->has_class(cls);
   }
-  static so::Item row(so::Live live) { return {so::IT_ROW, so::row_index(live)}; }
 
   vask_test::TempFolder temp_{"vask_settings_doc"};
   vasktest::ScopedEnv env_;
@@ -101,22 +100,26 @@ TEST_F(SettingsDoc, WithoutADocumentNothingChanges) {
 }
 
 TEST_F(SettingsDoc, ThePanelsFirstLevelKeepsItsRowsInOneCard) {
-  so::s_win.items = {row(so::LIVE_VOL_MASTER), row(so::LIVE_WINDOW), {so::IT_CAT, 0}, {so::IT_RESUME, 0}};
   so::refresh();
   EXPECT_EQ(
-      inner("list"),
-      "<div class='card'><div class='row first f' id='item-0'><div class='l'><span class='n'>settings.volume</span>"
-      "<span class='s'>settings.volume_master.sub</span></div><div class='c c-sl'>" +
-          kSlider100 +
-          "</div></div><div class='row' id='item-1'><div class='l'><span class='n'>settings.window</span><span "
-          "class='s'>settings.window.sub</span></div><div class='c c-sel'><div class='sel'><span "
-          "class='st'>settings.window.windowed</span><span class='caret'>\xE2\x96\xBC</span></div></div></div>"
-          "</div><div class='sec'>settings.heading</div><div class='cat' id='item-2'><img class='ic' "
-          "src='menuicon://general'/><div class='txt'><span class='cn'>settings.tab.general</span><span "
-          "class='cs'>settings.summary.general</span></div><span class='go'>&#8250;</span></div>");
-  EXPECT_EQ(inner("pbtns"),
-            "<span class='pbtn resume' id='item-3'>&#9654;&#160; settings.back_to_game <span "
-            "class='rk'>Esc</span></span>");
+      inner("list").rfind(
+          "<div class='card'><div class='row first f' id='item-0'><div class='l'><span class='n'>settings.volume</span>"
+          "<span class='s'>settings.volume_master.sub</span></div><div class='c c-sl'>" +
+              kSlider100 +
+              "</div></div><div class='row' id='item-1'><div class='l'><span class='n'>settings.window</span><span "
+              "class='s'>settings.window.sub</span></div><div class='c c-sel'><div class='sel'><span "
+              "class='st'>settings.window.windowed</span><span class='caret'>\xE2\x96\xBC</span></div></div></div>"
+              "</div><div class='sec'>settings.heading</div><div class='cat' id='item-2'><img class='ic' "
+              "src='menuicon://general'/><div class='txt'><span class='cn'>settings.tab.general</span><span "
+              "class='cs'>settings.summary.general</span></div><span class='go'>&#8250;</span></div>",
+          0),
+      0u)
+      << inner("list");
+  // The two rows, the seven categories, then the buttons.
+  EXPECT_NE(inner("pbtns").find("<span class='pbtn resume' id='item-10'>&#9654;&#160; settings.back_to_game <span "
+                                "class='rk'>Esc</span></span>"),
+            std::string::npos)
+      << inner("pbtns");
   EXPECT_EQ(inner("phelp"), "<span class='hn'>settings.volume_master</span> \xC2\xB7 settings.volume_master.sub");
   EXPECT_TRUE(has("body", "panel"));
   EXPECT_TRUE(has("body", "lvl0"));
@@ -125,7 +128,6 @@ TEST_F(SettingsDoc, ThePanelsFirstLevelKeepsItsRowsInOneCard) {
 }
 
 TEST_F(SettingsDoc, TheHintBarFollowsTheInput) {
-  so::s_win.items = {row(so::LIVE_PAUSE)};
   struct Case {
     so::Ctrl ctrl;
     std::string want;
@@ -169,7 +171,7 @@ TEST_F(SettingsDoc, ADropListOpensOnTheFrameRateRow) {
   so::s_win.full = true;
   so::s_win.cats = false;
   so::s_win.tab = 2;
-  so::s_win.items = {row(so::LIVE_FRAME_RATE)};
+  so::s_win.focus = 2;  // renderer, resolution, frame rate
   so::s_win.drop = 2;
   so::refresh();
   const std::string list = inner("list");
@@ -190,7 +192,6 @@ TEST_F(SettingsDoc, TheAccurateCardStandsForTheFirstTwoRows) {
   so::s_win.in_hub = true;
   so::s_win.cats = false;
   so::s_win.focus = 1;
-  so::s_win.items = {row(so::LIVE_ACC_DEFAULT), row(so::LIVE_ACC_WHAT), row(so::LIVE_IMPORT_ASK)};
   so::refresh();
   int off = 0;
   for (int i = 0; i < pc_accurate_list_count(); ++i) off += pc_accurate_list_at(i)->kind == PC_ACCURATE_OFF;
@@ -214,7 +215,6 @@ TEST_F(SettingsDoc, TheAccurateCardStandsForTheFirstTwoRows) {
 
 TEST_F(SettingsDoc, InThePanelTheAccurateRowsAreOrdinaryRows) {
   so::s_win.level = 1;
-  so::s_win.items = {row(so::LIVE_ACC_DEFAULT), row(so::LIVE_ACC_WHAT)};
   so::refresh();
   const std::string list = inner("list");
   EXPECT_EQ(list.find("acccard"), std::string::npos);
@@ -243,10 +243,10 @@ TEST_F(SettingsDoc, ALockedRowShowsItsBadge) {
   so::row_of(so::LIVE_SPEED_GAME)->lock_reason = "settings.accurate.locked";
   so::s_win.level = 1;
   so::s_win.tab = 5;
-  so::s_win.items = {row(so::LIVE_SPEED_GAME)};
+  so::s_win.focus = 5;  // the speed note, four fast-forward rows, then the game speed
   so::refresh();
   const std::string list = inner("list");
-  EXPECT_NE(list.find("<div class='row first f disabled locked' id='item-0'>"), std::string::npos) << list;
+  EXPECT_NE(list.find("<div class='row first f disabled locked' id='item-5'>"), std::string::npos) << list;
   EXPECT_NE(list.find("<span class='s'>settings.accurate.locked</span>"), std::string::npos);
   EXPECT_NE(list.find("<div class='c c-info c-lock'><div class='acclock'><span class='lki'><span "
                       "class='lks'></span><span class='lkb'></span></span>settings.tweaks.accurate_off</div></div>"),
@@ -258,34 +258,59 @@ TEST_F(SettingsDoc, ALockedRowShowsItsBadge) {
 TEST_F(SettingsDoc, TheFastForwardLinkAnswersAsItsOwnItem) {
   so::s_win.level = 1;
   so::s_win.tab = 5;
-  so::s_win.focus = 1;
-  so::s_win.items = {row(so::LIVE_FF_SPEED), row(so::LIVE_FF_LINK), row(so::LIVE_FF_MODE)};
+  so::s_win.focus = 2;  // after the speed note and the fast-forward speed
   so::refresh();
   const std::string list = inner("list");
   EXPECT_NE(list.find("<div class='grp' id='settings.speed.group_ff'><span class='gl'>settings.speed.group_ff</span>"
-                      "</div><div class='row first' id='item-0'>"),
+                      "</div><div class='row first' id='item-1'>"),
             std::string::npos)
       << list;  // no "gs" line in the panel
   EXPECT_NE(list.find("<div class='c c-ff2'>"), std::string::npos);
-  EXPECT_NE(list.find("<span class='dlink f' id='item-1'>"), std::string::npos) << list;
-  EXPECT_EQ(list.find("id='item-1'><div"), std::string::npos);  // never a row of its own
-  EXPECT_NE(list.find("<div class='row' id='item-2'>"), std::string::npos);
+  EXPECT_NE(list.find("<span class='dlink f' id='item-2'>"), std::string::npos) << list;
+  EXPECT_EQ(list.find("id='item-2'><div"), std::string::npos);  // never a row of its own
+  EXPECT_NE(list.find("<div class='row' id='item-3'>"), std::string::npos);
   // The speed row's help line comes from its group.
   EXPECT_EQ(so::row_sub(so::row_index(so::LIVE_FF_SPEED), true), "settings.speed.group_ff.sub");
   EXPECT_EQ(so::row_sub(so::row_index(so::LIVE_FF_SPEED), false), "");
 }
 
 TEST_F(SettingsDoc, AnEmptyListClampsTheFocusAndDropsTheDefaultChip) {
+  so::s_win.level = 1;
+  so::s_win.tab = 9;  // no tab's rows
   so::s_win.focus = 5;
   so::refresh();
   EXPECT_EQ(so::s_win.focus, 0);
   EXPECT_EQ(inner("phelp"), "");
   EXPECT_EQ(inner("list"), "");
   EXPECT_EQ(inner("phint").find("settings.hint.default"), std::string::npos);
-  so::s_win.items = {{so::IT_CAT, 1}, {so::IT_CAT, 2}};
-  so::s_win.focus = 9;
+  EXPECT_EQ(inner("mh"), "settings.tab.general");
+  so::s_win.level = 0;
+  so::s_win.focus = 40;
   so::refresh();
-  EXPECT_EQ(so::s_win.focus, 1);
+  EXPECT_EQ(so::s_win.focus, static_cast<int>(so::items().size()) - 1);
+}
+
+// Every rebuild lists what the state shows now: the go-back row appears as soon as the
+// update client knows an earlier version, without another move of the focus.
+TEST_F(SettingsDoc, TheListIsMadeAnewFromTheState) {
+  static std::string previous;
+  static const so::UpdateCalls calls = {[](PcUpdateStatus* out) {
+                                          *out = PcUpdateStatus{};
+                                          snprintf(out->previous, sizeof out->previous, "%s", previous.c_str());
+                                          return 1;
+                                        },
+                                        [](int) {}, [] {}, [] { return 0; }};
+  so::set_update_client(&calls);
+  so::s_win.in_hub = true;
+  so::s_win.cats = false;
+  so::s_win.tab = 6;
+  previous.clear();
+  so::refresh();
+  EXPECT_EQ(inner("list").find("update.go_back_button"), std::string::npos) << inner("list");
+  previous = "0.1.0";
+  so::refresh();
+  EXPECT_NE(inner("list").find("update.go_back_button"), std::string::npos) << inner("list");
+  so::set_update_client(nullptr);
 }
 
 TEST_F(SettingsDoc, BuildersEdgeCases) {
