@@ -577,7 +577,6 @@ void bar_action(const std::string& id) {
   } else if (id == "mi-folder") {
     char path[1100];
     pc_platform_data_path("", path, sizeof path);
-    printf("[settings_overlay] menu bar: Open the Velmaris folder\n");
     open_folder_or_say(path);
   } else if (id == "mi-settings") {
     bar_show(false);

@@ -132,6 +132,9 @@ TEST_F(SettingsWindow, AFolderButtonWithoutAFileBrowserShowsThePath) {
   char data[1300];
   pc_platform_data_path("", data, sizeof data);
   EXPECT_NE(out.find(std::string("[desktop] the folder ") + data + " was not opened: "), std::string::npos) << out;
+  // The menu bar's one line for the item, as for every other item it carries out.
+  EXPECT_NE(out.find("[settings_overlay] menu bar: mi-folder\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[settings_overlay] menu bar: Open"), std::string::npos) << out;
   EXPECT_NE(so::s_win.toast_until, 0u);
   EXPECT_EQ(so::s_win.toast_msg,
             "<b>" + vask::ui::rml_escape(tx("settings.note.folder_failed", {{"folder", data}})) + "</b>");
