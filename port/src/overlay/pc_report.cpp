@@ -75,12 +75,13 @@ std::string scrub(const std::string& text) {
   return out;
 }
 
-// Its head (two lines) and its last MiB from a line start, read so that a record of any
-// size costs no more memory than that.
+// Its head (its first two lines, however long) and its last MiB from a line start, read
+// so that the middle of a long record is never held.
 bool load_performance(const std::string& path, std::string& out) {
   FILE* f = pc_fopen_utf8(path.c_str(), "rb");
   if (f == nullptr) return false;
   std::string head;
+  int head_breaks = 0;  // line breaks in `head`: it stops growing at the second
   char buffer[65536];
   size_t total = 0;
   std::string tail;
@@ -88,20 +89,22 @@ bool load_performance(const std::string& path, std::string& out) {
     const size_t n = fread(buffer, 1, sizeof buffer, f);
     if (n == 0) break;
     total += n;
-    if (head.size() < kMax + 1) head.append(buffer, std::min(n, kMax + 1 - head.size()));
+    size_t take = 0;
+    while (head_breaks < 2 && take < n) {
+      if (buffer[take++] == '\n') ++head_breaks;
+    }
+    head.append(buffer, take);
     tail.append(buffer, n);
     if (tail.size() > 2 * kMax) tail.erase(0, tail.size() - kMax);
   }
   fclose(f);
   if (total <= kMax) {
-    out = head;
+    out = tail;
     return true;
   }
   if (tail.size() > kMax) tail.erase(0, tail.size() - kMax);
   out.clear();
-  const size_t first = head.find('\n');
-  const size_t second = first == std::string::npos ? std::string::npos : head.find('\n', first + 1);
-  if (second != std::string::npos) out = head.substr(0, second + 1);
+  if (head_breaks == 2) out = head;  // fewer than two lines: no head
   out += "...\n";
   const size_t start = tail.find('\n');
   out += start == std::string::npos ? tail : tail.substr(start + 1);

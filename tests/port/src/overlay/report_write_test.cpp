@@ -161,6 +161,20 @@ TEST_F(ReportWrite, ALongPerformanceRecordKeepsItsHeadAndItsLastMiBFromALineStar
   // A short record goes in whole.
   std::ofstream(g_report_perf_path, std::ios::binary | std::ios::trunc) << "frame,ms\n1,16\n";
   EXPECT_EQ(report_open(write("short")).entry("log/perf-run.csv"), "frame,ms\n1,16\n");
+  // The head is the first two lines whatever their length; a record of fewer than two
+  // lines has none.
+  const std::string wide(1536u * 1024u, 'w');
+  struct Case {
+    std::string record, want;
+  } cases[] = {
+      {wide + "\nunits\n" + std::string(2u * 1048576u, '7') + "\nlast\n", wide + "\nunits\n...\nlast\n"},
+      {std::string(2u * 1048576u, 'x') + "\nlast", "...\nlast"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(g_report_perf_path, std::ios::binary | std::ios::trunc) << c.record;
+    const std::string got = report_open(write("wide")).entry("log/perf-run.csv");
+    EXPECT_TRUE(got == c.want) << got.size() << " bytes, " << got.substr(0, 16);
+  }
 }
 
 TEST_F(ReportWrite, PersonalPathsAreScrubbedAndTheScreenshotIsTakenAndDeleted) {
