@@ -554,7 +554,7 @@ void reset_one() {
           if (p.defaults.buttons[i].padButton == pad) assign_native(pad, p.defaults.buttons[i].nativeButton);
         }
       }
-      changed(tx("controls.note.default", {{"name", vask_controls::ts_name(pad)}}), false);
+      changed(tx("controls.note.default", {{"name", ts_name(pad)}}), false);
       return;
     case S_DIR:
       if (p.kb) {

@@ -205,12 +205,11 @@ void commit_button(const Slot& slot, int pressed, Kind kind) {
     swapped = assign_native(slot.pad, uint32_t(pressed));
     input = vask_controls::button_name(pressed, kind);
   }
-  printf("[controls_ui] %s set to %d (%s)\n", vask_controls::ts_name(slot.pad), pressed,
-         kb ? "key" : "controller button");
-  std::string text = now_note(vask_controls::ts_name(slot.pad), input);
+  printf("[controls_ui] %s set to %d (%s)\n", ts_name(slot.pad).c_str(), pressed, kb ? "key" : "controller button");
+  std::string text = now_note(ts_name(slot.pad), input);
   if (swapped != 0) {
-    text += " " + tx("controls.note.swapped",
-                     {{"name", vask_controls::ts_name(swapped)}, {"what", bold(pad_text(swapped, kind, kb))}});
+    text +=
+        " " + tx("controls.note.swapped", {{"name", ts_name(swapped)}, {"what", bold(pad_text(swapped, kind, kb))}});
   }
   changed(text + ffnote, true);
 }
@@ -292,8 +291,9 @@ void listen_frame() {
       return;
     }
     case S_WALK: {
-      // A trigger has no button number the walk setting could hold: refused, nothing
-      // changes, and the note says so instead of claiming a binding.
+      // A trigger has no button number the walk setting could hold. A success note naming
+      // the input "?" would report a binding that is never stored, and mark the screen
+      // changed for it: the trigger is refused instead, nothing changes and the note says so.
       if (trigger) {
         note(tx("controls.note.walk_trigger"), false);
         refresh();

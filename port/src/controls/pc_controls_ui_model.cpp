@@ -119,6 +119,16 @@ std::string native_axis_name(PADSignedNativeAxis axis) {
   }
 }
 
+std::string ts_name(uint32_t pad) {
+  switch (pad) {
+    case 0x0001: return pc_text("controls.dpad.left");
+    case 0x0002: return pc_text("controls.dpad.right");
+    case 0x0004: return pc_text("controls.dpad.down");
+    case 0x0008: return pc_text("controls.dpad.up");
+    default: return vask_controls::ts_name(pad);
+  }
+}
+
 std::string slot_name(const Slot& slot) {
   return std::strchr(slot.name, '.') != nullptr ? std::string(pc_text(slot.name)) : std::string(slot.name);
 }

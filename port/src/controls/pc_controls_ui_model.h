@@ -59,6 +59,10 @@ int stick_of(int slot);
 bool is_dpad(int slot);
 std::string trigger_name(bool left, Kind kind);
 std::string native_axis_name(PADSignedNativeAxis axis);
+// A console button's name on the screen: the D-pad's four by their UI texts, the others by
+// their letters ("?" for no single button). Shortcut names keep the arrows of
+// vask_controls::ts_name.
+std::string ts_name(uint32_t pad);
 std::string dir_label(uint32_t axis);
 std::string slot_name(const Slot& slot);
 // What a console button or stick direction is bound to now, for the keyboard (`kb`) or

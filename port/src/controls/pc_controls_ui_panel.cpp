@@ -35,7 +35,7 @@ void rowi(std::string& out, int i, const std::string& base, const std::string& i
 
 std::string member_name(const PcShortcutMember& m, Kind kind) {
   if (m.type == PC_SC_KEY) return vask_controls::key_name(m.value);
-  if (m.type == PC_SC_TS) return vask_controls::ts_name(uint32_t(m.value));
+  if (m.type == PC_SC_TS) return ts_name(uint32_t(m.value));
   return vask_controls::button_name(m.value, kind);
 }
 
@@ -282,8 +282,8 @@ std::string prompt_rml(std::string& key) {
     p += "</span>";
     buttons(p, {"common.save", "controls.discard"}, s.prompt_focus, 0);
   } else if (s.dialog == D_FF) {
-    start(tx("controls.ask.ff", {{"button", bold(pc_ff_member_name(&s.ff_pending))},
-                                 {"what", bold(vask_controls::ts_name(s.ff_pending_ts))}}),
+    start(tx("controls.ask.ff",
+             {{"button", bold(pc_ff_member_name(&s.ff_pending))}, {"what", bold(ts_name(s.ff_pending_ts))}}),
           tx("controls.ask.ff.then"));
     p += "</span>";
     buttons(p, {"controls.ff.use_anyway", "controls.ff.press_another"}, s.dialog_focus, 1);

@@ -197,7 +197,7 @@ void ff_commit(const PcShortcutMember& m, uint32_t ts) {
   printf("[controls_ui] fast-forward set to %s (%s)%s\n", name.c_str(), kb ? "key" : "controller button",
          ts != 0 ? ", also a game button: held back from the game while held" : "");
   std::string text = "&#10003; " + tx("controls.note.now", {{"name", tx("controls.slot.ff")}, {"what", bold(name)}});
-  if (ts != 0) text += " " + tx("controls.note.ff_hidden", {{"what", bold(vask_controls::ts_name(ts))}});
+  if (ts != 0) text += " " + tx("controls.note.ff_hidden", {{"what", bold(ts_name(ts))}});
   profile_state().dirty = true;
   note(text, true);
   refresh();

@@ -367,7 +367,9 @@ TEST_F(ControlsUiScreen, ATriggerBindsOnlyLAndR) {
   const Case cases[] = {
       {slot_of_key("L"), "&#10003; L=<b>LT</b>", true},
       {slot_of_key("A"), "controls.note.triggers_only", false},
-      // A trigger has no button number: the walk input refuses it and nothing changes.
+      // A trigger has no button number the walk input could keep: it is refused with a note
+      // that nothing changed, where a success note naming it "?" would claim a binding that
+      // is never stored.
       {slot_of(S_WALK), "controls.note.walk_trigger", false},
       {slot_of(S_FF), "controls.note.ff_trigger", false},
   };
@@ -449,6 +451,14 @@ TEST_F(ControlsUiScreen, KeysTakenRefusedAndCancelled) {
     EXPECT_EQ(profile_state().dirty, c.stored) << c.note;
   }
   EXPECT_EQ(key_for(0x0200), SDL_SCANCODE_J);
+  // A D-pad button is named on the screen by its UI text, not by the shortcuts' arrow.
+  start_listen(slot_of(S_BUTTON) + 4);
+  ASSERT_EQ(kSlots[screen().listen].pad, 0x0001u);
+  frame();
+  EXPECT_TRUE(on_event(screen_test_key(SDL_SCANCODE_Z, SDLK_Z)));
+  frame();
+  EXPECT_EQ(note_text().rfind("&#10003; controls.dpad.left=<b>Z</b>", 0), 0u) << note_text();
+  EXPECT_EQ(key_for(0x0001), SDL_SCANCODE_Z);
   // Out of listening, Escape goes back, which closes a screen without changes.
   profile_state().dirty = false;
   EXPECT_TRUE(on_event(screen_test_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)));
