@@ -291,8 +291,9 @@ bool delete_profile() {
         ok = moved == doredo::io::RenameOutcome::Renamed;
         break;
       }
-      target = n <= kMaxDeletedNumber ? deleted_dir() + gone + " (" + std::to_string(n) + ").txt" : std::string();
-      if (target.empty()) break;
+      // Every name up to 999 is taken: the move fails on that last one, which the log names.
+      if (n > kMaxDeletedNumber) break;
+      target = deleted_dir() + gone + " (" + std::to_string(n) + ").txt";
     }
   }
   std::printf("[controls_ui] profile \"%s\" moved to %s%s\n", gone.c_str(), target.c_str(), ok ? "" : ": FAILED");

@@ -260,7 +260,12 @@ TEST_F(ControlsUiProfiles, DeletingTwiceKeepsBothFilesAndNeverReplaces) {
   for (int n = 3; n <= 999; ++n) std::ofstream(deleted_dir() + "Work (" + std::to_string(n) + ").txt") << n;
   st.profile = "Work";
   ASSERT_TRUE(save());
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(delete_profile());
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("[controls_ui] profile \"Work\" moved to " + deleted_dir() + "Work (999).txt: FAILED\n"),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(fs::exists(profiles_dir() + "Work.txt"));
   EXPECT_EQ(profiles_test_read(deleted_dir() + "Work (999).txt"), "999");
   EXPECT_EQ(st.note.find("&#10003;"), std::string::npos);
