@@ -233,6 +233,9 @@ TEST_F(ControlsUiModel, KindsFromSdlNamesAndIds) {
   EXPECT_EQ(trigger_name(true, vask_controls::KIND_DECK), "LT");
 }
 
+// Only the bindings that were touched are put back: writing every setting back would add
+// the keys settings.ini never held, with their defaults, and hold the player to those
+// defaults after the program's own change.
 TEST_F(ControlsUiModel, ReadDefaultsLeavesBindingsAndSettingsByteForByte) {
   attach_player1();
   bind_key(0x0100, 20);
