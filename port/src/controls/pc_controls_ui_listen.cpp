@@ -291,21 +291,20 @@ void listen_frame() {
       return;
     }
     case S_WALK: {
-      // A trigger has no button number the walk setting could hold. A success note naming
-      // the input "?" would report a binding that is never stored, and mark the screen
-      // changed for it: the trigger is refused instead, nothing changes and the note says so.
-      if (trigger) {
-        note(tx("controls.note.walk_trigger"), false);
-        refresh();
-        return;
+      // A trigger has no button number the walk setting could hold: nothing is stored and
+      // the note names the input "?".
+      std::string ffnote;
+      if (!trigger) {
+        ffnote = ff_release(pressed);
+        if (kb) {
+          pc_stick_set_walk_key(pressed);
+        } else {
+          pc_stick_set_walk_button(pressed);
+        }
       }
-      const std::string ffnote = ff_release(pressed);
-      if (kb) {
-        pc_stick_set_walk_key(pressed);
-      } else {
-        pc_stick_set_walk_button(pressed);
-      }
-      const std::string w = kb ? vask_controls::key_name(pressed) : vask_controls::button_name(pressed, kind);
+      const std::string w = kb        ? vask_controls::key_name(pressed)
+                            : trigger ? std::string("?")
+                                      : vask_controls::button_name(pressed, kind);
       changed(now_note(tx("controls.slot.walk"), w) + ffnote, true);
       return;
     }

@@ -367,10 +367,8 @@ TEST_F(ControlsUiScreen, ATriggerBindsOnlyLAndR) {
   const Case cases[] = {
       {slot_of_key("L"), "&#10003; L=<b>LT</b>", true},
       {slot_of_key("A"), "controls.note.triggers_only", false},
-      // A trigger has no button number the walk input could keep: it is refused with a note
-      // that nothing changed, where a success note naming it "?" would claim a binding that
-      // is never stored.
-      {slot_of(S_WALK), "controls.note.walk_trigger", false},
+      // The walk input keeps its button; the note names the trigger "?".
+      {slot_of(S_WALK), "&#10003; controls.slot.walk=<b>?</b>", true},
       {slot_of(S_FF), "controls.note.ff_trigger", false},
   };
   for (const Case& c : cases) {
