@@ -72,6 +72,8 @@ void open_hub_page(const RowDef& row) {
 }
 
 void choose_row(RowDef& row) {
+  // Before the lock: over the hub without a disc the disc-art row is locked, and it is
+  // exactly then that it has to say why its page can't open.
   if (row.live == LIVE_DISCLABEL || row.live == LIVE_LANGDISCS) return open_hub_page(row);
   if (row.locked) {
     rebuild();
