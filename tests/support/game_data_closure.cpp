@@ -67,23 +67,37 @@ std::set<const gamedata::Object*> count_objects(const Body& body) {
   return out;
 }
 
-// A line that counts calls after a caller's one call of an anchor puts its function that
-// many calls after the anchor's call, which the caller makes once: where a line of its own
-// already has the caller call the anchor, or else as its next call.
+// A line that counts calls after (or before) a caller's one call of an anchor puts its
+// function that many calls after (before) the anchor's call, which the caller makes once:
+// where a line of its own already has the caller call the anchor, or else as its next call
+// (with room before it). A line that counts none puts it just after (before) the anchor,
+// or at the caller's next call where that place is taken.
 template <typename ConsoleOf>
 void after_calls(const gamedata::Declarations& d, std::map<uint32_t, Body>& bodies, ConsoleOf&& console_of) {
   for (const gamedata::Called& k : d.calls) {
-    if (k.how != gamedata::Called::How::After) continue;
+    const bool after = k.how == gamedata::Called::How::After;
+    if (!after && k.how != gamedata::Called::How::Before) continue;
     Body& body = bodies[console_of(k.known)];
     const uint32_t anchor = console_of(k.anchor);
     uint32_t at = 0;
     for (const auto& [n, target] : body.calls)
       if (target == anchor) at = n;
-    if (at == 0) {
-      at = body.calls.empty() ? 1 : body.calls.rbegin()->first + 1;
+    const uint32_t last = body.calls.empty() ? 0 : body.calls.rbegin()->first;
+    const uint32_t back = after ? 0 : std::max<uint32_t>(k.nth, 1);
+    if (at == 0 || (!after && at <= back)) {
+      if (at != 0) body.calls.erase(at);
+      at = last + back + 1;
       body.calls[at] = anchor;
     }
-    body.calls[at + k.nth] = console_of(k.function);
+    uint32_t place = after ? at + std::max<uint32_t>(k.nth, 1) : at - back;
+    if (k.nth == 0 && body.calls.count(place) != 0) {
+      place = body.calls.rbegin()->first + 1;
+      if (!after) {  // the anchor moves behind it
+        body.calls.erase(at);
+        body.calls[place + 1] = anchor;
+      }
+    }
+    body.calls[place] = console_of(k.function);
     bodies[anchor];
     bodies[console_of(k.function)];
   }
@@ -593,7 +607,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   }
   for (const gamedata::Called& k : d.calls) {
     const uint32_t target = console_of(k.function);
-    if (k.how == gamedata::Called::How::Call) bodies[console_of(k.known)].calls[k.nth] = target;
+    if (k.how == gamedata::Called::How::Call && k.nth != 0) bodies[console_of(k.known)].calls[k.nth] = target;
     if (k.how == gamedata::Called::How::Formed) bodies[console_of(k.known)].forms[k.nth] = target;
     bodies[target];
   }
@@ -622,6 +636,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(callee);
       bodies[console_of(callee)];
     }
+  }
+  // A call a line takes by its callee's shape comes after every call the lines count.
+  for (const gamedata::Called& k : d.calls) {
+    if (k.how != gamedata::Called::How::Call || k.nth != 0) continue;
+    Body& body = bodies[console_of(k.known)];
+    body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k.function);
+    bodies[console_of(k.function)];
   }
   // Each function address a former does not hand on as a declaration says is one of its
   // own, so that the ones declared keep their places in the count.

@@ -644,6 +644,62 @@ bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth
   return true;
 }
 
+bool calls_around(const Code& code, uint32_t caller, uint32_t anchor, bool after, std::vector<CallSite>& out,
+                  uint32_t& anchor_at, std::string& why) {
+  out.clear();
+  anchor_at = 0;
+  if (!code.in_text(caller)) {
+    why = "the caller at " + hex(caller) + " lies in no code section of the main executable";
+    return false;
+  }
+  const uint32_t end = function_end(code, caller);
+  std::vector<CallSite> all;
+  std::vector<size_t> anchors;
+  for (uint32_t pc = caller; pc < end; pc += 4) {
+    uint32_t w = 0, t = 0;
+    if (!code.word(pc, w)) break;
+    const Insn i{w};
+    if (i.op() != 18 || !i.link() || !branch_target(i, pc, t)) continue;
+    if (anchor != 0 && t == anchor) anchors.push_back(all.size());
+    all.push_back({pc, t});
+  }
+  if (anchor == 0) {
+    out = std::move(all);
+    return true;
+  }
+  if (anchors.size() != 1) {
+    why = anchors.empty() ? "the function at " + hex(caller) + " never calls " + hex(anchor) + " up to " + hex(end)
+                          : "two candidates: the function at " + hex(caller) + " calls " + hex(anchor) + " at " +
+                                hex(all[anchors[0]].at) + " and " + hex(all[anchors[1]].at) +
+                                (anchors.size() > 2 ? " and more" : "");
+    return false;
+  }
+  anchor_at = all[anchors[0]].at;
+  if (after) out.assign(all.begin() + long(anchors[0]) + 1, all.end());
+  else out.assign(all.rend() - long(anchors[0]), all.rend());
+  return true;
+}
+
+bool call_before(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why) {
+  std::vector<CallSite> before;
+  uint32_t anchor_at = 0;
+  if (!calls_around(code, caller, anchor, false, before, anchor_at, why)) return false;
+  if (nth == 0 || nth > before.size()) {
+    why = "the function at " + hex(caller) + " makes " + std::to_string(before.size()) + " calls before its call of " +
+          hex(anchor) + " at " + hex(anchor_at) + ", not " + std::to_string(nth);
+    return false;
+  }
+  const CallSite& pick = before[nth - 1];
+  if (!code.in_text(pick.target)) {
+    why = "its call at " + hex(pick.at) + " goes to " + hex(pick.target) + ", which lies in no code section";
+    return false;
+  }
+  target = pick.target;
+  why = "call " + std::to_string(nth) + " before its call of " + hex(anchor) + " at " + hex(anchor_at) + ", at " +
+        hex(pick.at);
+  return true;
+}
+
 bool formed_target(const Code& code, uint32_t former, uint32_t nth, uint32_t& target, std::string& why) {
   if (!code.in_text(former)) {
     why = "the function at " + hex(former) + " lies in no code section of the main executable";
@@ -871,16 +927,17 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
       if (function_formed == 0) function_formed = c.address;
       continue;
     }
-    if (l.text && !code.in_data(c.address, 1)) continue;  // a global, no text
+    if ((l.text || l.initialised) && !code.in_data(c.address, 1)) continue;  // a zero-initialised global
     bool seen = false;
     for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
     if (!seen) distinct.push_back(&c);
   }
-  const char* form = l.indexed ? "word whose value an indexed load takes as its base"
-                     : l.byte  ? "data address a byte is loaded from"
-                     : l.load  ? "data address loaded or stored"
-                     : l.text  ? "text address formed"
-                               : "data address formed";
+  const char* form = l.indexed       ? "word whose value an indexed load takes as its base"
+                     : l.byte        ? "data address a byte is loaded from"
+                     : l.load        ? "data address loaded or stored"
+                     : l.text        ? "text address formed"
+                     : l.initialised ? "address of the initialised data formed"
+                                     : "data address formed";
   if (distinct.empty()) {
     why = std::string("no ") + form + " in " + l.function + " at " + hex(function_address);
     if (function_formed != 0) why += " (the address it forms, " + hex(function_formed) + ", lies in a code section)";

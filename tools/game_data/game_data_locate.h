@@ -37,8 +37,9 @@ struct Locator {
   // loads a single byte from (lbz), such as a one-byte count.
   bool indexed = false, byte = false;
   // Code, "address" of a text: only addresses in an initialised data section count, so
-  // that the function's zero-initialised globals do not shift the texts it forms.
-  bool text = false;
+  // that the function's zero-initialised globals do not shift the texts it forms. "data":
+  // the same for a table, whose reader also forms the addresses of its work records.
+  bool text = false, initialised = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -112,6 +113,20 @@ bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& targ
 // shift. False with `why` when it calls `anchor` never or more than once, makes fewer
 // calls after it, or the target lies in no code section.
 bool call_after(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why);
+
+// The console address the function at `caller` calls at the nth call (bl) before its one
+// call of `anchor`, counted back from it (1: the call just before it). False with `why` as
+// call_after.
+bool call_before(const Code& code, uint32_t caller, uint32_t anchor, uint32_t nth, uint32_t& target, std::string& why);
+
+// The calls (bl) the function at `caller` makes, in code order: every one (`anchor` 0), or
+// those after (`after`) or before its one call of `anchor` (at `anchor_at`), the nearest to
+// it first. False with `why` when it calls `anchor` never or more than once.
+struct CallSite {
+  uint32_t at, target;
+};
+bool calls_around(const Code& code, uint32_t caller, uint32_t anchor, bool after, std::vector<CallSite>& out,
+                  uint32_t& anchor_at, std::string& why);
 
 // The console address of the nth distinct function address (one inside a code section,
 // formed into a register with lis/addi or lis/ori) that the function at `former` forms,

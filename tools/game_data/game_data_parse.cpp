@@ -418,17 +418,21 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       if (ok) owner->slots = std::move(slots);
       continue;
     } else if (((macro == "CALLED" || macro == "FORMED") && a.size() == 3) || (macro == "CALLER" && a.size() == 2) ||
-               (macro == "CALLED_AFTER" && a.size() == 4)) {
+               ((macro == "CALLED_AFTER" || macro == "CALLED_BEFORE") && a.size() == 4)) {
       Called c;
       c.where = where;
-      c.how = macro == "CALLED"         ? Called::How::Call
-              : macro == "FORMED"       ? Called::How::Formed
-              : macro == "CALLED_AFTER" ? Called::How::After
-                                        : Called::How::Caller;
+      c.how = macro == "CALLED"          ? Called::How::Call
+              : macro == "FORMED"        ? Called::How::Formed
+              : macro == "CALLED_AFTER"  ? Called::How::After
+              : macro == "CALLED_BEFORE" ? Called::How::Before
+                                         : Called::How::Caller;
       if (c.how == Called::How::Caller) c.nth = 1;
-      const bool after = c.how == Called::How::After;
-      if (!ok || !identifier(a[1]) || (a.size() >= 3 && !number(a[a.size() - 1], c.nth)) || c.nth == 0 ||
-          c.nth > kMaxFunctionCalls || a[0] == a[1] || (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
+      const bool after = c.how == Called::How::After || c.how == Called::How::Before;
+      // A count of 0 takes the one call whose target has the function's shape; the function
+      // addresses a former forms are counted always.
+      if (!ok || !identifier(a[1]) || (a.size() >= 3 && !number(a[a.size() - 1], c.nth)) ||
+          (c.nth == 0 && c.how == Called::How::Formed) || c.nth > kMaxFunctionCalls || a[0] == a[1] ||
+          (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
         bad("malformed");
         continue;
       }
@@ -520,7 +524,11 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         l.pointer = form == "\"pointer\"" || l.count_pointer;
         l.indexed = form == "\"indexed\"";
         l.byte = form == "\"byte\"";
-        good = good && (l.load || l.pointer || l.indexed || l.byte || form == "\"address\"") && number(a[3], l.nth);
+        l.initialised = form == "\"data\"";
+        good = good && (l.load || l.pointer || l.indexed || l.byte || l.initialised || form == "\"address\"") &&
+               number(a[3], l.nth);
+        // A zero-initialised global is none of the initialised data.
+        good = good && (!l.initialised || owner->kind != Kind::Zero);
         // A list behind a pointer word, or a byte, has no count word of its own to read.
         good = good && (macro == "AT_CODE" || (!l.indexed && !l.byte));
         // The word an indexed load goes through is one pointer, relocated as such; a byte

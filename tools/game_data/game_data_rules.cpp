@@ -442,44 +442,119 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   };
   std::map<std::string, const Shape*> shape_of;
   for (const Shape& sh : decl.shapes) shape_of.emplace(sh.function, &sh);
+  // What a shape line asks of a function's code, its callees by their console addresses;
+  // false with `why` when one of them is not known.
+  auto wanted_shape = [&](const Shape& sh, CodeShape& want, std::string& why) {
+    want = CodeShape{};
+    want.frame = sh.frame;
+    want.calls = sh.calls;
+    want.forms = sh.forms;
+    want.loads = sh.loads;
+    for (const std::string& callee : sh.callees) {
+      const uint32_t at = function_address(callee);
+      if (at == 0) {
+        why = "its shape (" + sh.where + ") names a call of " + callee + ", whose console address is not known";
+        return false;
+      }
+      want.callees.emplace_back(callee, at);
+    }
+    return true;
+  };
+  // A line that counts no call: the one call, of those it looks at, whose target has the
+  // function's shape.
+  auto shaped_call = [&](const Called& c, uint32_t from, uint32_t anchor, uint32_t& target, std::string& why) {
+    const auto sh = shape_of.find(c.function);
+    if (sh == shape_of.end()) {
+      why = "it takes the call whose target has the function's shape, and no line gives the shape";
+      return false;
+    }
+    CodeShape want;
+    if (!wanted_shape(*sh->second, want, why)) return false;
+    std::vector<CallSite> sites;
+    uint32_t anchor_at = 0;
+    const bool around = c.how != Called::How::Call;
+    if (!calls_around(*code, from, around ? anchor : 0, c.how == Called::How::After, sites, anchor_at, why))
+      return false;
+    const std::string which = !around ? "calls"
+                              : c.how == Called::How::After
+                                  ? "calls after its call of " + hex(anchor) + " at " + hex(anchor_at)
+                                  : "calls before its call of " + hex(anchor) + " at " + hex(anchor_at);
+    std::vector<CallSite> fit;
+    for (const CallSite& site : sites) {
+      bool seen = false;
+      for (const CallSite& f : fit) seen = seen || f.target == site.target;
+      std::string differs;
+      if (!seen && code->in_text(site.target) && has_shape(*code, site.target, want, differs)) fit.push_back(site);
+    }
+    if (fit.size() != 1) {
+      why = fit.empty()
+                ? "none of its " + std::to_string(sites.size()) + " " + which + " goes to a function of the shape \"" +
+                      sh->second->text + "\" (" + sh->second->where + ")"
+                : "two candidates: its " + which + " at " + hex(fit[0].at) + " and " + hex(fit[1].at) + " go to " +
+                      hex(fit[0].target) + " and " + hex(fit[1].target) + ", each of the shape \"" + sh->second->text +
+                      "\"";
+      return false;
+    }
+    target = fit[0].target;
+    why = "call at " + hex(fit[0].at) + (!around ? std::string() : " " + which.substr(std::string("calls ").size())) +
+          ", the one to a function of its shape";
+    return true;
+  };
   auto learn = [&](const Called& c, uint32_t from, uint32_t anchor) {
     const std::string line = c.function + " (" + c.where + ")";
     uint32_t target = 0;
     std::string why;
     bool found = false;
-    switch (c.how) {
-      case Called::How::Call:
-        found = call_target(*code, from, c.nth, target, why);
-        if (!found) not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + ": " + why);
-        break;
-      case Called::How::Formed:
-        found = formed_target(*code, from, c.nth, target, why);
-        if (!found)
-          not_learned(c, "not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
-        break;
-      case Called::How::After:
-        found = call_after(*code, from, anchor, c.nth, target, why);
-        if (!found)
-          not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + " after its call of " +
-                             c.anchor + ": " + why);
-        break;
-      case Called::How::Caller:
-        found = caller_of(*code, from, target, why);
-        if (!found) not_learned(c, "not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
-        break;
-    }
+    if (c.nth == 0 && c.how != Called::How::Caller) {
+      found = shaped_call(c, from, anchor, target, why);
+      if (!found)
+        not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) +
+                           (c.how == Called::How::After    ? " after its call of " + c.anchor
+                            : c.how == Called::How::Before ? " before its call of " + c.anchor
+                                                           : std::string()) +
+                           ": " + why);
+    } else switch (c.how) {
+        case Called::How::Call:
+          found = call_target(*code, from, c.nth, target, why);
+          if (!found) not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + ": " + why);
+          break;
+        case Called::How::Formed:
+          found = formed_target(*code, from, c.nth, target, why);
+          if (!found)
+            not_learned(c,
+                        "not learned from the function addresses " + c.known + " at " + hex(from) + " forms: " + why);
+          break;
+        case Called::How::After:
+          found = call_after(*code, from, anchor, c.nth, target, why);
+          if (!found)
+            not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + " after its call of " +
+                               c.anchor + ": " + why);
+          break;
+        case Called::How::Before:
+          found = call_before(*code, from, anchor, c.nth, target, why);
+          if (!found)
+            not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + " before its call of " +
+                               c.anchor + ": " + why);
+          break;
+        case Called::How::Caller:
+          found = caller_of(*code, from, target, why);
+          if (!found) not_learned(c, "not learned as the caller of " + c.known + " at " + hex(from) + ": " + why);
+          break;
+      }
     if (!found) return;
-    if (c.how == Called::How::After) {  // the anchor by its name
-      const std::string at = "after its call of " + hex(anchor);
-      const size_t p = why.find(at);
-      if (p != std::string::npos) why.replace(p, at.size(), "after its call of " + c.anchor + " (" + hex(anchor) + ")");
+    for (const char* side : {"after", "before"}) {  // the anchor by its name
+      const std::string at = std::string(side) + " its call of " + hex(anchor);
+      const size_t p = c.anchor.empty() ? std::string::npos : why.find(at);
+      if (p != std::string::npos)
+        why.replace(p, at.size(), std::string(side) + " its call of " + c.anchor + " (" + hex(anchor) + ")");
     }
     // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
     const std::string said =
         c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")" : c.known + "'s " + why;
-    const char* verb = c.how == Called::How::Call || c.how == Called::How::After ? " goes to "
-                       : c.how == Called::How::Formed                            ? " is "
-                                                                                 : " starts at ";
+    const char* verb = c.how == Called::How::Call || c.how == Called::How::After || c.how == Called::How::Before
+                           ? " goes to "
+                       : c.how == Called::How::Formed ? " is "
+                                                      : " starts at ";
     const uint32_t named_at = function_address(c.function);
     if (named_at != 0 && named_at != target) {
       refuse(line + ": " + said + verb + hex(target) + ", but " + c.function + " is at " + hex(named_at));
@@ -500,18 +575,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     std::string shaped;
     if (const auto sh = shape_of.find(c.function); sh != shape_of.end()) {
       CodeShape want;
-      want.frame = sh->second->frame;
-      want.calls = sh->second->calls;
-      want.forms = sh->second->forms;
-      want.loads = sh->second->loads;
-      for (const std::string& callee : sh->second->callees) {
-        const uint32_t at = function_address(callee);
-        if (at == 0) {
-          not_learned(c, said + verb + hex(target) + ", but its shape (" + sh->second->where + ") names a call of " +
-                             callee + ", whose console address is not known");
-          return;
-        }
-        want.callees.emplace_back(callee, at);
+      std::string unknown;
+      if (!wanted_shape(*sh->second, want, unknown)) {
+        not_learned(c, said + verb + hex(target) + ", but " + unknown);
+        return;
       }
       std::string differs;
       if (!has_shape(*code, target, want, differs)) {
@@ -699,13 +766,21 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     return (o.kind == Kind::Plain || o.kind == Kind::Swapped || o.kind == Kind::Records) &&
            (o.located || o.extent == Extent::Bound) && !o.match.declared;
   };
+  // A line whose shape names a callee waits for that callee's address as for its caller's.
+  auto shape_callees_known = [&](const Called& c) {
+    const auto sh = shape_of.find(c.function);
+    if (sh == shape_of.end()) return true;
+    for (const std::string& callee : sh->second->callees)
+      if (function_address(callee) == 0) return false;
+    return true;
+  };
   std::vector<bool> call_done(decl.calls.size(), false), object_done(decl.objects.size(), false);
   for (bool progress = true; progress;) {
     progress = false;
     for (size_t k = 0; k < decl.calls.size(); ++k) {
       const uint32_t from = function_address(decl.calls[k].known);
       const uint32_t anchor = decl.calls[k].anchor.empty() ? 1 : function_address(decl.calls[k].anchor);
-      if (call_done[k] || from == 0 || anchor == 0) continue;
+      if (call_done[k] || from == 0 || anchor == 0 || !shape_callees_known(decl.calls[k])) continue;
       call_done[k] = progress = true;
       learn(decl.calls[k], from, anchor);
     }
@@ -721,9 +796,16 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (size_t k = 0; k < decl.calls.size(); ++k) {
     const Called& c = decl.calls[k];
     if (call_done[k]) continue;
-    const std::string& missing = function_address(c.known) == 0 ? c.known : c.anchor;
-    not_learned(c, "not learned: the console address of " + missing + " is not known" +
-                       (unlearned.count(missing) != 0 ? " (" + unlearned[missing] + ")" : ""));
+    std::string missing = function_address(c.known) == 0 ? c.known : c.anchor;
+    if (function_address(c.known) != 0 && (c.anchor.empty() || function_address(c.anchor) != 0))
+      for (const std::string& callee : shape_of.at(c.function)->callees)
+        if (function_address(callee) == 0) {
+          missing = callee;
+          break;
+        }
+    not_learned(c, "not learned: the console address of " + missing +
+                       (missing == c.known || missing == c.anchor ? "" : ", a call its shape names,") +
+                       " is not known" + (unlearned.count(missing) != 0 ? " (" + unlearned[missing] + ")" : ""));
   }
   for (size_t k = 0; k < decl.objects.size(); ++k)
     if (!object_done[k] && waits_for_code(decl.objects[k]))

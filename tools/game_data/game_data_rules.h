@@ -153,7 +153,11 @@ struct Naming {
 // target of the nth call `known` makes (VASK_DATA_CALLED); Formed: the nth function
 // address `known` forms, a task or callback it hands on (VASK_DATA_FORMED); Caller: the
 // function that makes the one call of `known` (VASK_DATA_CALLER); After: the target of
-// the nth call `known` makes after its one call of `anchor` (VASK_DATA_CALLED_AFTER).
+// the nth call `known` makes after its one call of `anchor` (VASK_DATA_CALLED_AFTER);
+// Before: the target of the nth call `known` makes before that call, counted back from it
+// (VASK_DATA_CALLED_BEFORE). With `nth` 0 a Call, After or Before line takes the one call
+// (of those it counts) whose target has the function's shape: a call the Part puts in the
+// function without fixing its place among the others.
 // The shape a learned function's code must have (VASK_DATA_SHAPE), so that a compiler's
 // reordering of calls or an inlined helper cannot shift a call count onto another function
 // unseen: it opens a frame (or opens none), makes exactly `calls` calls (-1: any), calls
@@ -168,7 +172,7 @@ struct Shape {
 };
 
 struct Called {
-  enum class How { Call, Formed, Caller, After };
+  enum class How { Call, Formed, Caller, After, Before };
   How how = How::Call;
   std::string function, known, anchor;
   uint32_t nth = 0;

@@ -320,6 +320,114 @@ TEST(GameDataLadder, ACallIsTakenOnlyWhereTheCalleeHasItsShape) {
   }
 }
 
+// A line may take the one call whose callee has the function's shape, of all the caller's
+// calls or of those after or before its one call of an anchor; and count calls back from an
+// anchor, the call just before it being the one whose result the anchor takes.
+TEST(GameDataLadder, ACallNotCountedIsTheOneToAFunctionOfItsShape) {
+  const std::string table = "VASK_DATA_PLAIN(tab, 0, 16);\nVASK_DATA_AT_CODE(tab, reader, \"address\", 0);\n";
+  // The caller: a call of a bare function, the reader (a leaf forming the table's address),
+  // the anchor, and a function of another shape; `twice` makes a second leaf of the
+  // reader's shape its first call.
+  auto functions = [](Program& p, bool twice) {
+    reader_forms(p, kData + 0xC0);
+    p.at(kCaller);
+    p.code.prologue();
+    if (twice) p.code.bl(kReader);
+    p.code.bl(kLacking);
+    p.code.bl(kLearned);
+    p.code.bl(kFirst);
+    p.code.bl(kLacking);
+    p.code.epilogue();
+    p.at(kFirst);
+    p.code.blr();
+    p.at(kLearned);
+    p.code.load_address(3, kData + 0x40);
+    p.code.blr();
+    p.at(kLacking);
+    p.code.prologue();
+    p.code.load_address(3, kData + 0x80);
+    p.code.bl(kFirst);
+    p.code.epilogue();
+  };
+  Program once, twice;
+  functions(once, false);
+  functions(twice, true);
+  const std::string shape = "VASK_DATA_SHAPE(reader, \"leaf forms=1\");\n";
+  struct Case {
+    const char* line;
+    bool twice;
+    const char* learned;  // the report's line, or empty where nothing is learned
+    const char* not_learned;
+  } cases[] = {
+      {"VASK_DATA_CALLED(reader, fn_80003400, 0);\n", false,
+       "\n  reader at 0x80003600: fn_80003400's call at 0x80003410, the one to a function of its shape, its code of "
+       "the shape \"leaf forms=1\"\n",
+       ""},
+      {"VASK_DATA_CALLED(reader, fn_80003400, 0);\n", true, "",
+       "reader (l.cpp:1): not learned from the calls of fn_80003400 at 0x80003400: two candidates: its calls at "
+       "0x8000340C and 0x80003414 go to 0x80003200 and 0x80003600, each of the shape \"leaf forms=1\"\n"},
+      {"VASK_DATA_CALLED_AFTER(reader, fn_80003400, fn_80003500, 0);\n", true, "",
+       "reader (l.cpp:1): not learned from the calls of fn_80003400 at 0x80003400 after its call of fn_80003500: "
+       "none of its 1 calls after its call of 0x80003500 at 0x80003418 goes to a function of the shape \"leaf "
+       "forms=1\" (l.cpp:2)\n"},
+      {"VASK_DATA_CALLED_BEFORE(reader, fn_80003400, fn_80003500, 0);\n", false,
+       "\n  reader at 0x80003600: fn_80003400's call at 0x80003410 before its call of fn_80003500 (0x80003500) at "
+       "0x80003414, the one to a function of its shape, its code of the shape \"leaf forms=1\"\n",
+       ""},
+      {"VASK_DATA_CALLED_BEFORE(reader, fn_80003400, fn_80003500, 1);\n", true,
+       "\n  reader at 0x80003600: fn_80003400's call 1 before its call of fn_80003500 (0x80003500) at 0x80003418, "
+       "at 0x80003414, its code of the shape \"leaf forms=1\"\n",
+       ""},
+      {"VASK_DATA_CALLED_BEFORE(reader, fn_80003400, fn_80003500, 4);\n", true, "",
+       "reader (l.cpp:1): not learned from the calls of fn_80003400 at 0x80003400 before its call of fn_80003500: the "
+       "function at 0x80003400 makes 3 calls before its call of 0x80003500 at 0x80003418, not 4\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    const gamedata::Result r = generate(k.twice ? twice : once, std::string(k.line) + shape + table);
+    EXPECT_TRUE(r.ok) << r.report;
+    if (k.learned[0] != '\0') {
+      EXPECT_THAT(r.report, HasSubstr(k.learned));
+      EXPECT_THAT(placement(r, "tab"), HasSubstr("step 3, 0x80600040, lis/addi at 0x80003604 in reader"));
+    } else {
+      EXPECT_THAT(r.report, HasSubstr(k.not_learned));
+      EXPECT_THAT(left(r, "tab"), HasSubstr("step 3 failed: its reader reader was not learned: "));
+    }
+  }
+  // Without a shape line nothing tells the one call apart.
+  const gamedata::Result unshaped = generate(once, "VASK_DATA_CALLED(reader, fn_80003400, 0);\n" + table);
+  EXPECT_THAT(unshaped.report,
+              HasSubstr("reader (l.cpp:1): not learned from the calls of fn_80003400 at 0x80003400: it takes the "
+                        "call whose target has the function's shape, and no line gives the shape\n"));
+  // A shape that names a callee learned by a later line waits for it, and is then checked.
+  const gamedata::Result waits =
+      generate(once,
+               "VASK_DATA_CALLED(reader, fn_80003400, 0);\nVASK_DATA_SHAPE(reader, \"frame calls:other\");\n" + table +
+                   "VASK_DATA_CALLED(other, fn_80003400, 3);\n",
+               "fn_80003200\nfn_80003300\nfn_80003400\nreader\nother\n");
+  EXPECT_THAT(waits.report, HasSubstr("\n  reader at 0x80003700: fn_80003400's call at 0x8000340C, the one to a "
+                                      "function of its shape, its code of the shape \"frame calls:other\"\n"))
+      << waits.report;
+}
+
+// "data" counts only the addresses of the initialised data a reader forms: the work records
+// it also forms, zero-initialised, do not shift the table.
+TEST(GameDataLadder, ATableAmongWorkRecordsIsTheOneInitialisedAddress) {
+  Program p;
+  p.at(kReader);
+  p.code.prologue();
+  p.code.load_address(3, kSmall + 0x200);  // a work record of the zero-initialised data
+  p.code.load_address(4, kData + 0x40);
+  p.code.load_address(5, kSmall + 0x400);
+  p.code.epilogue();
+  const gamedata::Result data =
+      generate(p, "VASK_DATA_PLAIN(tab, 0, 16);\nVASK_DATA_AT_CODE(tab, fn_80003200, \"data\", 0);\n");
+  EXPECT_THAT(placement(data, "tab"), HasSubstr("step 2, 0x80600040, lis/addi at 0x80003218 in fn_80003200"));
+  const gamedata::Result any =
+      generate(p, "VASK_DATA_PLAIN(tab, 0, 16);\nVASK_DATA_AT_CODE(tab, fn_80003200, \"address\", 0);\n");
+  EXPECT_THAT(left(any, "tab"), HasSubstr("step 2 failed: not found in the disc's code: two candidates"));
+}
+
 // Where the layout names no reader: the one run of rows in the data that meets every
 // constraint, outside every placed object; a decoy of the same shape beside it whose values
 // lie outside the ranges is no candidate, a decoy that meets them makes two, and a copy
@@ -460,6 +568,9 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
        "VASK_DATA_AT_CODE(c, f, \"address\", 0);\n",
        "l.cpp:3: VASK_DATA_AT_CODE: the object is placed by its layout: the code does not place it too"},
       {"VASK_DATA_SHAPE(f, \"frame leaf\");\n", "l.cpp:1: VASK_DATA_SHAPE: malformed"},
+      {"VASK_DATA_FORMED(f, g, 0);\n", "l.cpp:1: VASK_DATA_FORMED: malformed"},
+      {"VASK_DATA_CALLED_BEFORE(f, g, f, 1);\n", "l.cpp:1: VASK_DATA_CALLED_BEFORE: malformed"},
+      {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"data\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
       {"VASK_DATA_SHAPE(f, \"calls=1\");\nVASK_DATA_SHAPE(f, \"leaf\");\n",
        "l.cpp:2: VASK_DATA_SHAPE: the function's shape is given twice"},
       {"VASK_DATA_PLAIN(p, 0, 16);\nVASK_DATA_SLOTS(p, 8, 8, \"0:fn 4:data\");\n"

@@ -21,7 +21,7 @@
 //                           after the object's line (its address 0): the object lies where
 //                           the disc's code hands it to `function`, in that register at
 //                           every call; the count register (0: none) gives its records
-//   VASK_DATA_AT_CODE(name, function, "address"|"load"|"pointer"|"indexed"|"byte", nth)
+//   VASK_DATA_AT_CODE(name, function, "address"|"data"|"load"|"pointer"|"indexed"|"byte", nth)
 //                           after the object's line (its address 0): the data address
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads), or the
@@ -30,8 +30,10 @@
 //                           is the base of an indexed load ("indexed": a pointer word of
 //                           four bytes with a data slot at 0, to a list the code reads by
 //                           index), or the address it loads one byte from ("byte": a
-//                           one-byte object); the nth distinct one in code order, or with
-//                           0 the only one
+//                           one-byte object); "data" as "address", counting only addresses
+//                           in the initialised data (a drawing's work records, zero-initialised,
+//                           do not count); the nth distinct one in code order, or with 0 the
+//                           only one
 //   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
 //                             count_nth)
 //                           as AT_CODE, for a counted table (its count address 0): its
@@ -44,7 +46,9 @@
 //                           code order from 1) of `caller` goes, once the console address of
 //                           `caller` is known (from its fn_ name, a bound slot or another
 //                           CALLED, FORMED or CALLER line): how a reader's own address is
-//                           learned
+//                           learned; with nth 0 the one call whose target has the shape its
+//                           SHAPE line gives (a call the Part puts in `caller` at no fixed
+//                           place among its others)
 //   VASK_DATA_FORMED(function, former, nth)    `function` lies at the nth distinct function
 //                           address (lis/addi of an address in a code section, in code order
 //                           from 1) that `former` forms: a task or callback it registers
@@ -52,7 +56,11 @@
 //   VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)   `function` lies where the nth
 //                           call after `caller`'s one call of `anchor` goes, once both
 //                           addresses are known: a count of calls that helpers before the
-//                           anchor (which a compiler may or may not inline) cannot shift
+//                           anchor (which a compiler may or may not inline) cannot shift;
+//                           nth 0 as for CALLED, among the calls after the anchor
+//   VASK_DATA_CALLED_BEFORE(function, caller, anchor, nth)  as CALLED_AFTER, counted back from
+//                           the anchor's call (1: the call just before it): the call whose
+//                           result the anchor takes
 //   VASK_DATA_CALLER(function, callee)         `function` is the function that makes the
 //                           one call of `callee` in the code, once `callee`'s address is known
 //   VASK_DATA_SHAPE(function, "shape")      a function learned from a CALLED, FORMED,
@@ -277,14 +285,17 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_AT_CODE_COUNTED(name, function, form, nth, count_nth)      \
   static_assert((count_nth) > 0, #name ": the count is the word of a load"); \
   static_assert(sizeof(&(function)) > 0, #function)
-#define VASK_DATA_CALLED(function, caller, nth)               \
-  static_assert((nth) > 0, #function ": calls count from 1"); \
+#define VASK_DATA_CALLED(function, caller, nth)                                \
+  static_assert((nth) >= 0, #function ": calls count from 1, 0 by the shape"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
 #define VASK_DATA_FORMED(function, former, nth)                            \
   static_assert((nth) > 0, #function ": function addresses count from 1"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(former)) > 0, #function)
-#define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                  \
-  static_assert((nth) > 0, #function ": calls after the anchor count from 1"); \
+#define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                                   \
+  static_assert((nth) >= 0, #function ": calls after the anchor count from 1, 0 by the shape"); \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
+#define VASK_DATA_CALLED_BEFORE(function, caller, anchor, nth)                                   \
+  static_assert((nth) >= 0, #function ": calls before the anchor count from 1, 0 by the shape"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
 #define VASK_DATA_CALLER(function, callee) static_assert(sizeof(&(function)) > 0 && sizeof(&(callee)) > 0, #function)
 #define VASK_DATA_SHAPE(function, shape) \
