@@ -385,6 +385,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::set<uint32_t> fn_addresses;
   for (const std::string& f : d.functions)
     if (f.rfind("fn_8", 0) == 0 && f.size() == 11) fn_addresses.insert(uint32_t(std::stoul(f.substr(3), nullptr, 16)));
+  // So do the handlers the description gives by console address that the program calls
+  // otherwise.
+  for (const auto& [slot, handler] : fact_at)
+    if (handler.rfind("fn_8", 0) == 0 && handler.size() == 11)
+      fn_addresses.insert(uint32_t(std::stoul(handler.substr(3), nullptr, 16)));
   const gamedata::Object* some_object = nullptr;
   for (const gamedata::Object* o : objects)
     if (o->kind == gamedata::Kind::Plain && o->count_address == 0 && extent[o->name] >= 8) {
@@ -418,6 +423,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::map<std::pair<std::string, uint64_t>, std::string> bound;
   for (const gamedata::Binding& b : d.bindings)
     if (row_of(b) >= 0) bound[{b.object, uint64_t(row_of(b)) * b.stride + b.offset}] = b.function;
+  // A bound handler in a slot where the description gives a console address lies there.
+  for (const auto& [slot, function] : bound) {
+    const auto fact = fact_at.find(slot);
+    if (fact != fact_at.end() && !function.empty() && fact->second != function && fact->second.rfind("fn_8", 0) == 0 &&
+        fact->second.size() == 11)
+      c.named.emplace(function, uint32_t(std::stoul(fact->second.substr(3), nullptr, 16)));
+  }
   auto console_of = [&](const std::string& f) -> uint32_t {
     if (f.rfind("fn_8", 0) == 0 && f.size() == 11) return uint32_t(std::stoul(f.substr(3), nullptr, 16));
     auto [it, fresh] = c.named.emplace(f, 0);

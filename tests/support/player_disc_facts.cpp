@@ -1,5 +1,7 @@
 #include "support/player_disc_facts.h"
 
+#include <utility>
+
 namespace playerdisc {
 namespace {
 
@@ -23,13 +25,21 @@ LaidTable effort() {
 }  // namespace
 
 const std::vector<LaidTable>& laid_tables() {
-  static const std::vector<LaidTable> all = {effort()};
+  static const std::vector<LaidTable> all = [] {
+    std::vector<LaidTable> t = {effort()};
+    for (LaidTable& m : menu_laid_tables()) t.push_back(std::move(m));
+    return t;
+  }();
   return all;
 }
 
 const std::vector<FunctionCalls>& function_calls() {
   // The battle-mode windows' sequence routine starts each item's slide on its sprite.
-  static const std::vector<FunctionCalls> all = {{"menuTaisenSetSequence", {"fn_801081F8"}}};
+  static const std::vector<FunctionCalls> all = [] {
+    std::vector<FunctionCalls> f = {{"menuTaisenSetSequence", {"fn_801081F8"}}};
+    for (FunctionCalls& m : menu_function_calls()) f.push_back(std::move(m));
+    return f;
+  }();
   return all;
 }
 
@@ -211,6 +221,7 @@ std::vector<SlotFact> screens() {
   menu(f, 163, 163, "pcBoxBoxSelectKey", "", "");
   menu(f, 157, 157, "", "fn_8005D6A8", "");
   menu(f, 155, 155, "", "menuBrekkatonBattleMessageButtonCB", "");
+  for (SlotFact& m : menu_slot_facts()) f.push_back(std::move(m));
   return f;
 }
 

@@ -19,6 +19,9 @@ struct LaidTable {
   std::vector<uint8_t> rows, decoy;
 };
 const std::vector<LaidTable>& laid_tables();
+// Those of the creatures' and items' records, the menus, the PDA and the messages
+// (player_disc_menu_facts.cpp).
+std::vector<LaidTable> menu_laid_tables();
 
 // What a function's own code does beyond reading its tables, as the description gives it:
 // the functions it calls, in order (so that it opens a frame as the console's code does).
@@ -27,6 +30,7 @@ struct FunctionCalls {
   std::vector<std::string> calls;
 };
 const std::vector<FunctionCalls>& function_calls();
+std::vector<FunctionCalls> menu_function_calls();
 
 // A handler the description puts in a slot of the rows `first` to `last` of a table (a
 // menu's record by its menu id, an item's by its item id): "fn_XXXXXXXX" is the console
@@ -43,6 +47,7 @@ struct SlotFact {
 // The menu records' callback slots and the item records' drawing slot.
 constexpr uint32_t kMenuCursor = 12, kMenuButton = 16, kMenuTick = 20, kMenuDraw = 24, kItemDraw = 20;
 const std::vector<SlotFact>& slot_facts();
+std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 
 // Items of a menu whose ids the description does not give, in its order, each with the
 // drawing handler it names: the disc chains them from the menu's record.

@@ -543,8 +543,16 @@ VASK_DATA_BIND(lbl_80363CF8, 40, 28, "392-394", menuUseItemCologn);
 VASK_DATA_SWAPPED(itemUseSoundItems, 0, 10, 2);
 VASK_DATA_AT_CODE(itemUseSoundItems, menuUseItemRecovery, "address", 1);
 
-// Read by the code, placed by no declaration yet: it stays zero, and the build's report
-// names it.
-VASK_DATA_NOT_PLACED(
-    itemBattleMessageList,
-    "the seven pairs of log type and message id after a battle stat item: read by the bound handler itemBattleUseApplyXItem after the no-effect text and the use sound whose buffer and item list it may form itself; which of its formed addresses is the list is not given");
+// The cologne's action lowers the dark points through the one function it calls of the
+// dark-point change's shape.
+VASK_DATA_CALLED(vexlornAddDpFormVexlornDpFilterId, std163_useCologne, 0);
+
+// The battle message list lies at the one address of the game data the battle stat items'
+// handler forms (its use sound comes from the recovery's sound list through a call, its
+// text buffer is its own): seven pairs of log type and message id, 32 bits each, in the
+// machine's order.
+VASK_DATA_SWAPPED(itemBattleMessageList, 0, 56, 4);
+VASK_DATA_AT_CODE(itemBattleMessageList, itemBattleUseApplyXItem, "data", 0);
+// Item 175's battle use decodes its packed parameters first: the converter is its first
+// call.
+VASK_DATA_CALLED(itemParamConvertOrigFormat, itemFieldUseRecover, 1);

@@ -413,8 +413,9 @@ void itemSetStatus(void* obj, u16 item, u16 field, u32 index, u32 value) {
 
 }  // extern "C"
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    ItemParamConvertTable,
-    "the 32 rows itemParamConvertOrigFormat converts an item's parameters by: the converter is reached from the item handlers but no bound slot or call order the build reads gives its console address");
+// The conversion rows lie where the converter forms their address, the one table it reads
+// (taken only where its code forms one data address): 32 rows of destination field,
+// source offset, mask and row type, in the machine's order.
+VASK_DATA_SHAPE(itemParamConvertOrigFormat, "forms=1");
+VASK_DATA_RECORDS(ItemParamConvertTable, 0, 16, 16, 32, "0:4 4:4 8:1 12:4");
+VASK_DATA_AT_CODE(ItemParamConvertTable, itemParamConvertOrigFormat, "address", 0);

@@ -26,6 +26,7 @@
 #include "records/vexlorn_grow.h"
 #include "records_internal.h"
 #include "kx/data_decl.h"
+#include "menu/item_use_handlers.h"
 
 extern "C" {
 u8 lbl_item175Param[8];
@@ -402,8 +403,7 @@ void itemUseFormatMessage(u8* text, u32 units, const ItemUseVexlornLog* log, s16
 
 }  // extern "C"
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    lbl_item175Param,
-    "item 175's packed 8-byte parameter record that apply and the field-use handlers bound at item 175's row hand to itemParamConvertOrigFormat: each of the three paths decodes its own such variable and nothing given says which of the addresses the bound handlers form is theirs");
+// Item 175's packed parameters lie at the one address of the game data its battle use forms:
+// the variable it hands to the converter first; kept as stored, byte by byte.
+VASK_DATA_PLAIN(lbl_item175Param, 0, 8);
+VASK_DATA_AT_CODE(lbl_item175Param, itemFieldUseRecover, "data", 0);

@@ -473,17 +473,16 @@ VASK_DATA_FORMED(shrine_particle_thread, preReliveDisplayHokoraParticle, 1);
 VASK_DATA_SWAPPED(reliveShrinePosition, 0, 12, 4);
 VASK_DATA_AT_CODE(reliveShrinePosition, shrine_particle_thread, "address", 0);
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    reliveSequencesChosen,
-    "the 2 sequences reliveMain loads for a chosen revival: reliveMain is bound as a script native but nothing given says which of the addresses it forms holds them");
-VASK_DATA_NOT_PLACED(
-    reliveSequencesGiven,
-    "the 4 sequences reliveMain loads for a given revival: reliveMain is bound as a script native but nothing given says which of the addresses it forms holds them");
+// The ceremony's lists are the addresses of the game data the ceremony forms, the chosen
+// creature's (mode 0) first, the given creature's (mode 1) next, as its steps take them;
+// the free-standing effect's list is the one address of the game data the effect native
+// forms. Pairs of sequence id and variant, 16 bits each, in the machine's order.
+VASK_DATA_SWAPPED(reliveSequencesChosen, 0, 8, 2);
+VASK_DATA_AT_CODE(reliveSequencesChosen, reliveMain, "data", 1);
+VASK_DATA_SWAPPED(reliveSequencesGiven, 0, 16, 2);
+VASK_DATA_AT_CODE(reliveSequencesGiven, reliveMain, "data", 2);
+VASK_DATA_SWAPPED(reliveSequenceEffect, 0, 4, 2);
+VASK_DATA_AT_CODE(reliveSequenceEffect, std244_spawnEffectAtPosition, "data", 0);
 VASK_DATA_NOT_PLACED(
     reliveSequenceBetween,
-    "the sequence restart_between loads between the revival's steps: its reader has no console address the build learns");
-VASK_DATA_NOT_PLACED(
-    reliveSequenceEffect,
-    "the effect sequence std244_spawnEffectAtPosition plays at the shrine: its reader is bound as a script native but nothing given says which of the addresses it forms holds it");
+    "the between-steps list: step 2 failed: its readers the one creature's restoring and the forget callback have no console address; step 3 failed: the ceremony calls the restoring after loading and playing its list but the Part gives no call of it by count nor a shape that tells it from the calls around it; step 4 failed: one pair of 16-bit ids has no layout of its own to match");

@@ -2,6 +2,7 @@
 
 #include "battle/fight_records.h"
 #include "battle/joutai.h"
+#include "kx/data_decl.h"
 #include "kx/kx_uses.h"
 #include "moves/move_scripts.h"
 #include "records/item_data.h"
@@ -221,3 +222,14 @@ void vexlornSetSequenceStatus(Vexlorn* r, void* owner) {
 }
 
 }  // extern "C"
+
+// The dark-point change reads the nature's record first and the filter's value next: the
+// filter lookup is its call after the nature lookup; the nature-rate lookup, later, is the
+// one call after the filter lookup to a function of its shape. The change itself is the one
+// function the cologne's action calls that calls the nature lookup and reads an item's
+// field (the stroking item's kind and effect value).
+VASK_DATA_SHAPE(vexlornAddDpFormVexlornDpFilterId, "frame calls:vexlornSeikakuDataBiosGetPtr calls:itemGetStatus");
+VASK_DATA_CALLED_AFTER(vexlornDpFilterDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId, vexlornSeikakuDataBiosGetPtr,
+                       1);
+VASK_DATA_CALLED_AFTER(vexlornSeikakuRateDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId,
+                       vexlornDpFilterDataBiosGetPtr, 0);

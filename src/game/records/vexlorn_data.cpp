@@ -344,25 +344,31 @@ VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);
 // names them.
 VASK_DATA_NOT_PLACED(
     vexlorn_nakigoe_data,
-    "read only by the memo's cry push whose steps are known but not its calls in the code's order; the push is reached only from the cry page's menu loop whose calls are not counted either; and its shape of 388 words each the address of a sample count and that many bytes tells it from no other run of 388 data addresses: any data address with room behind it fits an entry so a scan of the disc's data would take another table of as many pointers where one lies there and refuse a good disc where the table borders other pointer words");
-VASK_DATA_NOT_PLACED(
-    vexlorn_dp_filter_data,
-    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(
-    vexlorn_dp_filter_data_number,
-    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+    "the cry table of 388 wave-entry addresses: step 1 failed: it is a row of the data fill but no Part gives its console address; step 2 failed: its one reader the cry lookup has no console address; step 3 failed: the lookup is called only by the memo's cry push and the push only from the cry page's loop and neither has a console address nor a call a Part counts; step 4 failed: 388 words each the address of a sample count and its samples have no range or named table a layout match could hold them to");
 VASK_DATA_NOT_PLACED(
     vexlorn_nakigoe_data_number,
-    "the cry table's count: read only beside the table by the cry lookup whose console address no call of a known function gives");
-VASK_DATA_NOT_PLACED(
-    vexlorn_seikaku_data,
-    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(
-    vexlorn_seikaku_data_number,
-    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(
-    vexlorn_seikaku_rate_data,
-    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
-VASK_DATA_NOT_PLACED(
-    vexlorn_seikaku_rate_data_number,
-    "published through a count address at start-up: its lookup has no console address and the callers that have one call it at no place the creature Parts give");
+    "the cry table's count: step 2 and step 3 failed as for the table: it is read only beside the table by the cry lookup which has no console address and which no call of a known function gives");
+
+// The nature, nature-rate and dark-point filter tables are published as the species table
+// is: the common module's start code stores the address of each table's count and of its
+// records into these zero-initialised globals. Each lookup loads the count's word first (the
+// id is tested against it), then the records' word; it calls nothing and forms no address.
+// The counts lie in the module, big-endian there: count slots 40 to 42 turn them native.
+VASK_DATA_SHAPE(vexlornSeikakuDataBiosGetPtr, "calls=0 forms=0 loads=2");
+VASK_DATA_ZERO(vexlorn_seikaku_data_number, 0);
+VASK_DATA_AT_CODE(vexlorn_seikaku_data_number, vexlornSeikakuDataBiosGetPtr, "load", 1);
+VASK_DATA_NAMES(pc_common_rel_count_slots, 40, vexlorn_seikaku_data_number);
+VASK_DATA_ZERO(vexlorn_seikaku_data, 0);
+VASK_DATA_AT_CODE(vexlorn_seikaku_data, vexlornSeikakuDataBiosGetPtr, "load", 2);
+VASK_DATA_SHAPE(vexlornSeikakuRateDataBiosGetPtr, "calls=0 forms=0 loads=2");
+VASK_DATA_ZERO(vexlorn_seikaku_rate_data_number, 0);
+VASK_DATA_AT_CODE(vexlorn_seikaku_rate_data_number, vexlornSeikakuRateDataBiosGetPtr, "load", 1);
+VASK_DATA_NAMES(pc_common_rel_count_slots, 41, vexlorn_seikaku_rate_data_number);
+VASK_DATA_ZERO(vexlorn_seikaku_rate_data, 0);
+VASK_DATA_AT_CODE(vexlorn_seikaku_rate_data, vexlornSeikakuRateDataBiosGetPtr, "load", 2);
+VASK_DATA_SHAPE(vexlornDpFilterDataBiosGetPtr, "calls=0 forms=0 loads=2");
+VASK_DATA_ZERO(vexlorn_dp_filter_data_number, 0);
+VASK_DATA_AT_CODE(vexlorn_dp_filter_data_number, vexlornDpFilterDataBiosGetPtr, "load", 1);
+VASK_DATA_NAMES(pc_common_rel_count_slots, 42, vexlorn_dp_filter_data_number);
+VASK_DATA_ZERO(vexlorn_dp_filter_data, 0);
+VASK_DATA_AT_CODE(vexlorn_dp_filter_data, vexlornDpFilterDataBiosGetPtr, "load", 2);

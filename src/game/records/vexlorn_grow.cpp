@@ -473,8 +473,9 @@ VASK_DATA_CALLED_AFTER(vexlornFriendFilterDataBiosGetPtr, vexlornGetFriendFormVe
 VASK_DATA_RECORDS(vexlorn_effort_data, 0, 8, 8, 6, "0:4 4:4");
 VASK_DATA_MATCH(vexlorn_effort_data, "rows=6 0:4=141..146 4:4=10..15");
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    vexlorn_monohiroi_data,
-    "the 10 pairs of level and item vexlornCheckSetMonohiroi picks up by: its reader has no console address the build learns");
+// The pick-up table lies where the one run of ten pairs in the data holds an item id in
+// each pair's first half and, in its second, the threshold the roll (0 to 99) is held
+// against, rising from pair to pair up to 100: 16 bits each, as the code reads them, turned
+// into the machine's order.
+VASK_DATA_RECORDS(vexlorn_monohiroi_data, 0, 4, 4, 10, "0:2 2:2");
+VASK_DATA_MATCH(vexlorn_monohiroi_data, "rows=10 0:2@lbl_803681E8 2:2=1..100 2:2^");
