@@ -207,6 +207,8 @@ VASK_DATA_AT_CODE(menuActionLabelItems, fn_80014C38, "address", 0);
 
 // Read by the code through its address, placed by no declaration yet: it stays zero,
 // and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    menuActionLayout,
-    "the action panel's 8 item ids whose heights read_action_layout takes from the item records: fn_80014D1C draws them at its named console address but nothing given says which of the addresses it forms holds the entries");
+// The action panel's layout lies at the one address of the game data its layout handler
+// forms: eight entries of item id, resting y and height (16 bits each on the disc, filled in
+// from the item records on first use) and the shrink flag, in the machine's order.
+VASK_DATA_RECORDS(menuActionLayout, 0, 12, 16, 8, "0:4 4>4:2 6>8:2 8>12:4");
+VASK_DATA_AT_CODE(menuActionLayout, fn_80014D1C, "data", 0);

@@ -208,6 +208,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "634 636 638 640", fn_80019118);
 
 // Read by the code through its address, placed by no declaration yet: it stays zero,
 // and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    menuScentLayout,
-    "the scent frame's 6 item ids whose places read_layout takes from the item records: the bound item handler fn_800194E4 draws them but nothing given says which of the addresses it forms holds the entries");
+// The scent list's layout (items 620 and 624 to 628) lies at the one address of the game
+// data its layout handler forms: six entries of item id, the two places the list fills in
+// from the item records on first use, and the shrink flag, in the machine's order.
+VASK_DATA_RECORDS(menuScentLayout, 0, 12, 12, 6, "0:4 4:2 6:2 8:4");
+VASK_DATA_AT_CODE(menuScentLayout, fn_800194E4, "data", 0);

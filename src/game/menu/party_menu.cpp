@@ -448,12 +448,15 @@ void* fn_80019D5C(void* current, s32 direction, u32) {
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(
-    menuVexlornLayouts,
-    "the party window's two pane layouts: 96 bytes read by the bound per-frame handler menuVexlornCtrl which forms them beside the status array whose records it hands to the panes and by the bound pane drawing beside the party menu's work record; nothing given says which of the formed addresses holds the layouts");
+// The party window's two pane layouts lie at the one address of the game data its per-frame
+// handler forms (the panes' status records and the party menu's work are its own): six panes
+// a layout of menu, item, x and y, 16 bits each as the window reads them, in the machine's
+// order.
+VASK_DATA_SWAPPED(menuVexlornLayouts, 0, 96, 2);
+VASK_DATA_AT_CODE(menuVexlornLayouts, menuVexlornCtrl, "data", 0);
 VASK_DATA_NOT_PLACED(
     menuVexlornStatusSprites,
-    "the party's and the other menus' status sprite tables: read only by menuVexlornGetStatusSprite which has no console address; the callers that have one call it at places no order given fixes: the status screen's common items among their other drawings and the battle overview after its creature checks; nor is it given whether the two tables are one object");
+    "the status sprite tables: step 2 failed: their one reader menuVexlornGetStatusSprite has no console address; step 3 failed: its callers with one: the status screen's common items and the battle overview: call it among their other drawings at no place the Parts fix and it has no shape of its own that tells it from the other lookups they call; step 4 failed: rows of 16-bit sprite ids have no range the Parts give");
 
 // Filled by the program through its address; the fill never touches it.
 VASK_DATA_BUILT(partyMenuVexlornStatus, "menuVexlornRefresh fills it from the party with vexlornToMenuVexlornStatus");

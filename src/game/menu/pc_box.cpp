@@ -514,8 +514,8 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "148", fn_80058DCC);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 12, "148", fn_80058880);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "148", fn_80058AB0);
 
-// Read by the code, placed by no declaration yet: it stays zero, and the build's report
-// names it.
-VASK_DATA_NOT_PLACED(
-    pcBoxRoster,
-    "the party panel's seven rows of menu id and party index and column: fn_80058F08 reads them and forms no other data address but the rows' field widths and stride on the disc are not given");
+// The party panel's seven rows lie where the position's kind lookup forms their address,
+// the one table it reads: each row's action kind, party index and column, 16 bits each as
+// the panel reads them, turned into the machine's order.
+VASK_DATA_SWAPPED(pcBoxRoster, 0, 42, 2);
+VASK_DATA_AT_CODE(pcBoxRoster, fn_80058F08, "address", 0);

@@ -272,10 +272,14 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "861", pcMenuWheelIcon0);
 VASK_DATA_SWAPPED(pcWheelIconAngles, 0, 16, 4);
 VASK_DATA_AT_CODE(pcWheelIconAngles, pcMenuWheelIcon0, "load", 0);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(pcCursorPlaces,
-                     "read only by the cursor piece of menu 29; the menu is known but not the piece's item id");
-VASK_DATA_NOT_PLACED(
-    pcWheelRowTargets,
-    "read only where the wheel turns: fn_80037F40 reads it but is none of the program's functions by name or role and no bound icon's call of the orbit step is given as a call");
+// The lit bar (item 852) follows the cursor through its drawing; the places of rows 0 to 3
+// (x and y, floats in the machine's order) are the one address of the game data it forms.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "852", pcMenuCursorPlaceCB);
+VASK_DATA_SWAPPED(pcCursorPlaces, 0, 32, 4);
+VASK_DATA_AT_CODE(pcCursorPlaces, pcMenuCursorPlaceCB, "data", 0);
+// The icon turns the wheel through the orbit step, its one call; the rows' target angles
+// are the one address of the game data the step forms (the wheel's state is its own).
+VASK_DATA_CALLED(pdaUpdateOrbitSprite, pcMenuWheelIcon0, 1);
+VASK_DATA_SHAPE(pdaUpdateOrbitSprite, "frame");
+VASK_DATA_SWAPPED(pcWheelRowTargets, 0, 16, 4);
+VASK_DATA_AT_CODE(pcWheelRowTargets, pdaUpdateOrbitSprite, "data", 0);

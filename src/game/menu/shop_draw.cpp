@@ -351,6 +351,8 @@ VASK_DATA_AT_CODE(shopModeColors, fn_8002AB00, "address", 0);
 
 // Read by the code through its address, placed by no declaration yet: it stays zero,
 // and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    shopListLayout,
-    "the shop list's 5 cursor-bound item ids whose heights layout_of takes from the item records: layout_of has no console address the build learns");
+// The list's cursor-bound items lie at the one address of the game data the row highlight
+// forms as it follows the cursor: five entries of item id and resting y (filled in from the
+// item records on first use), in the machine's order.
+VASK_DATA_RECORDS(shopListLayout, 0, 8, 8, 5, "0:4 4:2");
+VASK_DATA_AT_CODE(shopListLayout, fn_8002BCE8, "data", 0);

@@ -133,6 +133,8 @@ VASK_DATA_AT_CODE(statusTabColors, fn_80096C48, "address", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.
-VASK_DATA_NOT_PLACED(
-    statusBallSprites,
-    "the sprite of each ball id: read by the bound common items' drawing menuVexlornStatusDrawTitle but among the addresses it forms for the status work and the screen's model in an order nothing gives");
+// The ball sprites lie at the one address of the game data the common items' drawing forms
+// (the status work and the screen's model are its own): a sprite id for each ball id 0 to
+// 12, 16 bits as the drawing reads them, turned into the machine's order.
+VASK_DATA_SWAPPED(statusBallSprites, 0, 26, 2);
+VASK_DATA_AT_CODE(statusBallSprites, menuVexlornStatusDrawTitle, "data", 0);

@@ -245,10 +245,10 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusD
 // names them.
 VASK_DATA_NOT_PLACED(
     statusRibbonTable,
-    "the 12-byte entry of each ribbon number: read by the bound ribbon page drawing menuVexlornStatusDrawRibbon among the extra ribbons' messages and the cursor format it also forms in an order nothing gives; and how many ribbons it holds is not given");
+    "the 12-byte entry of each ribbon number: step 2 failed: the bound ribbon page drawing menuVexlornStatusDrawRibbon forms three addresses of the game data: this table and the extra ribbons' messages and the cursor format; the Part gives what each item does with them but not the order of its code; step 4 failed: the table's row count is not given: the ribbon groups bound only the numbers in use: so no run of rows of two 16-bit ids and two words can be held to a count");
 VASK_DATA_NOT_PLACED(
     statusExtraRibbonMessages,
-    "the extra ribbons' messages by number: read by the bound ribbon page drawing menuVexlornStatusDrawRibbon among the ribbon table and the cursor format it also forms in an order nothing gives; and their count is not given");
+    "the extra ribbons' messages by number: step 2 failed: one of the three addresses of the game data the bound ribbon page drawing forms in an order no Part gives; step 4 failed: message ids by number have no count or range given");
 VASK_DATA_NOT_PLACED(
     statusRibbonCursorFormat,
-    "the ribbon cursor's print format: a text the bound ribbon page drawing menuVexlornStatusDrawRibbon forms among the ribbon tables it reads in an order nothing gives");
+    "the ribbon cursor's print format: step 2 failed: a text among the three addresses of the game data the bound ribbon page drawing forms in an order no Part gives");

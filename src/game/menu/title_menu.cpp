@@ -318,7 +318,7 @@ VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);
 // names them.
 VASK_DATA_NOT_PLACED(
     titleHelpKeys,
-    "the help key of each top menu choice: read only by the help line's item callback titleDrawOptionHelp whose item id is not given and which has no console address of its own: no name or bound slot gives it and no code is said to call it");
+    "the help key of each top menu choice: step 2 failed: its one reader the help line's item callback titleDrawOptionHelp has no console address: no name and no item id gives its slot; step 3 failed: no code is said to call it");
 VASK_DATA_NOT_PLACED(
     titleOptionHelpKeys,
-    "the help keys of the three option rows: read only by the help line's item callback titleDrawOptionHelp which no item id or console address leads to; in it they sit beside the choices' help keys in an order nothing gives");
+    "the help keys of the three option rows: step 2 failed: read only by the help line's item callback titleDrawOptionHelp which no item id or console address leads to; step 3 failed: no code is said to call it");

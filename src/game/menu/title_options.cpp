@@ -168,4 +168,4 @@ void menuOptionDrawSoundMode(WindowWork* window, WinSprite* sprite) {
 // names them.
 VASK_DATA_NOT_PLACED(
     titleOptionMarks,
-    "the places of the sound mode's and the vibration's marks: read only by the options item callback menuOptionDrawSoundMode whose item id is not given and which has no console address of its own");
+    "the places of the sound mode's and the vibration's marks: step 2 failed: read only by the options item callback menuOptionDrawSoundMode whose item id is not given and which has no console address; step 3 failed: no code is said to call it");

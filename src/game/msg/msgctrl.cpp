@@ -631,9 +631,10 @@ VASK_DATA_SWAPPED(msgctrl_digits, 0, 64, 2);
 VASK_DATA_AT_CODE(msgctrl_digits, _msgctrlMakeDigit, "address", 0);
 VASK_DATA_CALLED(_msgctrlMakeDigit, msgctrlDigit, 1);
 
-VASK_DATA_NOT_PLACED(
-    msgctrl_palette,
-    "the palette code's entries: read only by its handler whose address the control table now gives; but what is known of the palette says only a count and a table of entries: not whether the table lies behind the count nor which of the handler's formed addresses it is");
-VASK_DATA_NOT_PLACED(
-    msgctrl_palette_count,
-    "read only by the palette code's handler whose address the control table now gives; but what is known of the palette says only a count and a table of entries: not whether the count is a word of its own or the table's first nor which of the handler's loads and formed addresses it is");
+// The message palette lies at the one data address the palette code's handler forms, its
+// count the word it loads first (an index at or above it takes entry 0): 4-byte entries of
+// red, green, blue and alpha, kept as stored.
+VASK_DATA_PLAIN_COUNTED(msgctrl_palette, 0, 4, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(msgctrl_palette, msgctrlPalette, "address", 0, 1);
+VASK_DATA_COUNT(msgctrl_palette_count, msgctrl_palette);
+VASK_DATA_OPTIONAL(msgctrl_palette, "a message's palette colour is then entry 0 of no entries: transparent");
