@@ -649,12 +649,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       bodies[console_of(callee)];
     }
   }
-  // A call a line takes by its callee's shape comes after every call the lines count.
-  for (const gamedata::Called& k : d.calls) {
-    if (k.how != gamedata::Called::How::Call || k.nth != 0) continue;
-    Body& body = bodies[console_of(k.known)];
-    body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k.function);
-    bodies[console_of(k.function)];
+  // A call a line takes by its callee's shape comes after every call the lines count; the
+  // functions of one shape a caller calls come in the order their lines count them.
+  std::vector<const gamedata::Called*> by_shape;
+  for (const gamedata::Called& k : d.calls)
+    if ((k.how == gamedata::Called::How::Call && k.nth == 0) || k.how == gamedata::Called::How::Shaped)
+      by_shape.push_back(&k);
+  std::stable_sort(by_shape.begin(), by_shape.end(),
+                   [](const gamedata::Called* a, const gamedata::Called* b) { return a->nth < b->nth; });
+  for (const gamedata::Called* k : by_shape) {
+    Body& body = bodies[console_of(k->known)];
+    body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k->function);
+    bodies[console_of(k->function)];
   }
   // Each function address a former does not hand on as a declaration says is one of its
   // own, so that the ones declared keep their places in the count.

@@ -417,7 +417,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       if (ok) owner->slots = std::move(slots);
       continue;
-    } else if (((macro == "CALLED" || macro == "FORMED") && a.size() == 3) || (macro == "CALLER" && a.size() == 2) ||
+    } else if (((macro == "CALLED" || macro == "FORMED" || macro == "CALLED_SHAPED") && a.size() == 3) ||
+               (macro == "CALLER" && a.size() == 2) ||
                ((macro == "CALLED_AFTER" || macro == "CALLED_BEFORE") && a.size() == 4)) {
       Called c;
       c.where = where;
@@ -425,14 +426,15 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
               : macro == "FORMED"        ? Called::How::Formed
               : macro == "CALLED_AFTER"  ? Called::How::After
               : macro == "CALLED_BEFORE" ? Called::How::Before
+              : macro == "CALLED_SHAPED" ? Called::How::Shaped
                                          : Called::How::Caller;
       if (c.how == Called::How::Caller) c.nth = 1;
       const bool after = c.how == Called::How::After || c.how == Called::How::Before;
       // A count of 0 takes the one call whose target has the function's shape; the function
       // addresses a former forms are counted always.
       if (!ok || !identifier(a[1]) || (a.size() >= 3 && !number(a[a.size() - 1], c.nth)) ||
-          (c.nth == 0 && c.how == Called::How::Formed) || c.nth > kMaxFunctionCalls || a[0] == a[1] ||
-          (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
+          (c.nth == 0 && (c.how == Called::How::Formed || c.how == Called::How::Shaped)) || c.nth > kMaxFunctionCalls ||
+          a[0] == a[1] || (after && (!identifier(a[2]) || a[2] == a[0] || a[2] == a[1]))) {
         bad("malformed");
         continue;
       }

@@ -472,7 +472,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     if (!wanted_shape(*sh->second, want, why)) return false;
     std::vector<CallSite> sites;
     uint32_t anchor_at = 0;
-    const bool around = c.how != Called::How::Call;
+    const bool around = c.how == Called::How::After || c.how == Called::How::Before;
     if (!calls_around(*code, from, around ? anchor : 0, c.how == Called::How::After, sites, anchor_at, why))
       return false;
     const std::string which = !around ? "calls"
@@ -485,6 +485,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       for (const CallSite& f : fit) seen = seen || f.target == site.target;
       std::string differs;
       if (!seen && code->in_text(site.target) && has_shape(*code, site.target, want, differs)) fit.push_back(site);
+    }
+    if (c.how == Called::How::Shaped) {  // the nth of them, in code order
+      if (fit.size() < c.nth) {
+        why = "its " + std::to_string(sites.size()) + " calls go to " + std::to_string(fit.size()) +
+              " functions of the shape \"" + sh->second->text + "\" (" + sh->second->where + "), not " +
+              std::to_string(c.nth);
+        return false;
+      }
+      target = fit[c.nth - 1].target;
+      why = "function " + std::to_string(c.nth) + " of its shape it calls, at " + hex(fit[c.nth - 1].at);
+      return true;
     }
     if (fit.size() != 1) {
       why = fit.empty()
@@ -505,7 +516,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     uint32_t target = 0;
     std::string why;
     bool found = false;
-    if (c.nth == 0 && c.how != Called::How::Caller) {
+    if ((c.nth == 0 && c.how != Called::How::Caller) || c.how == Called::How::Shaped) {
       found = shaped_call(c, from, anchor, target, why);
       if (!found)
         not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) +
@@ -514,6 +525,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
                                                            : std::string()) +
                            ": " + why);
     } else switch (c.how) {
+        case Called::How::Shaped: break;  // taken above
         case Called::How::Call:
           found = call_target(*code, from, c.nth, target, why);
           if (!found) not_learned(c, "not learned from the calls of " + c.known + " at " + hex(from) + ": " + why);
@@ -551,7 +563,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     // What the code says, for the report and the refusals: "fn_X's call 2 at ...".
     const std::string said =
         c.how == Called::How::Caller ? "the caller of " + c.known + " (" + why + ")" : c.known + "'s " + why;
-    const char* verb = c.how == Called::How::Call || c.how == Called::How::After || c.how == Called::How::Before
+    const char* verb = c.how == Called::How::Call || c.how == Called::How::After || c.how == Called::How::Before ||
+                               c.how == Called::How::Shaped
                            ? " goes to "
                        : c.how == Called::How::Formed ? " is "
                                                       : " starts at ";

@@ -157,7 +157,9 @@ struct Naming {
 // Before: the target of the nth call `known` makes before that call, counted back from it
 // (VASK_DATA_CALLED_BEFORE). With `nth` 0 a Call, After or Before line takes the one call
 // (of those it counts) whose target has the function's shape: a call the Part puts in the
-// function without fixing its place among the others.
+// function without fixing its place among the others. Shaped: the nth distinct function of
+// the function's shape that `known` calls, in code order (VASK_DATA_CALLED_SHAPED): calls
+// whose order the Part gives among others of their kind.
 // The shape a learned function's code must have (VASK_DATA_SHAPE), so that a compiler's
 // reordering of calls or an inlined helper cannot shift a call count onto another function
 // unseen: it opens a frame (or opens none), makes exactly `calls` calls (-1: any), calls
@@ -172,7 +174,7 @@ struct Shape {
 };
 
 struct Called {
-  enum class How { Call, Formed, Caller, After, Before };
+  enum class How { Call, Formed, Caller, After, Before, Shaped };
   How how = How::Call;
   std::string function, known, anchor;
   uint32_t nth = 0;

@@ -9,7 +9,6 @@
 #include "battle/fight_vexlorn.h"
 #include "battle/fight_vexlorn_services.h"
 #include "battle/joutai.h"
-#include "kx/data_decl.h"
 #include "kx/kx_math.h"
 #include "msg/kx_msg_engine.h"
 #include "kx/kx_thread.h"
@@ -566,9 +565,3 @@ void wsCmd03(void) {
 }
 
 }  // extern "C"
-
-// The hyper-mode roll is the one caller of the first of the nature's seven percentages; the
-// nature's record it reads them from comes from the one call it makes to a function of the
-// nature lookup's shape.
-VASK_DATA_CALLER(_wsHitCheckSub, fn_8011CCE4);
-VASK_DATA_CALLED(vexlornSeikakuDataBiosGetPtr, _wsHitCheckSub, 0);

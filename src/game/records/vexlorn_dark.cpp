@@ -223,13 +223,12 @@ void vexlornSetSequenceStatus(Vexlorn* r, void* owner) {
 
 }  // extern "C"
 
-// The dark-point change reads the nature's record first and the filter's value next: the
-// filter lookup is its call after the nature lookup; the nature-rate lookup, later, is the
-// one call after the filter lookup to a function of its shape. The change itself is the one
-// function the cologne's action calls that calls the nature lookup and reads an item's
-// field (the stroking item's kind and effect value).
-VASK_DATA_SHAPE(vexlornAddDpFormVexlornDpFilterId, "frame calls:vexlornSeikakuDataBiosGetPtr calls:itemGetStatus");
-VASK_DATA_CALLED_AFTER(vexlornDpFilterDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId, vexlornSeikakuDataBiosGetPtr,
-                       1);
-VASK_DATA_CALLED_AFTER(vexlornSeikakuRateDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId,
-                       vexlornDpFilterDataBiosGetPtr, 0);
+// The dark-point change is the one function the cologne's action calls that reads an item's
+// record and its fields (the stroking item's kind and effect value). Its steps read the
+// nature's record first, the filter's value next and the nature-rate record last: the
+// first, second and third lookups it calls, each a function that calls nothing, forms no
+// address and loads the two words its table is published through.
+VASK_DATA_SHAPE(vexlornAddDpFormVexlornDpFilterId, "frame calls:itemDataBiosGetPtr calls:itemGetStatus");
+VASK_DATA_CALLED_SHAPED(vexlornSeikakuDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId, 1);
+VASK_DATA_CALLED_SHAPED(vexlornDpFilterDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId, 2);
+VASK_DATA_CALLED_SHAPED(vexlornSeikakuRateDataBiosGetPtr, vexlornAddDpFormVexlornDpFilterId, 3);

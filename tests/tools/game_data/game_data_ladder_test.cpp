@@ -321,8 +321,9 @@ TEST(GameDataLadder, ACallIsTakenOnlyWhereTheCalleeHasItsShape) {
 }
 
 // A line may take the one call whose callee has the function's shape, of all the caller's
-// calls or of those after or before its one call of an anchor; and count calls back from an
-// anchor, the call just before it being the one whose result the anchor takes.
+// calls or of those after or before its one call of an anchor, or the nth function of that
+// shape the caller calls; and count calls back from an anchor, the call just before it
+// being the one whose result the anchor takes.
 TEST(GameDataLadder, ACallNotCountedIsTheOneToAFunctionOfItsShape) {
   const std::string table = "VASK_DATA_PLAIN(tab, 0, 16);\nVASK_DATA_AT_CODE(tab, reader, \"address\", 0);\n";
   // The caller: a call of a bare function, the reader (a leaf forming the table's address),
@@ -378,6 +379,13 @@ TEST(GameDataLadder, ACallNotCountedIsTheOneToAFunctionOfItsShape) {
        "\n  reader at 0x80003600: fn_80003400's call 1 before its call of fn_80003500 (0x80003500) at 0x80003418, "
        "at 0x80003414, its code of the shape \"leaf forms=1\"\n",
        ""},
+      {"VASK_DATA_CALLED_SHAPED(reader, fn_80003400, 2);\n", true,
+       "\n  reader at 0x80003600: fn_80003400's function 2 of its shape it calls, at 0x80003414, its code of the "
+       "shape \"leaf forms=1\"\n",
+       ""},
+      {"VASK_DATA_CALLED_SHAPED(reader, fn_80003400, 3);\n", true, "",
+       "reader (l.cpp:1): not learned from the calls of fn_80003400 at 0x80003400: its 5 calls go to 2 functions of "
+       "the shape \"leaf forms=1\" (l.cpp:2), not 3\n"},
       {"VASK_DATA_CALLED_BEFORE(reader, fn_80003400, fn_80003500, 4);\n", true, "",
        "reader (l.cpp:1): not learned from the calls of fn_80003400 at 0x80003400 before its call of fn_80003500: the "
        "function at 0x80003400 makes 3 calls before its call of 0x80003500 at 0x80003418, not 4\n"},
@@ -569,6 +577,7 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
        "l.cpp:3: VASK_DATA_AT_CODE: the object is placed by its layout: the code does not place it too"},
       {"VASK_DATA_SHAPE(f, \"frame leaf\");\n", "l.cpp:1: VASK_DATA_SHAPE: malformed"},
       {"VASK_DATA_FORMED(f, g, 0);\n", "l.cpp:1: VASK_DATA_FORMED: malformed"},
+      {"VASK_DATA_CALLED_SHAPED(f, g, 0);\n", "l.cpp:1: VASK_DATA_CALLED_SHAPED: malformed"},
       {"VASK_DATA_CALLED_BEFORE(f, g, f, 1);\n", "l.cpp:1: VASK_DATA_CALLED_BEFORE: malformed"},
       {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"data\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
       {"VASK_DATA_SHAPE(f, \"calls=1\");\nVASK_DATA_SHAPE(f, \"leaf\");\n",

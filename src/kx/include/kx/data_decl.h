@@ -58,6 +58,9 @@
 //                           addresses are known: a count of calls that helpers before the
 //                           anchor (which a compiler may or may not inline) cannot shift;
 //                           nth 0 as for CALLED, among the calls after the anchor
+//   VASK_DATA_CALLED_SHAPED(function, caller, nth)   `function` is the nth distinct function
+//                           of its SHAPE line's shape that `caller` calls, in code order: the
+//                           order the Part gives calls of one kind among the others
 //   VASK_DATA_CALLED_BEFORE(function, caller, anchor, nth)  as CALLED_AFTER, counted back from
 //                           the anchor's call (1: the call just before it): the call whose
 //                           result the anchor takes
@@ -294,6 +297,9 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_CALLED_AFTER(function, caller, anchor, nth)                                   \
   static_assert((nth) >= 0, #function ": calls after the anchor count from 1, 0 by the shape"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)
+#define VASK_DATA_CALLED_SHAPED(function, caller, nth)                       \
+  static_assert((nth) > 0, #function ": functions of a shape count from 1"); \
+  static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0, #function)
 #define VASK_DATA_CALLED_BEFORE(function, caller, anchor, nth)                                   \
   static_assert((nth) >= 0, #function ": calls before the anchor count from 1, 0 by the shape"); \
   static_assert(sizeof(&(function)) > 0 && sizeof(&(caller)) > 0 && sizeof(&(anchor)) > 0, #function)

@@ -121,26 +121,24 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
   }
 }
 
-// The nature lookup is the hyper-mode roll's one call of its shape, the roll the one caller
-// of the first of the nature's percentages; the dark-point change the cologne's one call of
-// its shape, the filter lookup its call after the nature lookup, the nature-rate lookup its
-// one call of that shape after the filter lookup. Each lookup loads the word the common
-// module publishes its count's address into, then its records' address.
+// The dark-point change is the cologne's one call of its shape; the nature, filter and
+// nature-rate lookups are the first, second and third functions of the lookups' shape it
+// calls, as its steps read their records. Each lookup loads the word the common module
+// publishes its count's address into, then its records' address.
 TEST(GameDataClosureMenuTables, TheNatureTablesLookupsAreLearnedFromTheCallsTheyServe) {
   const std::string report = read_text(VASK_CLOSURE_REPORT);
   for (const char* line : {
-           "\n  _wsHitCheckSub at 0x",
-           ": the caller of fn_8011CCE4 (the one call of it, at 0x",
-           "\n  vexlornSeikakuDataBiosGetPtr at 0x",
-           ": _wsHitCheckSub's call at 0x",
-           ", the one to a function of its shape, its code of the shape \"calls=0 forms=0 loads=2\"\n",
            "\n  vexlornAddDpFormVexlornDpFilterId at 0x",
            ": std163_useCologne's call at 0x",
-           "its code of the shape \"frame calls:vexlornSeikakuDataBiosGetPtr calls:itemGetStatus\"\n",
+           "the one to a function of its shape, its code of the shape \"frame calls:itemDataBiosGetPtr "
+           "calls:itemGetStatus\"\n",
+           "\n  vexlornSeikakuDataBiosGetPtr at 0x",
+           ": vexlornAddDpFormVexlornDpFilterId's function 1 of its shape it calls, at 0x",
            "\n  vexlornDpFilterDataBiosGetPtr at 0x",
-           ": vexlornAddDpFormVexlornDpFilterId's call 1 after its call of vexlornSeikakuDataBiosGetPtr (0x",
+           ": vexlornAddDpFormVexlornDpFilterId's function 2 of its shape it calls, at 0x",
            "\n  vexlornSeikakuRateDataBiosGetPtr at 0x",
-           " after its call of vexlornDpFilterDataBiosGetPtr (0x",
+           ": vexlornAddDpFormVexlornDpFilterId's function 3 of its shape it calls, at 0x",
+           ", its code of the shape \"calls=0 forms=0 loads=2\"\n",
        })
     EXPECT_THAT(report, HasSubstr(line));
   const struct {
