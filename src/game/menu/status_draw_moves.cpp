@@ -241,14 +241,18 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "368-390 395-410 440-461 467-480 1
                menuStatusDrawMoveDetail);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusDrawRibbon);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    statusRibbonTable,
-    "the 12-byte entry of each ribbon number: step 2 failed: the bound ribbon page drawing menuVexlornStatusDrawRibbon forms three addresses of the game data: this table and the extra ribbons' messages and the cursor format; the Part gives what each item does with them but not the order of its code; step 4 failed: the table's row count is not given: the ribbon groups bound only the numbers in use: so no run of rows of two 16-bit ids and two words can be held to a count");
-VASK_DATA_NOT_PLACED(
-    statusExtraRibbonMessages,
-    "the extra ribbons' messages by number: step 2 failed: one of the three addresses of the game data the bound ribbon page drawing forms in an order no Part gives; step 4 failed: message ids by number have no count or range given");
+// The ribbon page's drawing forms three addresses of the game data, in the order of its
+// code, which the Part's listing of its items follows (503, 4753, 502: not the ids' order):
+// the ribbon table (the cells' sprites and sizes), then for item 502 the cursor's format and
+// the extra ribbons' messages. Each table's rows run up to the next object the build places:
+// no count of them is given. Entries of sprite id, item id, description and extra index,
+// messages by number, in the machine's order.
+VASK_DATA_RECORDS_COUNTED(statusRibbonTable, 0, 12, 12, 0, 128, "0:2 2:2 4:4 8:4");
+VASK_DATA_AT_CODE(statusRibbonTable, menuVexlornStatusDrawRibbon, "data", 1);
+VASK_DATA_EXTENT_NEXT(statusRibbonTable);
+VASK_DATA_SWAPPED(statusExtraRibbonMessages, 0, 1024, 4);
+VASK_DATA_AT_CODE(statusExtraRibbonMessages, menuVexlornStatusDrawRibbon, "data", 3);
+VASK_DATA_EXTENT_NEXT(statusExtraRibbonMessages);
 VASK_DATA_NOT_PLACED(
     statusRibbonCursorFormat,
-    "the ribbon cursor's print format: step 2 failed: a text among the three addresses of the game data the bound ribbon page drawing forms in an order no Part gives");
+    "the ribbon cursor's print format: step 2 failed: it is the second address of the game data the bound ribbon page drawing forms but the program reads it through a console address word which only a region copied into console memory gives and no Part gives the text's extent for such a region");

@@ -99,6 +99,8 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
       {"menuActionLayout", 2, " in fn_80014D1C"},
       {"shopListLayout", 2, " in fn_8002BCE8"},
       {"menuVexlornLayouts", 2, " in menuVexlornCtrl (at 0x"},
+      {"statusRibbonTable", 2, " in menuVexlornStatusDrawRibbon (at 0x"},
+      {"statusExtraRibbonMessages", 2, " in menuVexlornStatusDrawRibbon (at 0x"},
       {"itemBattleMessageList", 2, " in itemBattleUseApplyXItem (at 0x"},
       {"ItemParamConvertTable", 3, " in itemParamConvertOrigFormat (at 0x"},
       {"lbl_item175Param", 2, " in itemFieldUseRecover (at 0x"},
@@ -183,6 +185,14 @@ TEST(GameDataClosureMenuTables, TheTablesHoldTheDiscsBytesAsTheGameReadsThem) {
   for (s32 k = 0; k < 4; ++k) EXPECT_EQ(bits(pcWheelRowTargets[k]), be32(on_disc("pcWheelRowTargets") + 4 * k));
   for (s32 k = 0; k < 13; ++k) EXPECT_EQ(statusBallSprites[k], be16(on_disc("statusBallSprites") + 2 * k)) << k;
   for (s32 k = 0; k < 18; ++k) EXPECT_EQ(pdaTypeIconSprites[k], be16(on_disc("pdaTypeIconSprites") + 2 * k)) << k;
+  for (u32 k = 0; k < closure().rows.at("statusRibbonTable"); ++k) {
+    const uint8_t* e = on_disc("statusRibbonTable") + 12 * k;
+    EXPECT_EQ(statusRibbonTable[k].sprite, be16(e)) << k;
+    EXPECT_EQ(statusRibbonTable[k].item, be16(e + 2)) << k;
+    EXPECT_EQ(u32(statusRibbonTable[k].doc), be32(e + 4)) << k;
+    EXPECT_EQ(u32(statusRibbonTable[k].extra), be32(e + 8)) << k;
+  }
+  EXPECT_EQ(statusExtraRibbonMessages[1], be32(on_disc("statusExtraRibbonMessages") + 4));
   for (s32 k = 0; k < 6; ++k) {
     const uint8_t* e = on_disc("menuScentLayout") + 12 * k;
     EXPECT_EQ(u32(menuScentLayout[k].id), be32(e)) << k;
