@@ -67,9 +67,8 @@ void window_added(uint32_t window) {
   g_windows.push_back(std::move(slot));
   g.win_no = ++g_windows_opened;
   log_set_window(g.win_no);
-  size_t tabs = 0;
-  for (const WindowSlot& s : g_windows) tabs += s.active ? g.page_tabs.size() : s.parked.page_tabs.size();
-  log_note_open(int(g_windows.size()), int(tabs));
+  // A window opens without tabs of its own yet; the one-second count takes them up.
+  log_note_open(int(g_windows.size()), 0);
 }
 
 void window_removed() {
@@ -88,7 +87,8 @@ void window_removed() {
     log_set_window(g.win_no);
   }
   publish_place();
-  logf(Level::Info, "window", "w%d closed (%zu open)", closed, g_windows.size());
+  // The last window's close is the program's end, which its own "closed" line says.
+  if (!g_windows.empty()) logf(Level::Info, "window", "w%d closed (%zu open)", closed, g_windows.size());
 }
 
 bool can_go(int step) {
@@ -178,6 +178,7 @@ void win_state_reset() {
   static_cast<WinState&>(g) = WinState();
   g.prefs = Prefs();
   g.pal = Palette();
+  g.pal.dark = true;
   g.settings_dir.clear(), g.root_dir.clear(), g.disc_path.clear(), g.ui_dir.clear();
   g.disc.reset();
   g.disc_serial = 0;

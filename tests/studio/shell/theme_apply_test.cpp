@@ -85,22 +85,26 @@ TEST_F(StudioTheme, TheNumberInForceChoosesThePalette) {
 
 TEST_F(StudioTheme, EveryWindowTakesItAndTheCurrentOneStays) {
   ASSERT_EQ(g.window, 2u);
+  // The palette starts dark: a first dark theme is no change and writes no line.
   g.prefs.studio_theme = 2;
   apply_theme_all();
+  EXPECT_EQ(logged("[theme] "), 0u);
+  g.prefs.studio_theme = 1;
+  apply_theme_all();
   EXPECT_EQ(g.window, 2u);
-  ASSERT_EQ(tops_[0].size(), 1u);
-  ASSERT_EQ(tops_[1].size(), 1u);
-  EXPECT_EQ(tops_[0][0], make_palette(2).stage_hi.r);
-  EXPECT_EQ(logged("[theme] dark"), 1u);  // one line for the change, not one per window
+  ASSERT_EQ(tops_[0].size(), 2u);
+  ASSERT_EQ(tops_[1].size(), 2u);
+  EXPECT_EQ(tops_[0][1], make_palette(1).stage_hi.r);
+  EXPECT_EQ(logged("[theme] light"), 1u);  // one line for the change, not one per window
   activate(1);
   EXPECT_TRUE(g.svgs_stale);
   activate(2);
   apply_theme_all();  // no change: no line
-  EXPECT_EQ(logged("[theme] dark"), 1u);
-  g.prefs.studio_theme = 1;
-  apply_theme_all();
   EXPECT_EQ(logged("[theme] light"), 1u);
-  EXPECT_FALSE(g.pal.dark);
+  g.prefs.studio_theme = 2;
+  apply_theme_all();
+  EXPECT_EQ(logged("[theme] dark"), 1u);
+  EXPECT_TRUE(g.pal.dark);
 }
 
 }  // namespace

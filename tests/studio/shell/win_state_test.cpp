@@ -3,6 +3,8 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
 #include <string>
 
 #include "studio/lang.h"
@@ -74,6 +76,42 @@ TEST_F(StudioWinState, TwoWindowsKeepTheirStatesAcrossSwitches) {
   EXPECT_EQ(g.page_tabs, (std::vector<int>{-1, 3}));
   EXPECT_EQ(g_windows.size(), 1u);
   EXPECT_NE(log().find("[window] w2 closed (1 open)"), std::string::npos) << log();
+  // A window is noted open with no tabs of its own; the tabs are counted once a second.
+  log_exit(1, 0);
+  EXPECT_NE(log().find("at most 2 window(s) and 0 tab(s) open"), std::string::npos) << log();
+  // The last window's close writes no such line: the program's end has its own.
+  window_removed();
+  EXPECT_TRUE(g_windows.empty());
+  EXPECT_EQ(log().find("closed (0 open)"), std::string::npos) << log();
+}
+
+// A state made fresh, and the one a reset leaves, hold the values the pages test for before
+// anything has written them: no page, no tab, no pointer, the box as the target, and the
+// palette dark with its colours unset until a window applies the theme.
+TEST_F(StudioWinState, AFreshStateHoldsItsStartingValues) {
+  const auto fresh = std::make_unique<App>();
+  for (const App* a : std::initializer_list<const App*>{fresh.get(), &g}) {
+    EXPECT_TRUE(a->pal.dark);
+    EXPECT_FLOAT_EQ(a->scale, 1.0f);
+    EXPECT_TRUE(a->report_tick[0] && a->report_tick[1]);
+    EXPECT_EQ(a->selected, -1);
+    EXPECT_EQ(a->cur_tab, -1);
+    EXPECT_EQ(a->tab_followed, -2);
+    EXPECT_EQ(a->tab_born, -1);
+    EXPECT_EQ(a->last_mon, -1);
+    EXPECT_EQ(a->places[7].page, INT_MIN);
+    EXPECT_EQ(a->tab_anchor, -1);
+    EXPECT_FLOAT_EQ(a->strip_step, 182.0f);
+    EXPECT_FLOAT_EQ(a->mouse_x, -1.0f);
+    EXPECT_EQ(a->anim_for, -1);
+    EXPECT_EQ(a->turn, 2);
+    EXPECT_EQ(a->hover, -1);
+    EXPECT_EQ(a->target_loaded, -1);
+    EXPECT_EQ(a->prefs.target_species, -1);
+    EXPECT_EQ(a->prefs.studio_theme, -1);
+    EXPECT_EQ(a->prefs.theme_forced, -1);
+    EXPECT_TRUE(a->prefs.particles_on && a->prefs.game_light && a->prefs.battle_cam && a->prefs.update_check);
+  }
 }
 
 TEST_F(StudioWinState, HistoryStepsAndLabels) {

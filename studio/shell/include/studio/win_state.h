@@ -238,7 +238,13 @@ struct WinState {
 // What the whole process shares besides the current window's state.
 struct App : WinState {
   Prefs prefs;
-  Palette pal;  // the palette in force (apply_theme), light until the first window applies it
+  // The palette in force (apply_theme); dark, with its colours unset, until the first window
+  // applies the theme.
+  Palette pal = [] {
+    Palette p;
+    p.dark = true;
+    return p;
+  }();
   std::filesystem::path settings_dir, root_dir, disc_path, ui_dir;
   // The open disc, shared with the threads that read it: it closes when the last of them
   // lets go. Each disc opened in the run gets the next serial, which caches key on (an
