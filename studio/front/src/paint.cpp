@@ -277,9 +277,10 @@ void paint_base(Canvas& c, const Layout& L) {
     draw_disc_waiting(c, look, L.w, L.h);
     return;
   }
-  // A newly loaded list is shown whole until its filter box gives it a text.
+  // A newly loaded list is filtered by what its box holds: whole on the first load, and a
+  // disc read again keeps the text the box still shows.
   if (g.disc_serial != 0 && g.shown_for != g.disc_serial) {
-    filter(u"");
+    filter(search_box(Box::List).text());
     g.shown_for = g.disc_serial;
   }
   if (g.disc && !app_page && L.list.w > 0) {

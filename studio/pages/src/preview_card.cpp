@@ -39,7 +39,9 @@ void form_strip(Canvas& c, const PageLook& look, float px, float xr, float y0) {
     if (look.hover == id && f.available && !shown) {
       c.round_fill(Rect{x, y, 40, 40}, 8, P.hover);
     } else if (shown) {
-      c.round_line(Rect{x + 0.75f, y + 0.75f, 38.5f, 38.5f}, 8, P.accent, 1.5f);
+      // The outline's 1.5 stroke lies 0.75 inside the tile (the line itself sits half a DIP
+      // inside the rectangle it is given), as the Overview's form tiles have it.
+      c.round_line(Rect{x + 0.25f, y + 0.25f, 39.5f, 39.5f}, 8, P.accent, 1.5f);
     } else {
       c.round_line(Rect{x, y, 40, 40}, 8, P.line, 1);
     }

@@ -3,6 +3,7 @@
 // rectangles, and the top layer carries the bars and the panels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "studio/perf_timer.h"
 #include "studio/lang.h"
 #include "studio/preview_card.h"
+#include "studio/search.h"
+#include "studio/search_boxes.h"
 #include "studio/start_options.h"
 #include "studio/shell/quiet_view.h"
 #include "studio/timeline.h"
@@ -135,6 +138,25 @@ TEST_F(StudioPagesPaint, HomeCarriesTheUpdateCardBelowItsButtons) {
   perf_reset();
 }
 
+// A disc read again while the list's filter box holds a text: the new list is filtered by
+// that text, as the box still shows it, not shown whole under it.
+TEST_F(StudioPagesPaint, AListReadAgainKeepsItsFilterBoxsText) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  g_discs.path[0] = "/discs/us.iso";
+  g.disc_serial = 1;
+  show(0, 0);
+  ASSERT_GT(g.all.size(), 2u);
+  const std::u16string text = g.all[1].name;
+  put_box_text(Box::List, text);
+  const std::vector<int> kept = filter_rows(g.all, text);
+  ASSERT_LT(kept.size(), g.all.size());
+  ASSERT_EQ(g.shown, kept);
+  ++g.disc_serial;  // the disc in the folder changed and its list was read again
+  paint_all(layout_of(1200, 800));
+  EXPECT_EQ(g.shown, kept);
+  EXPECT_EQ(search_box(Box::List).text(), text);
+}
+
 TEST_F(StudioPagesPaint, ASpeciesOverviewAndItsMovesRecordAtTheirCards) {
   if (!disc_.open()) GTEST_SKIP() << "no test disc";
   g_discs.path[0] = "/discs/us.iso";
@@ -238,6 +260,28 @@ TEST_F(StudioPagesPaint, TheMovesPreviewCardDrawsItsBandsWhereTheLayoutPutsThem)
   EXPECT_TRUE(areas(HIT_PLAY).empty());
   EXPECT_EQ(g.tl_frames, 0);
   g.viewer.destroy();
+}
+
+// The preview's form strip outlines the shown form with a 1.5 stroke lying 0.75 inside its
+// 40-DIP tile, as the Overview's tiles do; the other forms keep the plain 1-DIP line.
+TEST_F(StudioPagesPaint, ThePreviewsShownFormIsOutlinedInsideItsTile) {
+  if (!disc_.open()) GTEST_SKIP() << "no test disc";
+  g_discs.path[0] = "/discs/us.iso";
+  show(0, 1);
+  g.forms.assign(2, FormCard{});
+  g.forms[0].available = g.forms[1].available = true;
+  ++g.forms_serial;
+  g.form = 1;
+  const Layout L = layout_of(1400, 1200);
+  ASSERT_GT(L.mv.forms_h, 0);
+  paint_all(L);
+  const float x = L.mv.prev.x + 16 + 48, y = L.mv.forms_y;  // the second tile
+  char want[128];
+  snprintf(want, sizeof want, "round_line %g %g 39.5 39.5 r8 ", double(x + 0.25f), double(y + 0.25f));
+  size_t outlined = 0;
+  for (const std::string& call : canvas_.calls)
+    if (call.rfind(want, 0) == 0 && call.find(" w1.5") != std::string::npos) ++outlined;
+  EXPECT_EQ(outlined, 1u) << want;
 }
 
 TEST_F(StudioPagesPaint, LooksSoundAndLaterTabsDrawInTheContent) {
