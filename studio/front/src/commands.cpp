@@ -208,10 +208,11 @@ void play_chosen() {
   playhead_timer();
 }
 
-// The game program of this folder: brought forward when it runs, else started.
+// The game program of this folder: brought forward when it is known to be open (as the
+// home page's button says), else started.
 void open_velmaris() {
   const std::string& root = perf_apps_root();
-  if (pc_apps_running(PC_APP_HUB, root.c_str())) {
+  if (perf_hub_open()) {
     const bool shown = pc_apps_show(PC_APP_HUB, root.c_str()) != 0;
     logf(Level::Info, "apps", "Velmaris %s", shown ? "brought forward" : "is open but its window isn't published yet");
   } else if (pc_apps_start(PC_APP_HUB, root.c_str())) {

@@ -574,6 +574,29 @@ TEST_F(StudioCommands, TheGameProgramOfAFolderWithoutItIsNotStarted) {
   perf_set_apps_root("");
 }
 
+// The game program known to be open (the one-second watch saw it, and the home page's
+// button says so) is brought forward, not started again; here it has no window published.
+TEST_F(StudioCommands, TheGameProgramKnownOpenIsBroughtForward) {
+  PerfSources sources;
+  sources.now_ms = [] { return uint64_t(1000); };
+  sources.update_poll = [](PcUpdateStatus*) { return 0; };
+  sources.hub_running = [](const char*) { return 1; };
+  sources.game_running = [](const char*) { return 0; };
+  sources.discs_watch = [] {};
+  sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
+  set_perf_sources(&sources);
+  perf_set_apps_root(dir_.path());
+  perf_timer();
+  set_perf_sources(nullptr);
+  ASSERT_TRUE(perf_hub_open());
+  click(HIT_OPEN_VELMARIS);
+  EXPECT_NE(log().find("[apps] Velmaris is open but its window isn't published yet"), std::string::npos) << log();
+  EXPECT_EQ(log().find("[apps] Velmaris.exe isn't in this Velmaris folder"), std::string::npos) << log();
+  EXPECT_TRUE(g.toast.empty());
+  perf_reset();
+  perf_set_apps_root("");
+}
+
 // A refused close means the game runs: the flag is up at once, not only at the next tick, so the
 // pages stop offering a close. The game program's claims are held here and asked from a child,
 // as another process sees them.
