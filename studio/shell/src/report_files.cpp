@@ -34,14 +34,16 @@ std::vector<ReportFile> report_files(const ReportAsk& ask) {
   out.push_back({"note.txt", ask.note + "\n"});
   out.push_back({"about.txt", ask.about});
   log_flush();
+  // The run's own files and the unclean run's log are entries whenever they are named: one
+  // that can't be read still says so by its empty entry.
   const std::filesystem::path log = log_file_path();
-  if (!log.empty()) add_file(out, "log/" + file_name(log.string()), log);
+  if (!log.empty()) out.push_back({"log/" + file_name(log.string()), read_all(log)});
   const std::filesystem::path perf = perf_file_path();
-  if (!perf.empty()) add_file(out, "log/" + file_name(perf.string()), perf);
+  if (!perf.empty()) out.push_back({"log/" + file_name(perf.string()), read_all(perf)});
   if (ask.from_crash_bar) {
     const std::filesystem::path prev = previous_run_unclean();
     if (!prev.empty()) {
-      add_file(out, "log/previous/" + file_name(prev.string()), prev);
+      out.push_back({"log/previous/" + file_name(prev.string()), read_all(prev)});
       const std::string stem = prev.string();
       const std::filesystem::path prev_perf = stem.substr(0, stem.size() >= 4 ? stem.size() - 4 : 0) + "_perf.csv";
       add_file(out, "log/previous/" + file_name(prev_perf.string()), prev_perf);
@@ -49,7 +51,10 @@ std::vector<ReportFile> report_files(const ReportAsk& ask) {
   }
   add_file(out, "settings/studio.ini", g.settings_dir / "studio.ini");
   if (ask.whats_open) {
-    const std::filesystem::path part = reports_dir() / "report-part.tmp";
+    // Written beside the logs, which exist while the studio runs; the reports folder is
+    // made only when the archive is saved.
+    const std::filesystem::path logs = log.empty() ? reports_dir() : log.parent_path();
+    const std::filesystem::path part = logs / "report-part.tmp";
     std::error_code ec;
     std::filesystem::create_directories(part.parent_path(), ec);
     save_session(part);

@@ -8,6 +8,7 @@
 
 #include "pc_paths.h"
 #include "pc_zip.h"
+#include "studio/disc_folders.h"
 #include "studio/disc_load.h"
 #include "studio/log.h"
 #include "studio/prefs.h"
@@ -57,7 +58,10 @@ TEST(StudioReportFiles, TheEntriesInTheirOrder) {
   EXPECT_EQ(n[n.size() - 2], "settings/studio.ini");
   EXPECT_EQ(n.back(), "open/studio-session.ini");
   EXPECT_NE(files.back().data.find("tab0 = -1||0"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Reports/report-part.tmp"));
+  // The session's copy was written beside the logs and taken away; the reports folder is not
+  // made until an archive is saved there.
+  EXPECT_FALSE(std::filesystem::exists(log_file_path().parent_path() / "report-part.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(reports_dir())) << reports_dir();
   if (home && std::string(home).size() > 1) {
     EXPECT_EQ(files[0].data.find(home), std::string::npos) << files[0].data;
   }
@@ -74,6 +78,12 @@ TEST(StudioReportFiles, TheEntriesInTheirOrder) {
   ASSERT_FALSE(bare.empty());
   EXPECT_EQ(bare.back().name, "open/studio-session.ini");
   EXPECT_EQ(bare.back().data, "");
+  // A log the player deleted meanwhile is still an entry, empty.
+  std::filesystem::remove(log_file_path());
+  const std::vector<ReportFile> gone = report_files(ask);
+  ASSERT_GE(gone.size(), 3u);
+  EXPECT_EQ(gone[2].name, "log/" + log_file_path().filename().string());
+  EXPECT_EQ(gone[2].data, "");
   win_state_reset();
   unsetenv("VASK_ROOT");
   pc_paths_reset();
