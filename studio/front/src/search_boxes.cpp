@@ -231,11 +231,11 @@ bool search_box_event(const SDL_Event& e) {
         invalidate_window(g.window);
         return true;
       case BoxKey::OpenPalette: open_palette(); return true;
-      case BoxKey::PassToKey: {
-        // Ctrl+Shift+D reaches the shortcuts as the developer view's key.
-        key(e.key.key, e.key.mod);
-        return true;
-      }
+      case BoxKey::PassToKey:
+        // Ctrl+Shift+D reaches the shortcuts as the developer view's key. A key the
+        // shortcuts leave (Ctrl+C with no shortcut of its own) is the box's to edit with.
+        if (key(e.key.key, e.key.mod)) return true;
+        break;
     }
   }
   const std::u16string was = f.text();

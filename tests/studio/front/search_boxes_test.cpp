@@ -224,6 +224,24 @@ TEST_F(StudioSearchBoxes, CtrlFFiltersTheListAndTheFilterBoxHandsOnItsKeys) {
   EXPECT_TRUE(search_box(Box::List).focused());
 }
 
+// A key the filter box hands to the shortcuts and they leave unused is the box's own again:
+// Ctrl+C copies the box's selected text.
+TEST_F(StudioSearchBoxes, AKeyTheShortcutsLeaveIsTheFilterBoxsOwn) {
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+  if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) GTEST_SKIP() << "no offscreen video";
+  SDL_SetClipboardText("before");
+  search_box(Box::List).set_text(u"brask");
+  focus_box(Box::List, true);  // the whole text selected
+  EXPECT_TRUE(key_event(key_down(SDLK_C, SDL_KMOD_LCTRL)));
+  char* copied = SDL_GetClipboardText();
+  const std::string text = copied ? copied : "";
+  SDL_free(copied);
+  EXPECT_EQ(text, "brask");
+  EXPECT_EQ(search_box(Box::List).text(), u"brask");
+  blur_boxes();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(StudioSearchBoxes, APressInAShownBoxFocusesItAndAPressElsewhereGivesTheFocusBack) {
   pretend_disc();
   g.page_tabs = {0};
