@@ -254,7 +254,8 @@ void ensure_shared(int w, int h) {
   g.share_frames_at = g.viewer.shared_frames();
   std::shared_ptr<WGPUTextureImpl> tex = make_frame_texture(bw, bh);
   if (!tex) {
-    logf(Level::Error, "page view", "no shared texture (%d x %d): %s", bw, bh, "the device made none");
+    logf(Level::Error, "page view", "no shared texture (%u x %u): %s", unsigned(bw), unsigned(bh),
+         "the device made none");
     return;
   }
   if (!g.viewer.share_into(tex.get(), bw, bh)) {
