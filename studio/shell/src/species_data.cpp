@@ -245,8 +245,13 @@ std::vector<int> matchups(const VaskSpecies& species, int want) {
   for (int t = 0; t <= 17; ++t) {
     if (t == 9) continue;
     int m = vask_type_effect(disc(), t, species.types[0]);
-    if (species.types[1] != species.types[0]) m = m * vask_type_effect(disc(), t, species.types[1]) / 10;
-    if (m == want) out.push_back(t);
+    if (species.types[1] != species.types[0]) {
+      // A type the chart can't answer for (−1) makes no product: a not-very-effective
+      // attacker times −1 would otherwise truncate to 0 and list as no effect.
+      const int second = vask_type_effect(disc(), t, species.types[1]);
+      m = m < 0 || second < 0 ? -1 : m * second / 10;
+    }
+    if (m >= 0 && m == want) out.push_back(t);
   }
   return out;
 }

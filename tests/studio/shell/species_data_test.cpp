@@ -176,6 +176,24 @@ TEST_F(StudioSpeciesData, ASingleTypedSpeciesCountsItsTypeOnce) {
   EXPECT_EQ(matchups(one, 20), twice);
 }
 
+// A second type the chart has no answer for (a number above 17) lists no attacker at all,
+// rather than listing the not-very-effective ones as having no effect.
+TEST_F(StudioSpeciesData, ATypeTheChartDoesNotKnowListsNoAttacker) {
+  // A first type against which the chart halves some attacker.
+  int first = -1;
+  for (int d = 0; d <= 17 && first < 0; ++d) {
+    for (int t = 0; t <= 17; ++t) {
+      if (t != 9 && vask_type_effect(g.disc.get(), t, d) == 5) first = d;
+    }
+  }
+  ASSERT_GE(first, 0);
+  VaskSpecies odd{};
+  odd.types[0] = uint8_t(first);
+  odd.types[1] = 200;
+  ASSERT_EQ(vask_type_effect(g.disc.get(), 0, 200), -1);
+  for (int want : {40, 20, 5, 2, 0}) EXPECT_TRUE(matchups(odd, want).empty()) << want;
+}
+
 TEST_F(StudioSpeciesData, SmallTexts) {
   EXPECT_EQ(number3(7), u"007");
   EXPECT_EQ(number3(1234), u"1234");
