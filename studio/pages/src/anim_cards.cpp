@@ -12,8 +12,6 @@
 namespace studio {
 namespace {
 
-constexpr int kAnimNameOrder[16] = {0, 1, 2, 3, 4, 6, 13, 12, 14, 15, 5, 7, 8, 10, 11, 16};
-
 int anim_first_use(int anim) {
   for (int slot : kAnimNameOrder) {
     if (g.viewer.slot_own(slot) == anim) return slot;
