@@ -187,7 +187,9 @@ void draw_settings(Canvas& c, const PageLook& look, Rect pg,
   }
   const float rx = x + 232;
   const float rw = std::min(pg.x + pg.w - 40 - rx, 680.0f);
-  discs_page_painted(g.settings_pane == 1 && rw >= 200);
+  // The disc pane is still the page shown when the window is too narrow to draw it: its
+  // pending choice, confirmation and message stay for when it is wide enough again.
+  discs_page_painted(g.settings_pane == 1);
   if (rw < 200) return;
   if (g.settings_pane == 1) return draw_discs(c, look, rx, ly, rw);
   if (g.settings_pane == 3) {

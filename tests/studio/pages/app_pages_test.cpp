@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "studio/app_pages.h"
+#include "studio/disc_folders.h"
 #include "studio/lang.h"
 #include "studio/perf_timer.h"
 #include "studio/win_state.h"
@@ -105,6 +106,29 @@ TEST_F(StudioAppPages, ANarrowSettingsPageShowsOnlyItsPanes) {
   g.settings_pane = 2;
   draw_settings(canvas, look, Rect{56, 36, 900, 800}, nullptr);
   EXPECT_EQ(ids_in(HIT_SET_REPORT, HIT_SET_LOGS_DIR), (std::vector<int>{7330, 7331, 7332}));
+}
+
+// The disc pane shown in a window too narrow for its column keeps its pending question: the
+// page was not left, only not drawn.
+TEST_F(StudioAppPages, ANarrowDiscPaneKeepsItsPendingChoice) {
+  g.window = 4;
+  g.settings_pane = 1;
+  g_discs.pick = 1;
+  g_discs.msg_row = 2;
+  g_discs.msg = u"added";
+  draw_settings(canvas, look, Rect{56, 36, 900, 800}, nullptr);
+  EXPECT_EQ(g_discs.shown_in, 4u);
+  draw_settings(canvas, look, Rect{56, 36, 500, 800}, nullptr);  // right column 188: not drawn
+  EXPECT_EQ(g_discs.pick, 1);
+  EXPECT_EQ(g_discs.msg_row, 2);
+  EXPECT_EQ(g_discs.msg, u"added");
+  // Another pane is leaving it: the question goes.
+  g.settings_pane = 0;
+  draw_settings(canvas, look, Rect{56, 36, 900, 800}, nullptr);
+  EXPECT_EQ(g_discs.pick, -1);
+  EXPECT_EQ(g_discs.msg_row, -1);
+  EXPECT_TRUE(g_discs.msg.empty());
+  discs_reset();
 }
 
 TEST_F(StudioAppPages, FoldersAreShortenedFromTheLeft) {
