@@ -28,6 +28,7 @@
 #include "studio/prefs.h"
 #include "studio/preview.h"
 #include "studio/services/services_test_support.h"
+#include "studio/shell/shell_test_support.h"
 #include "studio/startup.h"
 #include "studio/tabs.h"
 #include "studio/view_handle.h"
@@ -577,13 +578,7 @@ TEST_F(StudioCommands, TheGameProgramOfAFolderWithoutItIsNotStarted) {
 // The game program known to be open (the one-second watch saw it, and the home page's
 // button says so) is brought forward, not started again; here it has no window published.
 TEST_F(StudioCommands, TheGameProgramKnownOpenIsBroughtForward) {
-  PerfSources sources;
-  sources.now_ms = [] { return uint64_t(1000); };
-  sources.update_poll = [](PcUpdateStatus*) { return 0; };
-  sources.hub_running = [](const char*) { return 1; };
-  sources.game_running = [](const char*) { return 0; };
-  sources.discs_watch = [] {};
-  sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
+  const PerfSources sources = studio_test::quiet_perf_sources([](const char*) { return 1; });
   set_perf_sources(&sources);
   perf_set_apps_root(dir_.path());
   perf_timer();

@@ -492,13 +492,7 @@ TEST_F(StudioDiscFolders, RemoveSendsTheImageToTheTrash) {
   for (const Case& c : cases) {
     static bool hub;
     hub = c.hub;
-    PerfSources sources;
-    sources.now_ms = [] { return uint64_t(1000); };
-    sources.update_poll = [](PcUpdateStatus*) { return 0; };
-    sources.hub_running = [](const char*) { return hub ? 1 : 0; };
-    sources.game_running = [](const char*) { return 0; };
-    sources.discs_watch = [] {};
-    sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
+    const PerfSources sources = studio_test::quiet_perf_sources([](const char*) { return hub ? 1 : 0; });
     set_perf_sources(&sources);
     perf_set_apps_root(dir_.path());
     perf_timer();

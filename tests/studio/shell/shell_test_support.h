@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "studio/perf_timer.h"
 #include "studio/win_state.h"
 
 namespace studio_test {
@@ -35,5 +36,18 @@ inline std::map<uint32_t, int> repaints() {
   return out;
 }
 inline int repaints_asked(uint32_t window) { return repaints()[window]; }
+
+// The one-second timer's sources with nothing of the system's: a fixed clock, no updater,
+// no disc watch or watchdog, and `hub` telling whether the game program of a folder runs.
+inline studio::PerfSources quiet_perf_sources(int (*hub)(const char* root)) {
+  studio::PerfSources sources;
+  sources.now_ms = [] { return uint64_t(1000); };
+  sources.update_poll = [](PcUpdateStatus*) { return 0; };
+  sources.hub_running = hub;
+  sources.game_running = [](const char*) { return 0; };
+  sources.discs_watch = [] {};
+  sources.start_watchdog = [](const volatile uint32_t*, unsigned) {};
+  return sources;
+}
 
 }  // namespace studio_test
