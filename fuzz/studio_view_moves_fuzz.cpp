@@ -155,7 +155,19 @@ void particle_entries_of(const studio::MoveSet& mv, const studio::MoveSeq& s) {
     const studio::MoveNode n{1, j, s.box, fx};
     studio::Placement p;
     for (int f : {0, 7, 60}) {
-      (void)studio::node_place(mv, sides, n, f, (f & 1) != 0, js, p);
+      studio::UserPose pose;
+      if ((f & 1) != 0 && user != nullptr && user->joint_count > 0) {
+        static std::vector<float> world, scale;
+        world.assign(size_t(user->joint_count) * 12, 0.0f);
+        scale.assign(size_t(user->joint_count) * 3, 1.0f);
+        if (vask_model_joint_world(user, s.anim, float(f), world.data(), scale.data())) {
+          pose.world = world.data();
+          pose.joints = user->joint_count;
+          pose.anim = s.anim;
+          pose.frame = float(f);
+        }
+      }
+      (void)studio::node_place(mv, sides, n, f, pose, js, p);
       (void)studio::fxnode_line(f, n, p);
     }
   }

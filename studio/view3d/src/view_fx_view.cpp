@@ -63,7 +63,7 @@ void Viewer::Impl::move_entries(int anim, int f) {
         if (e.control == 3) hidden = false;
         s->state[size_t(i)] = 1;
       } else if (e.type == 3) {
-        seq_particle(*s, i, anim, f);
+        seq_particle(*s, i, anim, float(f));
       } else {
         s->state[size_t(i)] = 2;
       }

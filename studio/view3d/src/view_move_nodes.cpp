@@ -61,7 +61,7 @@ Sides sides_of(const Viewer::Impl& v) {
 
 }  // namespace
 
-void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
+void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, float frame) {
   if (s.wzx == nullptr || i < 0 || size_t(i) >= s.state.size()) return;
   const size_t at = size_t(i);
   VaskWzxEntry e{};
@@ -80,6 +80,8 @@ void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
   s.state[at] = 1;
   if (at < s.handle.size()) s.handle[at] = h;
   vask_particles_node_flags(ps, h, e.mode);
+  // The effect models and the target are placed on the timeline's whole frames.
+  const int f = int(std::clamp(floorf(frame), float(INT32_MIN / 2), float(INT32_MAX / 2)));
   float bp[3] = {s.box ? kTargetX : kUserX, 0, 0};
   float br[3] = {0, s.box ? -kQuarterTurn : kQuarterTurn, 0};
   const int fx = linked_fx(fx_list(), e, s.box);
@@ -115,9 +117,7 @@ void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
     } else if (j >= 0 && s.box && target_side() != nullptr) {
       if (!target_joint(moves, user_side(), *target_side(), f, tgt_phase, j, kTargetX, fx_js, jp)) jp = Placement{};
     } else if (j >= 0 && !s.box && has_model) {
-      int ua = -1, uf = 0;
-      user_anim(anim, f, ua, uf);
-      vask_model_part_chain(&model, ua, float(uf), j, jp.r, jp.s);
+      vask_model_part_chain(&model, anim, frame, j, jp.r, jp.s);
     }
   }
   const NodeSets ns = node_start(follow, bp, br, s.scale, jp.s, off);
@@ -129,8 +129,14 @@ void Viewer::Impl::seq_particle(MoveSeq& s, int i, int anim, int f) {
 }
 
 void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
-  (void)anim, (void)pf;
   if (ps == nullptr) return;
+  UserPose pose;
+  if (have_world && has_model) {
+    pose.world = jw.data();
+    pose.joints = int(std::min(jw.size() / 12, size_t(std::max(model.joint_count, 0))));
+  }
+  pose.anim = anim;
+  pose.frame = float(pf);
   const NodeEnv& env = node_env();
   Sides sides = sides_of(*this);
   size_t kept = 0;
@@ -148,7 +154,7 @@ void Viewer::Impl::seq_follow(int anim, int pf, int f, bool have_world) {
                     fx_joint_shift(fm, env.has_shift ? env.shift.c_str() : nullptr), env.keep_root, pos, rot, scl, p))
         continue;
       if (env.fxnode) logf(Level::Info, "fxnode", "%s", fxnode_line(f, n, p).c_str());
-    } else if (!node_place(moves, sides, n, f, have_world, fx_js, p)) {
+    } else if (!node_place(moves, sides, n, f, pose, fx_js, p)) {
       continue;
     }
     vask_particles_node_follow(ps, n.handle, p.p, p.r, p.s);

@@ -30,12 +30,11 @@ bool node_joint(const VaskWzxEntry& e, const VaskModel* owner, int slot, bool bo
     joint = -2;
     return true;
   }
-  if (e.attach < 0 || e.attach > 16) return false;
   if (box && owner == nullptr) {
     joint = e.attach == 0 ? -10 : (e.attach == 1 || e.attach == 4 || e.attach == 5) ? -11 : -12;
     return true;
   }
-  if (owner == nullptr) return false;
+  if (e.attach < 0 || e.attach > 15 || owner == nullptr) return false;
   const int j = owner->slot_points[std::clamp(slot, 0, 16)][e.attach];
   if (j < 0 || j >= owner->joint_count) return false;
   joint = j;
@@ -62,12 +61,21 @@ NodeSets node_start(int follow, const float bp[3], const float br[3], float s, c
   return n;
 }
 
-bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f, bool have_world, JointScratch& js,
+bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f, const UserPose& pose, JointScratch& js,
                 Placement& out) {
+  out = Placement{};
+  if (!n.box && n.joint != -2) {
+    // The pose the particle step has just worked out, whichever animation is shown.
+    if (pose.world == nullptr || sides.user == nullptr || n.joint < 0 || n.joint >= pose.joints) return false;
+    const float* w = pose.world + 12 * size_t(n.joint);
+    out.p[0] = w[11] + sides.user_x, out.p[1] = w[7], out.p[2] = -w[3];
+    vask_model_part_chain(sides.user, pose.anim, pose.frame, n.joint, out.r, out.s);
+    out.r[1] += 1.57079632679f;  // a quarter turn to face the target
+    return true;
+  }
   // Particles hang on the bare joints: a carrying model moves the creature's drawing only.
   Sides bare = sides;
   bare.carry_d = bare.carry_m = nullptr;
-  if (!n.box && n.joint != -2 && !have_world) return false;
   return owner_joint(mv, bare, n.box, n.joint, f, js, out);
 }
 

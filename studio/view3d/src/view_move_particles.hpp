@@ -30,8 +30,9 @@ struct MoveNode {
 int linked_fx(const FxList& list, const VaskWzxEntry& e, bool box);
 
 // The joint code a particle entry's node follows: the linked effect model's joint `part`,
-// else the owner's slot point at `attach` (16 the owner's centre, box codes on the target's
-// side without a model). False: the node keeps where the particle system put it.
+// else the owner's slot point at `attach` (16 the owner's centre; on the target's side
+// without a model a box code for every other value). False: the node keeps where the
+// particle system put it.
 bool node_joint(const VaskWzxEntry& e, const VaskModel* owner, int slot, bool box, const VaskModel* linked, int& joint);
 
 // What a starting node is given: its position always, its scale and rotation when asked.
@@ -46,10 +47,20 @@ struct NodeSets {
 // (bp, br) of scale s, the followed joint's scale js and the node's own offset off.
 NodeSets node_start(int follow, const float bp[3], const float br[3], float s, const float js[3], const float off[3]);
 
+// The user's joints as this frame's particle step worked them out: the world matrices of
+// the shown pose (12 floats a joint; null when they couldn't be computed this frame) and
+// the animation and frame of that pose.
+struct UserPose {
+  const float* world = nullptr;
+  int joints = 0;
+  int anim = -1;
+  float frame = 0;
+};
 // Where a node that follows a side's joint (not an effect model's) is put at frame f; false
 // when it is left where it is (a joint of the user without this frame's joint matrices, or
-// a joint that can't be worked out). Sides' carry moves are not applied.
-bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f, bool have_world, JointScratch& js,
+// a joint that can't be worked out). A user's joint is taken from `pose`, the target's and
+// the box's from the target's clock at f. Sides' carry moves are not applied.
+bool node_place(const MoveSet& mv, const Sides& sides, const MoveNode& n, int f, const UserPose& pose, JointScratch& js,
                 Placement& out);
 // The debug line of one node placed on an effect model's joint.
 std::string fxnode_line(int f, const MoveNode& n, const Placement& p);

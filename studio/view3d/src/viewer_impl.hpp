@@ -430,8 +430,9 @@ struct Viewer::Impl {
   // Puts the move's banks into their slots.
   void particles_move_banks();
   void particles_frame(int anim, int f, bool both);
-  // Starts particle entry i of s at frame f of anim, hung on its joint or effect model.
-  void seq_particle(MoveSeq& s, int i, int anim, int f);
+  // Starts particle entry i of s at timeline frame `frame` of anim, hung on its joint or
+  // effect model; a user's joint gives its scale at that frame of anim itself.
+  void seq_particle(MoveSeq& s, int i, int anim, float frame);
   // Moves the due nodes onto their joints for frame f (user pose anim, pf); have_world:
   // this frame's user joint matrices are known.
   void seq_follow(int anim, int pf, int f, bool have_world);

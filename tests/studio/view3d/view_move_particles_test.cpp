@@ -72,12 +72,19 @@ TEST(ViewMoveParticles, AnEntryHangsOnItsLinkedModelsPartOrItsOwnersSlotPoint) {
       {16, 0, false, true, false, true, -2},  // the owner's centre
       {3, 0, false, true, false, true, 6},  // the slot's point
       {4, 0, false, true, false, false, -1},  // a point that is no joint
-      {17, 0, false, true, false, false, -1}, {-1, 0, false, true, false, false, -1},
+      {17, 0, false, true, false, false, -1},
+      {-1, 0, false, true, false, false, -1},
       {3, 0, false, false, false, false, -1},  // no user model
       {0, 0, true, false, false, true, -10},  // the box's codes
-      {1, 0, true, false, false, true, -11},  {4, 0, true, false, false, true, -11},
-      {5, 0, true, false, false, true, -11},  {2, 0, true, false, false, true, -12},
-      {16, 0, true, false, false, true, -2},  {3, 0, true, true, false, true, 6},  // a target model's own points
+      {1, 0, true, false, false, true, -11},
+      {4, 0, true, false, false, true, -11},
+      {5, 0, true, false, false, true, -11},
+      {2, 0, true, false, false, true, -12},
+      {16, 0, true, false, false, true, -2},
+      {3, 0, true, true, false, true, 6},  // a target model's own points
+      // The box has a point for every other value too.
+      {17, 0, true, false, false, true, -12},
+      {-1, 0, true, false, false, true, -12},
   };
   for (const Case& c : cases) {
     VaskWzxEntry e{};
@@ -152,13 +159,23 @@ TEST(ViewMoveParticles, AUsersJointNodeWaitsForTheFramesJointMatricesButTheCentr
   sides.carry_m = M;  // carrying moves the drawing, not the particles
   JointScratch js;
   Placement p;
-  EXPECT_FALSE(node_place(mv, sides, MoveNode{1, 0, false, -1}, 4, false, js, p));
-  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, -2, false, -1}, 4, false, js, p));
+  const UserPose none;
+  EXPECT_FALSE(node_place(mv, sides, MoveNode{1, 0, false, -1}, 4, none, js, p));
+  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, -2, false, -1}, 4, none, js, p));
   mp_expect3(p.p, -40 + 1, 5, -1, "the user's centre");
   mp_expect3(p.r, 0, 1.5707963f, 0, "turned to face the target");
   // The box's points need no joint matrices.
-  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, -11, true, -1}, 4, false, js, p));
+  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, -11, true, -1}, 4, none, js, p));
   mp_expect3(p.p, 33, 11.2f, 0, "the box's front point before the hit");
+  // With the frame's matrices a user's joint is where they put it (translation z, y, -x on
+  // the battle line), whatever the move's own animation; a joint past them is left alone.
+  float world[3 * 12] = {};
+  world[12 + 3] = 0.5f, world[12 + 7] = 2, world[12 + 11] = -3;
+  const UserPose pose{world, 3, 0, 6};
+  ASSERT_TRUE(node_place(mv, sides, MoveNode{1, 1, false, -1}, 4, pose, js, p));
+  mp_expect3(p.p, -40 - 3, 2, -0.5f, "the user's joint 1");
+  mp_expect3(p.r, 0, 1.5707963f, 0, "turned to face the target");
+  EXPECT_FALSE(node_place(mv, sides, MoveNode{1, 3, false, -1}, 4, pose, js, p));
 }
 
 TEST(ViewMoveParticles, QuadsBecomeSixVerticesInTheViewAndSplitIntoRuns) {

@@ -188,3 +188,46 @@ TEST_F(StudioViewClock, TheNodeSwitchLogsEveryPlacementOnAnEffectModelsJoint) {
   EXPECT_GE(log_count("[fxnode] frame "), 1u);
   EXPECT_GE(log_count(" part 1 at "), 1u);
 }
+
+// A node on the user's joint follows that joint in the pose the view shows: once another
+// animation plays, the move's own animation no longer moves it.
+TEST_F(StudioViewClock, AUsersJointNodeFollowsThePoseTheViewShows) {
+  VaskModel m{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &m));
+  m.eye_texanim[2] = -1;
+  m.slot_points[0][0] = 1;  // the body, which animation 1 lifts from 1 to 2 and animation 0 leaves
+  view_.set_model(&m);
+  // Particles that stay where they are born, one a step, at the generator.
+  ptcl::Emitter still;
+  still.gen_life = 2000;
+  still.life = 2000;
+  still.random = -1;
+  still.size = 0.2f;
+  wzxw::File f;
+  wzxw::Entry e;
+  e.type = 3;
+  e.attach = 0;
+  e.follow = 1;
+  e.payload = wzxw::particles(0, 1, gamedisc::particle_file(0, 0, {ptcl::record(still)}, {}));
+  f.entries.push_back(e);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  view_.set_move_effect(vask_wzx_read(bytes.data(), bytes.size()), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 1);
+  Viewer::Impl& v = *view_.impl();
+  ASSERT_EQ(v.move_nodes.size(), 1u);
+  EXPECT_EQ(v.move_nodes[0].joint, 1);
+  const size_t born = v.quads.size();
+  ASSERT_GT(born, 0u);
+  // Frame 8 of animation 0: the body stands at 1, where animation 1 would have it at 1.8.
+  view_.seek(0, 8);
+  ASSERT_EQ(v.move_nodes.size(), 1u);
+  EXPECT_GT(v.quads.size(), born);
+  for (const VaskParticleQuad& q : v.quads) {
+    const float c[3] = {(q.pos[0][0] + q.pos[2][0]) / 2, (q.pos[0][1] + q.pos[2][1]) / 2,
+                        (q.pos[0][2] + q.pos[2][2]) / 2};
+    EXPECT_NEAR(c[0], v.kUserX, 0.02f);
+    EXPECT_NEAR(c[1], 1.0f, 0.02f) << "born on the body of the pose shown";
+    EXPECT_NEAR(c[2], 0.0f, 0.02f);
+  }
+}
