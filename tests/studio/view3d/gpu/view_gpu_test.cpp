@@ -913,6 +913,28 @@ TEST_F(StudioViewClock, WalkingIntoAHeldBlurDrawsTheFramesBeforeIt) {
   }
 }
 
+// A walk ends on its hold frame; a hold frame set afterwards is the one shown, not the
+// frame the last walk reached.
+TEST_F(StudioViewClock, ANewHoldFrameShowsItselfAfterAWalkIntoTheLastOne) {
+  load();
+  view_.set_move_effect(move_script(true), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.hold_frame(10);
+  view_.walk_into_hold(30);
+  view_.render();
+  ASSERT_GT(log_count("once 1 tl 10 |"), 0u);
+  const size_t five = log_count("once 1 tl 5 |"), ten = log_count("once 1 tl 10 |");
+  view_.hold_frame(20);
+  view_.render();
+  EXPECT_GT(log_count("once 1 tl 20 |"), 0u) << "the new hold frame";
+  EXPECT_EQ(log_count("once 1 tl 10 |"), ten) << "not the last walk's";
+  view_.hold_frame(5);
+  view_.render();
+  EXPECT_GT(log_count("once 1 tl 5 |"), five);
+  view_.hold_frame(-1);
+  view_.stop_once();
+}
+
 // The shell's handle, which a screenshot asks: the frames a held blur blends, then the hold
 // frame itself, so that the picture taken next shows it whole.
 TEST_F(StudioViewClock, TheHandlesWalkIntoTheHoldDrawsTheHoldFrameAfterTheBlursFrames) {
