@@ -317,7 +317,8 @@ void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const 
   }
   const VaskModel* side = s.box ? sides.target : sides.user;
   if (side == nullptr || rec.attach < 0 || rec.attach > 15) return;
-  const int joint = side->slot_points[std::clamp(s.slot, 0, 16)][rec.attach];
+  // Leaves take their point from the row of the sequence's part, not of its slot.
+  const int joint = side->slot_points[std::clamp(s.part, 0, 16)][rec.attach];
   if (joint < 0 || joint >= side->joint_count) return;
   Placement p;
   if (owner_joint(mv, sides, s.box, joint, sf, js, p)) out[0] = p.p[0], out[1] = p.p[1], out[2] = p.p[2];

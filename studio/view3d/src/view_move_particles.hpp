@@ -136,8 +136,8 @@ bool billboard_frame(int anim, int animation_count, int len, bool loop, int64_t 
 void billboard_pose(const CameraAxes& c, float cam_near, float fov, float aspect, const float bmin[3],
                     const float bmax[3], float out[12]);
 
-// Where a leaves entry of sequence s starts at its first frame sf: the slot point its record
-// names on the side's model, else where the side stands (the box's point 7 above its base
+// Where a leaves entry of sequence s starts at its first frame sf: the point its record
+// names in the side model's slot points of s's part number, else where the side stands (the box's point 7 above its base
 // on the target's side without a model); `sides` as at sf, with what carries them then.
 void leaf_origin(const MoveSet& mv, const Sides& sides, const MoveSeq& s, const VaskWzxLeaves& rec, int sf,
                  JointScratch& js, float out[3]);

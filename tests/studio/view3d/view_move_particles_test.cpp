@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../../support/studio_model_writer.h"
 #include "../../support/wzx_writer.h"
+#include "vask/formats.hpp"
 #include "view_move_particles.hpp"
 
 using namespace studio;
@@ -449,7 +451,7 @@ TEST(ViewMoveParticles, LeavesStartOnTheirSlotPointOrWhereTheirSideStands) {
   VaskWzxLeaves rec{};
   rec.attach = 16;
   MoveSeq s;
-  s.slot = 2;
+  s.part = 2;
   float at[3];
   leaf_origin(mv, sides, s, rec, 3, js, at);
   mp_expect3(at, -40, 0, 0, "where the user stands, without a model");
@@ -460,6 +462,34 @@ TEST(ViewMoveParticles, LeavesStartOnTheirSlotPointOrWhereTheirSideStands) {
   s.box = true;
   leaf_origin(mv, sides, s, rec, 3, js, at);
   mp_expect3(at, 40, 7, 0, "the box's point 7 above its base");
+}
+
+// The point is looked up in the row of the sequence's part number: a slot's row that names
+// another joint, or none, is not the one read.
+TEST(ViewMoveParticles, LeavesTakeTheirPointFromTheRowOfTheSequencesPart) {
+  VaskModel user{};
+  ASSERT_TRUE(vask::parse_kpl_model(modeltest::creature_model(0), &user));
+  ASSERT_GT(user.joint_count, 1);
+  for (auto& row : user.slot_points)
+    for (int32_t& p : row) p = -1;
+  user.slot_points[1][0] = 1;  // the body, at 1 above the ground in animation 0
+  MoveSet mv;
+  mv.seq.anim = 0;
+  Sides sides;
+  sides.user = &user;
+  JointScratch js;
+  VaskWzxLeaves rec{};
+  rec.attach = 0;
+  MoveSeq s;
+  s.part = 1;
+  s.slot = 0;
+  float at[3];
+  leaf_origin(mv, sides, s, rec, 0, js, at);
+  EXPECT_NEAR(at[1], 1.0f, 0.02f) << "on the body";
+  s.part = 2;  // a row without that point: where the user stands
+  leaf_origin(mv, sides, s, rec, 0, js, at);
+  mp_expect3(at, -40, 0, 0, "no point in the part's row");
+  vask_model_free(&user);
 }
 
 // A warp sits on its owner's centre, and a model that carries the owner moves it with it:
