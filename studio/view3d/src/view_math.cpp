@@ -188,7 +188,8 @@ void fill_material(const VaskMesh* mesh, const int32_t* tex, const float* blend,
     const float bq = b * 255.0f;
     const int q = std::isnan(bq) ? 0 : (bq >= 255.0f ? 255 : (bq <= 0.0f ? 0 : int(bq)));
     u.k[s][0] = float(q) / 255.0f;
-    u.k[s][1] = float(st.uv_set < 0 ? 0 : std::min(st.uv_set, 4));
+    // A set past the fourth names none: the program reads such a stage's plain uv.
+    u.k[s][1] = float(st.uv_set < 0 ? 0 : st.uv_set);
     if (st.has_tev) {
       const uint8_t* t = st.tev;
       for (int i = 0; i < 4; ++i) u.tc[s][i] = float(t[8 + i]), u.ta[s][i] = float(t[12 + i]);

@@ -119,6 +119,23 @@ TEST(ViewMaterial, BlendingIsQuantisedAndAlphaClamped) {
   EXPECT_EQ(b.diffuse[3], 1.5f);
 }
 
+// The coordinate set goes to the program as the mesh gives it, a negative one as 0: a set
+// past the fourth is no fourth set but the plain coordinates, which the program reads for
+// any value it doesn't know.
+TEST(ViewMaterial, AStagesCoordinateSetIsPassedAsTheMeshGivesIt) {
+  VaskMesh m = mesh_with(0);
+  m.stage_count = 4;
+  const int sets[4] = {-1, 2, 4, 5};
+  for (int s = 0; s < 4; ++s) m.stages[s].uv_set = sets[s];
+  MaterialBlock b;
+  StageBinding st[8];
+  fill_material(&m, nullptr, nullptr, nullptr, nullptr, nullptr, 0, b, st);
+  EXPECT_EQ(b.k[0][1], 0);
+  EXPECT_EQ(b.k[1][1], 2);
+  EXPECT_EQ(b.k[2][1], 4);
+  EXPECT_EQ(b.k[3][1], 5) << "not the fourth set";
+}
+
 TEST(ViewMaterial, ShinySwapSkipsMeshesWithABumpStage) {
   VaskModel model{};
   model.shiny_swap_on = 1;
