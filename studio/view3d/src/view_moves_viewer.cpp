@@ -26,7 +26,10 @@ void Viewer::set_move_after(VaskWzx* after) {
     if (after) vask_wzx_free(after);
     return;
   }
+  // Another after part's particles must not run on under the new one.
+  const bool restart = m->ps != nullptr && m->moves.aseq.wzx != nullptr && m->moves.aseq.wzx != after;
   m->moves.set_move_after(after, m->user_side(), m->target_side());
+  if (restart) m->particles_model();
   // A new script may sit where the old one's pictures were keyed.
   m->bolt_tex.clear();
   m->billboard_now.clear();

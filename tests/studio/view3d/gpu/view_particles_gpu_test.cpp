@@ -231,3 +231,37 @@ TEST_F(StudioViewClock, AUsersJointNodeFollowsThePoseTheViewShows) {
     EXPECT_NEAR(c[2], 0.0f, 0.02f);
   }
 }
+
+// An after part put in place of another starts the particles over, as a new move does; the
+// first after part, and the same one again, leave them running.
+TEST_F(StudioViewClock, ANewAfterPartStartsTheParticlesOver) {
+  load();
+  ptcl::Emitter still;
+  still.gen_life = 2000;
+  still.life = 2000;
+  still.random = -1;
+  still.size = 0.2f;
+  wzxw::File f;
+  wzxw::Entry e;
+  e.type = 3;
+  e.attach = 16;
+  e.payload = wzxw::particles(0, 1, gamedisc::particle_file(0, 0, {ptcl::record(still)}, {}));
+  f.entries.push_back(e);
+  const wzxw::Bytes bytes = wzxw::write(f);
+  const auto script = [&] { return vask_wzx_read(bytes.data(), bytes.size()); };
+  view_.set_move_effect(script(), nullptr, 7, 1, 1);
+  ASSERT_TRUE(view_.play_once(1));
+  view_.seek(1, 3);
+  Viewer::Impl& v = *view_.impl();
+  ASSERT_EQ(v.sim_anim, 1);
+  ASSERT_FALSE(v.move_nodes.empty());
+  VaskWzx* first = script();
+  view_.set_move_after(first);
+  EXPECT_EQ(v.sim_anim, 1) << "no after part before";
+  EXPECT_FALSE(v.move_nodes.empty());
+  view_.set_move_after(first);
+  EXPECT_EQ(v.sim_anim, 1) << "the same after part";
+  view_.set_move_after(script());
+  EXPECT_EQ(v.sim_anim, -1) << "another after part";
+  EXPECT_TRUE(v.move_nodes.empty());
+}
