@@ -106,9 +106,10 @@ AnimAt target_anim_at(const MoveSet& mv, const VaskModel* user, const VaskModel*
       tmodel->idle_animation >= 0 && tmodel->idle_animation < tmodel->animation_count ? tmodel->idle_animation : -1;
   const float idle_len = idle >= 0 ? vask_model_animation_length(tmodel, idle) : 0.0f;
   if (mv.tseq.wzx == nullptr) return target_clock(f, true, 0, 0, -1, 0, idle, idle_len, phase);
-  int slot = 0;
-  int reaction = mv.target_reaction(tmodel, &slot);
-  if (reaction < 0 || anim_floor(tmodel, reaction) <= 0) reaction = -1;
+  // The reaction is the animation of the slot the target part is timed on, the slot choice
+  // falling back as for its time points.
+  int reaction = vask_model_slot_animation(tmodel, MoveSet::side_slot(mv.tseq, tmodel));
+  if (reaction >= tmodel->animation_count) reaction = -1;
   const int len = reaction >= 0 ? anim_floor(tmodel, reaction) : 0;
   return target_clock(f, false, mv.tseq.first_frame, MoveSet::half_lead(mv.tseq, user, tmodel), reaction, len, idle,
                       idle_len, phase);

@@ -145,6 +145,34 @@ TEST(ViewMoveTargets, ATargetModelReactsWithItsSlotsAnimationAfterItsLeadIn) {
   vask_model_free(&t);
 }
 
+// The reaction is the animation of the slot the target part is timed on: a header slot
+// the model's table doesn't cover falls back as the slot choice does (12 to 15 to slot 1,
+// any other to slot 0), not to no reaction at all.
+TEST(ViewMoveTargets, TheTargetReactsWithTheAnimationOfTheChosenSlot) {
+  VaskModel t{};
+  ASSERT_TRUE(vask::parse_species_model(modeltest::creature_file(0, false), false, &t));
+  const int reaction = vask_model_slot_animation(&t, 3);
+  ASSERT_GE(reaction, 0);
+  ASSERT_NE(reaction, t.idle_animation);
+  t.slot_count = 4;
+  t.slot_animation[1] = reaction;
+  t.slot_animation[0] = t.idle_animation;
+  MoveSet mv;
+  mv.tseq.first_frame = 20;
+  struct Case {
+    int header_slot;
+    int anim;
+  } cases[] = {{13, reaction}, {3, reaction}, {20, t.idle_animation}};
+  for (const Case& c : cases) {
+    mv.tseq.wzx = targets_script(3, 0, 8, c.header_slot);
+    const int lead = MoveSet::half_lead(mv.tseq, nullptr, &t);
+    EXPECT_EQ(target_anim_at(mv, nullptr, &t, 20 + lead + 1, 0).anim, c.anim) << "header slot " << c.header_slot;
+    vask_wzx_free(mv.tseq.wzx);
+    mv.tseq.wzx = nullptr;
+  }
+  vask_model_free(&t);
+}
+
 TEST(ViewMoveTargets, OwnerJointsPlaceEachSideInBattleSpace) {
   VaskModel t{};
   ASSERT_TRUE(vask::parse_species_model(modeltest::creature_file(0, false), false, &t));
