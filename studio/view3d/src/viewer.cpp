@@ -391,8 +391,8 @@ void Viewer::move(int, int, int w, int h) {
   if (w == m->client_w && h == m->client_h) return;
   m->client_w = w;
   m->client_h = h;
-  // A shown, framed view draws at once at its new size.
-  if (!m->cut && m->framed) render();
+  // A framed view draws at once at its new size; a cut one keeps that picture.
+  if (m->framed) render();
 }
 
 }  // namespace studio

@@ -355,6 +355,25 @@ TEST_F(StudioView, AResizeIsSetUpOnceAndLogged) {
   EXPECT_EQ(view_.impl()->w, 640);
 }
 
+// A framed view draws at once at its new size, shown or cut, so that the picture it keeps
+// while cut has the size it is placed at.
+TEST_F(StudioView, AResizedFramedViewDrawsAtOnceShownOrCut) {
+  VaskModel m = blank_model(1);
+  square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  show(m);
+  ASSERT_TRUE(view_.framed());
+  for (bool cut : {false, true}) {
+    view_.set_cut(cut);
+    const int before = view_.shared_frames();
+    const int w = cut ? 40 : 50;
+    view_.move(0, 0, w, 30);
+    EXPECT_EQ(view_.shared_frames(), before + 1) << "cut " << cut;
+    EXPECT_EQ(view_.impl()->w, w) << "cut " << cut;
+    view_.move(0, 0, w, 30);
+    EXPECT_EQ(view_.shared_frames(), before + 1) << "the same place again, cut " << cut;
+  }
+}
+
 TEST_F(StudioView, TheFrameWatchLogsFifteenBrightnessLines) {
   vasktest::ScopedEnv watch;
   watch.set("VASK_FRAME_WATCH", "1");
