@@ -44,24 +44,53 @@ struct Options {
   bool check = false;
   bool boxes = false;  // only a start without any argument shows boxes
   bool has_log = false, has_progress = false;
+  bool help = false, version = false;
   std::string log, progress;
+  std::string refused;  // the word that ends the run before anything is looked at
+  bool missing_value = false;
 };
 
+// The game passes "--install"; a person may type anything. A word this program does not
+// know, or a file option without its file, ends the run before the adapter is looked at,
+// so that a typo (or "--help") can never reach the root run that writes the rule.
 Options read_options(const std::vector<std::string>& args) {
   Options o;
   o.boxes = args.empty();
-  for (size_t i = 0; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size() && o.refused.empty(); ++i) {
     if (args[i] == "--check") {
       o.check = true;
+    } else if (args[i] == "--install") {
+      // what the game passes; installing is what a run without --check does anyway
+    } else if (args[i] == "--help" || args[i] == "-h") {
+      o.help = true;
+    } else if (args[i] == "--version") {
+      o.version = true;
     } else if (args[i] == "--log" || args[i] == "--progress") {
-      if (i + 1 >= args.size()) break;  // without its file the reading ends
+      if (i + 1 >= args.size()) {
+        o.refused = args[i];
+        o.missing_value = true;
+        break;
+      }
       const bool log = args[i] == "--log";
       (log ? o.log : o.progress) = args[++i];
       (log ? o.has_log : o.has_progress) = true;
+    } else {
+      o.refused = args[i];
     }
   }
   return o;
 }
+
+const char* const kUsage =
+    "Usage: Velmaris Adapter Setup [--check] [--install] [--log FILE] [--progress FILE]\n"
+    "Gives the signed-in user the Tessaron controller adapter (USB 057e:0337), asking for root's\n"
+    "rights through pkexec when it must write the access rule.\n"
+    "  --check          only report: 0 set up, 5 needs setup, 2 no adapter\n"
+    "  --install        set it up (what a run without --check does)\n"
+    "  --log FILE       append the run's log to FILE\n"
+    "  --progress FILE  write the progress line to FILE\n"
+    "  --help, --version\n"
+    "Started without arguments it reports in message boxes.\n";
 
 class Setup {
  public:
@@ -272,6 +301,24 @@ int install(Setup& s, const std::string& system_root, const PcAdapterProbe& befo
 
 int run(const System& system, const std::string& system_root, const std::vector<std::string>& args) {
   const Options options = read_options(args);
+  // Told on the terminal alone: nothing is probed, logged, elevated or written.
+  if (!options.refused.empty()) {
+    if (options.missing_value)
+      fprintf(stderr, "Velmaris Adapter Setup: the option \"%s\" needs a file after it (--help lists the options)\n",
+              options.refused.c_str());
+    else
+      fprintf(stderr, "Velmaris Adapter Setup: unknown option \"%s\" (--help lists the options)\n",
+              options.refused.c_str());
+    return 1;
+  }
+  if (options.help) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    fputs("Velmaris Adapter Setup 1.0\n", stdout);
+    return 0;
+  }
   Setup s(system, options);
   s.progress(5, "find");
   s.open_log();

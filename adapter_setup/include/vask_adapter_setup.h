@@ -10,7 +10,9 @@
 // Exit codes: 0 usable already or now; 2 no adapter; 3 the rule could not be written;
 // 4 the rule did not give the user the adapter (or the root run's code could not be read);
 // 5 --check found an adapter that needs the setup; 6 the rights were declined or could
-// not be asked for; any other: the root run's own code.
+// not be asked for; 1 an option it does not know, or --log/--progress without a file
+// (told on standard error; nothing else is done); any other: the root run's own code.
+// --help and --version print to standard output and end with 0.
 #pragma once
 
 #include <cstddef>

@@ -393,19 +393,63 @@ TEST_F(AdapterSetup, AnUnelevatedStartHandsOverToPkexecAndShowsTheBoxOfItsCode) 
 TEST_F(AdapterSetup, ArgumentsAsTheGameAndAUserPassThem) {
   put(fake.dir + "applied", "");
   put(fake.rule, kExpectedRule);
-  // A repeated option takes its last file; one without its file ends the reading.
+  // A repeated option takes its last file.
   const std::string first = fake.dir + "first.log";
-  EXPECT_EQ(run({"--log", first, "--ignored", "--log", fake.log, "--progress"}), 0);
+  EXPECT_EQ(run({"--log", first, "--install", "--log", fake.log}), 0);
   EXPECT_FALSE(fs::exists(first));
   EXPECT_TRUE(has(slurp(fake.log), "nothing to do"));
   EXPECT_FALSE(fs::exists(fake.progress));
-  EXPECT_TRUE(fake.boxes.empty());  // any argument, even an ignored one, means no box
+  EXPECT_TRUE(fake.boxes.empty());  // any argument means no box
   EXPECT_EQ(run({"--log", fake.log, "--check"}), 0);  // after --log's file: read on
   EXPECT_TRUE(has(slurp(fake.log), "(check only;"));
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(fake.boxes,
             std::vector<std::string>{"Velmaris: Tessaron adapter|The Tessaron adapter is already set up. Nothing was "
                                      "changed.|0"});
+}
+
+// A word it does not know, a file option without its file, --help and --version: the run
+// says so on the terminal and ends there, before the adapter is looked at, so that nothing
+// asks for root's rights, writes the rule, the log or the progress, or shows a box. (Read
+// as the game's words alone, an unknown word would be passed over and the run go on to
+// install.)
+TEST_F(AdapterSetup, AnOptionItDoesNotKnowOrOneWithoutItsFileEndsTheRunBeforeAnythingIsDone) {
+  fake.elevated = false;  // a run that went on would ask pkexec
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* out;  // the start of what it prints
+    bool on_error_stream;
+  } cases[] = {
+      {{"--bogus", "--progress", "P"},
+       1,
+       "Velmaris Adapter Setup: unknown option \"--bogus\" (--help lists the options)\n",
+       true},
+      {{"--log", "L", "--progress", "P", "install"}, 1, "Velmaris Adapter Setup: unknown option \"install\"", true},
+      {{"--log", "L", "--check", "--progress"},
+       1,
+       "Velmaris Adapter Setup: the option \"--progress\" needs a file after it",
+       true},
+      {{"--progress", "P", "--log"}, 1, "Velmaris Adapter Setup: the option \"--log\" needs a file after it", true},
+      {{"--log", "L", "--help"}, 0, "Usage: Velmaris Adapter Setup [--check]", false},
+      {{"--install", "--progress", "P", "--version"}, 0, "Velmaris Adapter Setup 1.0\n", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "L" ? fake.log : a == "P" ? fake.progress : a);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), c.code) << c.out;
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ((c.on_error_stream ? err : out).rfind(c.out, 0), 0u) << out << err;
+    EXPECT_TRUE((c.on_error_stream ? out : err).empty()) << out << err;
+    EXPECT_FALSE(fs::exists(fake.log)) << c.out;
+    EXPECT_FALSE(fs::exists(fake.progress)) << c.out;
+    EXPECT_TRUE(fake.boxes.empty()) << c.out;
+    EXPECT_FALSE(fs::exists(fake.dir + "pkexec.calls")) << c.out;
+    EXPECT_FALSE(fs::exists(fake.rule)) << c.out;
+  }
 }
 
 TEST_F(AdapterSetup, BoxesSpeakTheUsersLanguageFromTheUiLanguageFiles) {
@@ -544,6 +588,36 @@ TEST(AdapterSetupProgram, ACheckOnTheSystemsListEndsWithAnAnswer) {
   EXPECT_TRUE(has(text, " Velmaris Adapter Setup (check only; libusb 1.")) << text;
   EXPECT_FALSE(has(text, "LIBUSB_ERROR")) << text;
   EXPECT_EQ(slurp(progress), "100 done\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The program as a person at a terminal meets it: its usage, its build, and a word it does
+// not know refused by name, each before it looks at any adapter.
+TEST(AdapterSetupProgram, HelpVersionAndAnUnknownWordAnswerOnTheTerminal) {
+  const struct {
+    const char* arg;
+    int code;
+    const char* said;
+  } cases[] = {
+      {"--help", 0, "Usage: Velmaris Adapter Setup [--check]"},
+      {"--version", 0, "Velmaris Adapter Setup 1.0\n"},
+      {"--bogus", 1, "Velmaris Adapter Setup: unknown option \"--bogus\" (--help lists the options)\n"},
+      {"--log", 1, "Velmaris Adapter Setup: the option \"--log\" needs a file after it"},
+  };
+  for (const auto& c : cases) {
+    const vask_test::ChildResult r = vask_test::run_child(
+        [&] {
+          const char* argv[] = {VASK_ADAPTER_SETUP_PATH, c.arg, nullptr};
+          execv(argv[0], const_cast<char**>(argv));
+          return 98;
+        },
+        vask_test::Capture::BothStreams);
+    EXPECT_TRUE(r.exited(c.code)) << c.arg << " " << r.status << r.out;
+    EXPECT_EQ(r.out.rfind(c.said, 0), 0u) << r.out;
+  }
 }
 
 }  // namespace
