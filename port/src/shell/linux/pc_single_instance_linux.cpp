@@ -16,10 +16,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -232,14 +234,39 @@ int pc_single_instance_sys_start(const char* program, const char* folder) {
   struct stat st;
   if (stat(program, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   // SDL's process API cannot set the working folder, so the launcher is spawned directly.
+  // The companion is a program of its own, as one the desktop starts: it writes its own
+  // log, not into this program's output, and lives in a session of its own, so that the
+  // end of this program's terminal or process group does not end it.
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return 0;
   posix_spawn_file_actions_addchdir_np(&actions, folder);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return 0;
+  }
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   char* args[] = {const_cast<char*>(program), nullptr};
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program, &actions, nullptr, args, environ);
+  const int rc = posix_spawn(&pid, program, &actions, &attr, args, environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? 1 : 0;
+  if (rc != 0) return 0;
+  // Nobody here asks for its end; a waiter takes it, so that it leaves no zombie behind
+  // while this program runs on.
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // Without a thread the child is reaped when this program ends.
+  }
+  return 1;
 }
 
 void pc_single_instance_sys_reset(void) {

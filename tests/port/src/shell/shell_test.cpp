@@ -414,6 +414,56 @@ TEST_F(ShellFixture, CompanionRecords) {
   pc_single_instance_reset();
 }
 
+// The studio's launcher started from the hub (and the hub's from the studio) is a program
+// of its own: what it writes does not reach the starting program's output, it runs in a
+// session of its own, and once it ends it leaves no zombie while the starter runs on.
+TEST_F(ShellFixture, AStartedCompanionKeepsItsOwnOutputAndIsTakenBackWhenItEnds) {
+  const std::string launcher = (dir / "Velmaris Studio").string();
+  std::ofstream(launcher) << "#!/bin/sh\n"
+                             "echo \"the companion's own line\"\n"
+                             "echo \"the companion's error line\" >&2\n"
+                             "o=$(readlink /proc/$$/fd/1); echo \"$o\" > out.txt\n"
+                             "echo $$ > pid.tmp && mv pid.tmp pid.txt\n"
+                             "while [ ! -e go ]; do sleep 0.02; done\n";
+  fs::permissions(launcher, fs::perms::owner_all);
+  const std::string folder = dir.string() + "/";
+  const vask_test::ChildResult r = vask_test::run_child(
+      [&] {
+        pc_paths_setup(folder.c_str());
+        if (pc_apps_start(PC_APP_STUDIO, folder.c_str()) != 1) return 2;
+        // Waits for the companion's word; the bound only ends a run that would never get it.
+        const fs::path pid_file = dir / "pid.txt";
+        for (int i = 0; i < 12000 && !fs::exists(pid_file); ++i) usleep(10000);
+        long pid = 0;
+        std::ifstream(pid_file) >> pid;
+        if (pid <= 0) return 3;
+        std::string stat;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+        // The session id is the fourth field after the program's name in parentheses.
+        long session = -1;
+        if (const size_t close = stat.rfind(')'); close != std::string::npos)
+          sscanf(stat.c_str() + close + 1, " %*c %*d %*d %ld", &session);
+        printf("session %ld of %ld\n", session, pid);
+        std::ofstream(dir / "go") << "";
+        // Taken back: no entry left for it, not even a zombie's.
+        for (int i = 0; i < 12000 && fs::exists("/proc/" + std::to_string(pid)); ++i) usleep(10000);
+        if (!fs::exists("/proc/" + std::to_string(pid))) printf("taken back\n");
+        fflush(stdout);
+        return 0;
+      },
+      vask_test::Capture::BothStreams);
+  EXPECT_TRUE(r.exited(0)) << r.status << r.out;
+  EXPECT_FALSE(has(r.out, "the companion's")) << r.out;
+  long session = 0, pid = 0;
+  ASSERT_EQ(sscanf(r.out.c_str() + r.out.find("session "), "session %ld of %ld", &session, &pid), 2) << r.out;
+  EXPECT_EQ(session, pid);
+  EXPECT_TRUE(has(r.out, "taken back")) << r.out;
+  std::string out;
+  std::getline(std::ifstream(dir / "out.txt"), out);
+  EXPECT_EQ(out, "/dev/null");
+  pc_paths_reset();
+}
+
 TEST_F(ShellFixture, OptionsInNormalAndAutomatedRuns) {
   settings("continue_yes = 0\ninfinite_tms = 0\n");
   testing::internal::CaptureStdout();
