@@ -293,6 +293,29 @@ std::optional<std::string> answer_alone(const std::vector<std::string>& args, co
   return std::nullopt;
 }
 
+std::optional<std::string> refusal_alone(const std::vector<std::string>& args) {
+  const auto& table = option_table();
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--help" || word == "-h" || word == "--version") continue;
+    auto it = std::find_if(table.begin(), table.end(), [&](const Option& op) { return word == op.name; });
+    if (it == table.end()) {
+      if (!word.empty() && word[0] == '-')
+        return "vaskstudio: unknown option \"" + word + "\" (--help lists the options)\n";
+      continue;
+    }
+    bool missing = false;
+    StartOptions unused;
+    Taker next = [&]() {
+      if (i + 1 >= args.size()) missing = true;
+      return next_arg(i, args);
+    };
+    it->apply(unused, next);
+    if (missing) return "vaskstudio: the option \"" + word + "\" needs a value (--help lists the options)\n";
+  }
+  return std::nullopt;
+}
+
 ProgramFiles program_files(const StartFolders& f, const std::filesystem::path& fonts_option) {
   ProgramFiles out;
   const std::filesystem::path& exe = f.exe_dir;

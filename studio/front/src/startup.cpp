@@ -315,6 +315,10 @@ int run(const std::vector<std::string>& args) {
     fputs(said->c_str(), stdout);
     return 0;
   }
+  if (const std::optional<std::string> refused = refusal_alone(args)) {
+    fputs(refused->c_str(), stderr);
+    return 1;
+  }
   pc_crash_install();
   const StartOptions o = read_start_options(args);
   const StartFolders f = start_folders(exe_folder(), o, getenv("VASK_ROOT"));

@@ -243,6 +243,30 @@ TEST(StudioStartOptions, HelpAndVersionAreAnsweredAloneAndNeverTakenAsAValue) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
+// A word the studio does not know, or an option without its value, is refused by name
+// before anything starts; a word without "-" is no option, and an option's value is never
+// taken for an option.
+TEST(StudioStartOptions, AnUnknownOptionOrAMissingValueIsRefusedByName) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;  // nullptr: the studio starts
+  } cases[] = {
+      {{"vaskstudio", "--bogus"}, "vaskstudio: unknown option \"--bogus\" (--help lists the options)\n"},
+      {{"vaskstudio", "--no-3d", "-x"}, "vaskstudio: unknown option \"-x\""},
+      {{"vaskstudio", "--disc"}, "vaskstudio: the option \"--disc\" needs a value"},
+      {{"vaskstudio", "--no-3d", "--lang"}, "vaskstudio: the option \"--lang\" needs a value"},
+      {{"vaskstudio", "--disc", "--bogus"}, nullptr},
+      {{"vaskstudio", "--disc", "game.iso", "--no-3d"}, nullptr},
+      {{"vaskstudio", "game.iso"}, nullptr},
+      {{"vaskstudio"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> said = refusal_alone(c.args);
+    ASSERT_EQ(said.has_value(), c.said != nullptr) << c.args.back();
+    if (said) EXPECT_EQ(said->rfind(c.said, 0), 0u) << *said;
+  }
+}
+
 TEST(StudioStartDisc, CommandLineThenEnvironmentThenStudioIni) {
   vask_test::TempFolder tmp("studio_front");
   ASSERT_FALSE(tmp.path().empty());

@@ -261,6 +261,17 @@ TEST(StudioProgram, HelpAndVersionAnswerWithoutStarting) {
     EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
     EXPECT_FALSE(fs::exists(root / "data" / "system" / "logs")) << c.args.back();
   }
+  // An option it does not know: named on standard error, exit 1, nothing started.
+  {
+    const fs::path err = root / "stderr.txt";
+    const pid_t pid = start_studio(exe, {"--no-3d", "--bogus"}, "no_such_driver", {}, err.string());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_for(pid, root, ""), 1);
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "vaskstudio: unknown option \"--bogus\" (--help lists the options)\n");
+    EXPECT_FALSE(fs::exists(root / "data" / "system" / "logs"));
+  }
   // "--help" as the disc's path is a path: the studio starts (and here ends for want of video).
   const pid_t pid = start_studio(exe, {"--disc", "--help"}, "no_such_driver");
   ASSERT_GT(pid, 0);

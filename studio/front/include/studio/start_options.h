@@ -108,6 +108,12 @@ StartFolders start_folders(const std::filesystem::path& exe_dir, const StartOpti
 // line. An option's value ("--disc --help") is never taken for one of them.
 std::optional<std::string> answer_alone(const std::vector<std::string>& args, const char* stamp);
 
+// What the studio refuses before it starts, told to a person at a terminal: a word that
+// begins with "-" and names no option, or an option that takes a value given as the last
+// word without one. The text names the word; nothing for a command line it can read (a
+// word without "-" is no option and is passed over, as a desktop may add a file).
+std::optional<std::string> refusal_alone(const std::vector<std::string>& args);
+
 // The files the studio finds beside itself, as the build and the product folder lay them
 // out: the UI folder (its icons and symbols), the studio's own language files, the texts it
 // shares with Velmaris (ui/lang) and the fonts. A folder that holds none of its probe file
