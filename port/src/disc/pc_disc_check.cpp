@@ -118,6 +118,8 @@ void pc_disc_set_main_dol(const uint8_t* data, size_t size) {
 
 void pc_disc_set_message_box(PcDiscMessageBoxFn show) { s_message_box = show; }
 
+void pc_disc_error_box(const char* title, const char* text) { show_error_box(title, text); }
+
 extern "C" {
 
 void pc_disc_dol_stop(uint32_t address, uint32_t size, int differs) {

@@ -102,5 +102,7 @@ using PcDiscMessageBoxFn = bool (*)(const SDL_MessageBoxData* data, int* button)
 // Replaces the box (null: back to the program's dialog, pc_dialog_show). Tests must never
 // show one.
 void pc_disc_set_message_box(PcDiscMessageBoxFn show);
+// The start-up's simple error box (one OK), through the box set above when there is one.
+void pc_disc_error_box(const char* title, const char* text);
 
 #endif

@@ -109,6 +109,13 @@ int pc_platform_disc_open(int automated) {
     if (!doredo_dvd_open(s_disc.argument)) {
       fprintf(stderr, "[velmaris] cannot open the disc image %s\n", s_disc.argument);
       fprintf(stderr, "[velmaris]   %s\n", doredo_dvd_open_error());
+      // Started from a file manager or a desktop entry, nobody reads standard error.
+      if (!automated) {
+        char text[3000];
+        pc_text_format(text, sizeof text, "disc.open_failed.text", "path", s_disc.argument, "why",
+                       doredo_dvd_open_error(), (const char*)nullptr);
+        pc_disc_error_box(pc_text("disc.open_failed.title"), text);
+      }
       return 0;
     }
     snprintf(s_disc.image, sizeof s_disc.image, "%s", s_disc.argument);

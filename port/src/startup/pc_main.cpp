@@ -66,10 +66,13 @@ const char* pc_main_disc_argument(int argc, char** argv) {
 
 int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err) {
   const char* unknown = nullptr;
+  const char* missing = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a == nullptr) continue;
     if (strcmp(a, "--disc") == 0) {
+      // Without its path the option would start the program as if it were absent.
+      if (i + 1 >= argc && unknown == nullptr) missing = a;
       ++i;
       continue;
     }
@@ -91,9 +94,15 @@ int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err) {
     // there; the question asked later on the same line still gets its answer.
     if (a[0] == '-' && unknown == nullptr) unknown = a;
   }
-  if (unknown == nullptr) return 0;
-  fprintf(err, "vaskbrek: unknown option %s\nusage: vaskbrek [--disc PATH] (--help tells more)\n", unknown);
-  return 2;
+  if (unknown != nullptr) {
+    fprintf(err, "vaskbrek: unknown option %s\nusage: vaskbrek [--disc PATH] (--help tells more)\n", unknown);
+    return 2;
+  }
+  if (missing != nullptr) {
+    fprintf(err, "vaskbrek: the option %s needs a path\nusage: vaskbrek [--disc PATH] (--help tells more)\n", missing);
+    return 2;
+  }
+  return 0;
 }
 
 int pc_main_dump_path(const char* log_path, char* out, size_t size) {

@@ -46,7 +46,8 @@ struct DiscScan : ::testing::Test {
   void SetUp() override {
     vask_test::load_key_texts({"disc.wrong.region game id languages", "disc.wrong game id",
                                "disc.missing.other_line file game id", "disc.missing.text folder",
-                               "disc.missing.unreadable n"});
+                               "disc.missing.unreadable n", "disc.open_failed.title",
+                               "disc.open_failed.text path why"});
     root = fs::temp_directory_path() / ("vask_scan_" + std::to_string(getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
@@ -132,6 +133,22 @@ TEST_F(DiscScan, TheRunsDiscIsTheNamedImageTheFoundOneOrNone) {
   EXPECT_TRUE(has(err, "[velmaris] cannot open the disc image " + missing + "\n[velmaris]   there is no such file\n"))
       << err;
   EXPECT_STREQ(pc_platform_disc_image(), "");
+  // A player's run (started from a file manager, say) is told in a box as well: the path
+  // and the reason; an automated run above showed none.
+  static std::vector<std::string>* boxes = new std::vector<std::string>;
+  boxes->clear();
+  pc_disc_set_message_box([](const SDL_MessageBoxData* data, int* button) {
+    boxes->push_back(std::string(data->title) + "|" + data->message);
+    *button = 0;
+    return true;
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pc_platform_disc_open(0), 0);
+  testing::internal::GetCapturedStderr();
+  pc_disc_set_message_box(nullptr);
+  ASSERT_EQ(boxes->size(), 1u);
+  EXPECT_EQ(boxes->front(),
+            "disc.open_failed.title|disc.open_failed.text path=" + missing + " why=there is no such file");
 
   // Searched for, in an automated run, in an empty folder: the start stops.
   pc_platform_reset();
