@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The two ways in:
 #   tools/build.sh run [-DOPTION=VALUE...] [ARGS...]
-#       set up, build and start the game program (ARGS go to it, e.g. --disc PATH)
+#       set up, build and start the game program (ARGS go to it, e.g. --disc PATH); the
+#       image given to --disc is the one the build makes the game's data from, kept for
+#       later builds; with none, the small game of the tests starts
 #   tools/build.sh test [-DOPTION=VALUE...] [ARGS...]
 #       set up, build everything and run the tests (ARGS go to ctest, e.g. -L port)
 #   tools/build.sh sanitize [-DOPTION=VALUE...] [ARGS...]
@@ -56,6 +58,26 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${VASK_BUILD_TYPE:-RelW
   --log-level=WARNING "${cmake_options[@]}"
 
 if [ "$what" = run ]; then
+  # The disc the game makes its data from: a -DVASK_USA_DISC given now or kept from an
+  # earlier build, else the image given to --disc, which is then kept for later builds.
+  usa_disc=$(sed -n 's/^VASK_USA_DISC:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+  disc=
+  args=("$@")
+  for ((i = 0; i < ${#args[@]}; i++)); do
+    [ "${args[i]}" = --disc ] && [ $((i + 1)) -lt ${#args[@]} ] && disc=${args[i + 1]}
+  done
+  if [ -z "$usa_disc" ] && [ -n "$disc" ]; then
+    [ -f "$disc" ] || { echo "tools/build.sh: no disc image at $disc" >&2; exit 2; }
+    usa_disc=$(cd "$(dirname "$disc")" && pwd)/$(basename "$disc")
+    cmake -S "$root" -B "$build" --log-level=WARNING -DVASK_USA_DISC="$usa_disc"
+  fi
+  if [ -z "$usa_disc" ]; then
+    # No disc of the game: the small game of our own, on the small disc the tests play.
+    echo "tools/build.sh: no disc image given; starting the small game of the tests" \
+      "(tools/build.sh run --disc PATH/TO/IMAGE.iso plays yours)" >&2
+    cmake --build "$build" --target vaskbrek_small -j "$jobs"
+    exec "$build/tests/vaskbrek_small" --disc "$build/tests/small_game/disc.iso" "$@"
+  fi
   cmake --build "$build" --target vaskbrek -j "$jobs"
   exec "$build/port/src/vaskbrek" "$@"
 fi
