@@ -6,6 +6,8 @@
 #       later builds; with none, the small game of the tests starts
 #   tools/build.sh test [-DOPTION=VALUE...] [ARGS...]
 #       set up, build everything and run the tests (ARGS go to ctest, e.g. -L port)
+#   tools/build.sh install [-DOPTION=VALUE...] FOLDER
+#       set up, build the programs and the launchers and install them as the product folder
 #   tools/build.sh sanitize [-DOPTION=VALUE...] [ARGS...]
 #       the same in build-san/ with AddressSanitizer and UBSan in every binary that does
 #       not map console memory (-DVASK_SANITIZE=ON)
@@ -23,8 +25,13 @@ while [ $# -gt 0 ] && [[ $1 == -D* ]]; do cmake_options+=("$1"); shift; done
 
 case "$what" in
   run|test) ;;
+  install)
+    prefix=${1:-}
+    [ -n "$prefix" ] || { echo "usage: tools/build.sh install [-DOPTION=VALUE...] FOLDER" >&2; exit 2; }
+    shift ;;
   sanitize) cmake_options=(-DVASK_SANITIZE=ON "${cmake_options[@]}") ;;
   *) echo "usage: tools/build.sh run [-DOPTION=VALUE...] [game arguments]" >&2
+     echo "       tools/build.sh install [-DOPTION=VALUE...] FOLDER" >&2
      echo "       tools/build.sh test [-DOPTION=VALUE...] [ctest arguments]" >&2
      echo "       tools/build.sh sanitize [-DOPTION=VALUE...] [ctest arguments]" >&2; exit 2 ;;
 esac
@@ -80,6 +87,13 @@ if [ "$what" = run ]; then
   fi
   cmake --build "$build" --target vaskbrek -j "$jobs"
   exec "$build/port/src/vaskbrek" "$@"
+fi
+
+if [ "$what" = install ]; then
+  # What the product folder holds, and nothing else of the build (the tests are not needed).
+  cmake --build "$build" -j "$jobs" --target vaskbrek vaskstudio vaskstudio-cli velmaris_adapter_setup \
+    velmaris_launcher velmaris_studio_launcher
+  exec cmake --install "$build" --prefix "$prefix"
 fi
 
 cmake --build "$build" -j "$jobs"
