@@ -162,6 +162,8 @@ void SDLCALL picked(void*, const char* const* list, int) {
 }  // namespace
 
 std::string gigabytes(uint64_t bytes) {
+  // Under a gigabyte the number would read 0.0: the unit that fits says it.
+  if (bytes < (uint64_t(1) << 30)) return doredo::text::byte_size(bytes);
   char gb[32];
   snprintf(gb, sizeof gb, "%.1f", double(bytes) / double(uint64_t(1) << 30));
   return tx("hub.add.size", {{"gb", gb}});

@@ -78,7 +78,8 @@ bool note_damaged_disc();
 void wait_disc_pass(uint64_t since_start_ms);
 // The part after the last "\" or "/".
 using doredo::text::file_name;
-// "hub.add.size" with the byte count in binary gigabytes, one decimal.
+// "hub.add.size" with the byte count in binary gigabytes, one decimal; under a gigabyte the
+// size in the unit that fits ("4.0 MB").
 std::string gigabytes(uint64_t bytes);
 // Forgets the disc part's state (tests; no copy may run).
 void disc_reset();

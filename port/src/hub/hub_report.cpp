@@ -9,6 +9,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "doredo/text.hpp"
 #include "hub_internal.h"
 #include "pc_desktop.h"
 #include "pc_log.h"
@@ -100,8 +101,7 @@ void save_report() {
   SDL_PathInfo info{};
   const uint64_t bytes = SDL_GetPathInfo(path, &info) ? info.size : 0;
   const double mib = double(bytes) / 1048576.0;
-  char size[32];
-  snprintf(size, sizeof size, "%.1f MB", mib);
+  const std::string size = doredo::text::byte_size(bytes);
   const bool big = mib > kBigMiB;
   set_text("rsavedmsg", vask::ui::rml_escape(tx(copied ? "report.saved_body" : "report.saved_not_copied")));
   set_text("rfilename", vask::ui::rml_escape(file_name(s_report_zip)));
@@ -109,7 +109,9 @@ void save_report() {
   set_text("rbig", big ? vask::ui::rml_escape(tx("report.too_big", {{"size", size}})) : std::string());
   if (vask::ui::UiElement* e = element("rfilesize")) e->set_class("big", big);
   set_body_class("reportsaved", true);
-  printf("[hub] report saved: %s, %s%s\n", size, copied ? "copied" : "not copied", big ? " (over 9.5 MB)" : "");
+  char mb[32];
+  snprintf(mb, sizeof mb, "%.1f MB", mib);
+  printf("[hub] report saved: %s, %s%s\n", mb, copied ? "copied" : "not copied", big ? " (over 9.5 MB)" : "");
 }
 
 void close_report(const char* reason) {

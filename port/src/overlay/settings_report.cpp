@@ -39,16 +39,18 @@ void saved(const std::string& path) {
   s_win.report_done = true;
   if (vask::ui::UiElement* note = el("note")) note->blur();
   SDL_PathInfo info{};
-  const double mib = SDL_GetPathInfo(path.c_str(), &info) ? double(info.size) / 1048576.0 : 0.0;
-  char size[32];
-  snprintf(size, sizeof size, "%.1f MB", mib);
+  const uint64_t bytes = SDL_GetPathInfo(path.c_str(), &info) ? info.size : 0;
+  const double mib = double(bytes) / 1048576.0;
+  const std::string size = doredo::text::byte_size(bytes);
   set_text("rsavedmsg", tx(copied ? "report.saved_body" : "report.saved_not_copied"));
   set_text("rfilename", doredo::text::file_name(path));
   set_text("rfilesize", tx("report.size", {{"size", size}}));
   const bool big = mib > 9.5;
   set_text("rbig", big ? tx("report.too_big", {{"size", size}}) : std::string());
   if (vask::ui::UiElement* e = el("rfilesize")) e->set_class("big", big);
-  printf("[settings_overlay] Report a problem saved: %s, %s%s\n", size,
+  char mb[32];
+  snprintf(mb, sizeof mb, "%.1f MB", mib);
+  printf("[settings_overlay] Report a problem saved: %s, %s%s\n", mb,
          copied ? "copied to the clipboard as a file" : "not copied", big ? " (over 9.5 MB)" : "");
   rebuild();
 }

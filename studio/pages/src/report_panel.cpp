@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "doredo/text.hpp"
 #include "studio/discs_page.h"
 #include "studio/lang.h"
 #include "studio/win_state.h"
@@ -87,8 +88,7 @@ void draw_report(Canvas& c, const PageLook& look, float w, float h) {
   c.round_fill(Rect{X, r.y + 116, W, 40}, 8, P.bg);
   c.text(widen(g.report_file), Rect{r.x + 42, r.y + 116, W - 120, 40}, 12.5f, P.text, Weight::Medium, Align::Leading,
          false);
-  char mb[32];
-  snprintf(mb, sizeof mb, "%.1f MB", g.report_mb);
+  const std::string mb = doredo::text::byte_size(uint64_t(g.report_mb * 1048576.0 + 0.5));
   const bool big = g.report_mb > kReportBigMb;
   c.text(tx("report.size", {{"size", widen(mb)}}), Rect{X + W - 110, r.y + 116, 96, 40}, 12, big ? red : P.mute,
          Weight::Normal, Align::Trailing, false);

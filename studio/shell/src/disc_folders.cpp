@@ -10,6 +10,7 @@
 #include <deque>
 #include <thread>
 
+#include "doredo/text.hpp"
 #include "pc_paths.h"
 #include "studio/disc_load.h"
 #include "studio/files_sys.h"
@@ -582,6 +583,8 @@ bool open_folder(const std::filesystem::path& dir, const std::filesystem::path& 
 }
 
 std::u16string gb_text(uint64_t bytes) {
+  // Under a gigabyte the number would read 0.0: the unit that fits says it.
+  if (bytes < (uint64_t(1) << 30)) return widen(doredo::text::byte_size(bytes));
   char n[32];
   snprintf(n, sizeof n, "%.1f", double(bytes) / double(uint64_t(1) << 30));
   return tx("discs.size", {{"gb", widen(n)}});

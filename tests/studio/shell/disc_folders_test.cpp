@@ -568,6 +568,7 @@ TEST_F(StudioDiscFolders, LeavingThePageForgetsItsState) {
 
 TEST(StudioDiscFolderHelpers, SizesFoldersAndTheFileManager) {
   EXPECT_EQ(gb_text(1610612736), tx("discs.size", {{"gb", u"1.5"}}));
+  EXPECT_EQ(gb_text(4u << 20), u"4.0 MB");  // a small image reads in the unit that fits, never 0.0 GB
   vask_test::TempFolder dir("studio_find_folder");
   fs::create_directories(dir.path() + "/b/icons");
   EXPECT_EQ(find_folder({"", dir.path() + "/a", dir.path() + "/b"}, "icons"), fs::path(dir.path() + "/b"));

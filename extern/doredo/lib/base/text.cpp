@@ -1,5 +1,7 @@
 #include "doredo/text.hpp"
 
+#include <cstdio>
+
 namespace doredo::text {
 
 namespace {
@@ -67,6 +69,16 @@ bool ends_with_nocase(std::string_view s, std::string_view tail) noexcept {
 std::string file_name(std::string_view path) {
   const size_t at = path.find_last_of("\\/");
   return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::string byte_size(uint64_t bytes) {
+  char out[48];
+  if (bytes >= (uint64_t(1) << 30)) snprintf(out, sizeof out, "%.1f GB", double(bytes) / double(uint64_t(1) << 30));
+  else if (bytes >= (uint64_t(1) << 20))
+    snprintf(out, sizeof out, "%.1f MB", double(bytes) / double(uint64_t(1) << 20));
+  else if (bytes >= 1024) snprintf(out, sizeof out, "%llu KB", static_cast<unsigned long long>((bytes + 1023) / 1024));
+  else snprintf(out, sizeof out, "%llu bytes", static_cast<unsigned long long>(bytes));
+  return out;
 }
 
 }  // namespace doredo::text

@@ -71,7 +71,11 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   const std::string name = files[0].filename().string();
   EXPECT_EQ(element("rfilename").inner_rml(), vask::ui::rml_escape(name));
   EXPECT_EQ(element("rsavedmsg").inner_rml(), vask::ui::rml_escape(text_of("report.saved_not_copied")));
-  EXPECT_EQ(element("rfilesize").inner_rml(), vask::ui::rml_escape(text_of("report.size", "size=0.0 MB")));
+  // A small file reads in the unit that fits it, never "0.0 MB".
+  const uint64_t bytes = std::filesystem::file_size(files[0]);
+  ASSERT_LT(bytes, 1024u);
+  EXPECT_EQ(element("rfilesize").inner_rml(),
+            vask::ui::rml_escape(text_of("report.size", "size=" + std::to_string(bytes) + " bytes")));
   EXPECT_EQ(element("rbig").inner_rml(), "");
   // Saved: Y shows the folder, A closes with "Done"; the next opening empties the note.
   EXPECT_EQ(hub::on_event(button(SDL_GAMEPAD_BUTTON_NORTH, true)), EventResult::Consume);

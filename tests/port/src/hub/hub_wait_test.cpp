@@ -72,7 +72,7 @@ TEST_F(HubWait, TheSupportedDiscIsOfferedCopiedWithProgressAndFound) {
   hub::consider(us.string());
   EXPECT_TRUE(body("offer"));
   EXPECT_EQ(element("dropsub").inner_rml(),
-            "&lt;&amp;&quot;&gt; hub.add.found.file file=usa.iso size=&lt;&amp;&quot;&gt; hub.add.size gb=0.0");
+            "&lt;&amp;&quot;&gt; hub.add.found.file file=usa.iso size=9.0 MB");  // never "0.0 GB"
   ASSERT_TRUE(ui.click("b-copy"));
   EXPECT_FALSE(body("offer"));
   EXPECT_TRUE(body("copying"));
@@ -228,7 +228,9 @@ TEST(HubDiscNames, FileNamesAndSizes) {
   EXPECT_EQ(hub::gigabytes(uint64_t(1) << 30), pc_text("hub.add.size") == std::string("hub.add.size")
                                                    ? "hub.add.size"
                                                    : tx("hub.add.size", {{"gb", "1.0"}}));
-  EXPECT_EQ(hub::gigabytes(0), tx("hub.add.size", {{"gb", "0.0"}}));
+  // Under a gigabyte, the unit that fits: never "0.0 GB".
+  EXPECT_EQ(hub::gigabytes(4u << 20), "4.0 MB");
+  EXPECT_EQ(hub::gigabytes(0), "0 bytes");
 }
 
 TEST_F(HubWait, TheDiscArtTestEntryOpensTheSettingsWindowOnceAfterItsWait) {

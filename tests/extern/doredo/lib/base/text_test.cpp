@@ -102,3 +102,28 @@ TEST(Text, PathOfRefusesTextThatIsNotUtf8AndKeepsTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A size reads in the unit that fits it, so that a 4 MB disc image or a 24 KB report never
+// reads "0.0".
+TEST(Text, ByteSizeTakesTheUnitThatFits) {
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 bytes"},
+      {1023, "1023 bytes"},
+      {1024, "1 KB"},
+      {24 * 1024 + 1, "25 KB"},
+      {(1u << 20) - 1, "1024 KB"},
+      {1u << 20, "1.0 MB"},
+      {4u << 20, "4.0 MB"},
+      {(uint64_t(1) << 30) - 1, "1024.0 MB"},
+      {uint64_t(1) << 30, "1.0 GB"},
+      {uint64_t(1459978240), "1.4 GB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(doredo::text::byte_size(c.bytes), c.text) << c.bytes;
+}
+
+}  // namespace

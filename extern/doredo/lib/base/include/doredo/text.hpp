@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,9 @@ bool ends_with_nocase(std::string_view s, std::string_view tail) noexcept;
 // The last component of a path: the text after its last "/" or "\\" (the whole text when
 // it has neither), so that a name written on either system reads alike.
 std::string file_name(std::string_view path);
+
+// A file's size in the unit that fits it: "1.4 GB", "4.0 MB" (binary units, one decimal),
+// "24 KB" (whole, rounded up, so that a small file never reads 0), or "512 bytes".
+std::string byte_size(uint64_t bytes);
 
 }  // namespace doredo::text
