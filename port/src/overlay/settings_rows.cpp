@@ -75,9 +75,10 @@ std::vector<RowDef> table() {
       row(2, SELECT, "settings.renderer", "settings.renderer.sub", {"Vulkan", "Direct3D 12", "Direct3D 11"}, 0,
           LIVE_BACKEND),
 #else
-      // Only these two back ends can start here.
-      row(2, SELECT, "settings.renderer", "settings.renderer.sub", {"Vulkan", "settings.renderer.null"}, 0,
-          LIVE_BACKEND),
+      // Only these two back ends can start here; Vulkan also on the processor, for a machine
+      // without a graphics card (the "software" adapter preference).
+      row(2, SELECT, "settings.renderer", "settings.renderer.sub",
+          {"Vulkan", "settings.renderer.null", "settings.renderer.software"}, 0, LIVE_BACKEND),
 #endif
       row(2, SELECT, "settings.resolution", "settings.resolution.sub",
           {"settings.resolution.0", "settings.resolution.1", "settings.resolution.2", "settings.resolution.3",
@@ -179,7 +180,8 @@ void read_row(RowDef& r) {
 #ifdef _WIN32
       r.value = strcmp(s, "d3d12") == 0 ? 1 : strcmp(s, "d3d11") == 0 ? 2 : 0;
 #else
-      r.value = strcmp(s, "null") == 0 ? 1 : 0;  // a Direct3D name reads as Vulkan
+      // A Direct3D name reads as Vulkan.
+      r.value = strcmp(s, "null") == 0 ? 1 : strcmp(pc_settings_string("gpu", ""), "software") == 0 ? 2 : 0;
 #endif
       if (s_backend_at_start < 0) s_backend_at_start = r.value;
       break;
@@ -381,7 +383,10 @@ void apply_live(RowDef& r) {
 #ifdef _WIN32
       static const char* const kNames[3] = {"vulkan", "d3d12", "d3d11"};
 #else
-      static const char* const kNames[2] = {"vulkan", "null"};
+      static const char* const kNames[3] = {"vulkan", "null", "vulkan"};
+      // The processor's adapter is the adapter preference; leaving it puts the default back.
+      if (r.value == 2) set_and_save("gpu", "software");
+      else if (strcmp(pc_settings_string("gpu", ""), "software") == 0) set_and_save("gpu", "high-performance");
 #endif
       const size_t n = sizeof kNames / sizeof kNames[0];
       set_and_save("gpu_backend", kNames[r.value >= 0 && static_cast<size_t>(r.value) < n ? r.value : 0]);

@@ -244,13 +244,20 @@ void say_no_graphics(int automated) {
       "settings.ini draws on the processor)\n",
       stderr);
   if (automated) return;
-  char text[1600];
+  // The player is sent to the file by its whole path, and it is there to open: a first run
+  // that ends here would otherwise not have written it yet.
+  char settings[1400];
+  pc_paths_get(PC_PLACE_SETTINGS, "settings.ini", settings, sizeof settings);
+  std::error_code ec;
+  if (!std::filesystem::exists(settings, ec)) pc_settings_save();
+  char text[3400];
   const char* log = pc_log_path();
   snprintf(text, sizeof text,
            "Velmaris found no graphics adapter it can draw with (it draws through Vulkan), so its window "
-           "stays empty.\n\nWith no graphics card, \"gpu = software\" in settings.ini draws on the processor "
-           "instead (slowly).\n\nThe log says why each adapter was refused:\n%s",
-           log != nullptr ? log : "(no log file)");
+           "stays empty.\n\nWith no graphics card, the line \"gpu = software\" in\n%s\ndraws on the processor "
+           "instead (slowly); it is the Renderer choice \"Vulkan on the processor\" in Settings \xE2\x80\xBA "
+           "Graphics.\n\nThe log says why each adapter was refused:\n%s",
+           settings, log != nullptr ? log : "(no log file)");
   pc_dialog_error("Velmaris: no graphics adapter", text);
 }
 

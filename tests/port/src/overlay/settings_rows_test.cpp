@@ -272,7 +272,7 @@ TEST_F(SettingsRows, TheSpeedBadgeRowStoresTheOpposite) {
 TEST_F(SettingsRows, TheRendererOffersWhatStartsHere) {
   start("gpu_backend = d3d11\n");
   EXPECT_EQ(row(so::LIVE_BACKEND).value, 0);
-  ASSERT_EQ(row(so::LIVE_BACKEND).options.size(), 2u);
+  ASSERT_EQ(row(so::LIVE_BACKEND).options.size(), 3u);
   pick(so::LIVE_BACKEND, 1);
   EXPECT_EQ(on_disc("gpu_backend"), "null");
   EXPECT_EQ(so::s_backend_at_start, 0);
@@ -280,6 +280,15 @@ TEST_F(SettingsRows, TheRendererOffersWhatStartsHere) {
   EXPECT_EQ(row(so::LIVE_BACKEND).value, 1);
   pick(so::LIVE_BACKEND, 0);
   EXPECT_EQ(on_disc("gpu_backend"), "vulkan");
+  // Vulkan on the processor, for a machine without a graphics card: the adapter preference
+  // "software", which leaving the choice puts back to the default.
+  pick(so::LIVE_BACKEND, 2);
+  EXPECT_EQ(on_disc("gpu_backend"), "vulkan");
+  EXPECT_EQ(on_disc("gpu"), "software");
+  fresh();
+  EXPECT_EQ(row(so::LIVE_BACKEND).value, 2);
+  pick(so::LIVE_BACKEND, 0);
+  EXPECT_EQ(on_disc("gpu"), "high-performance");
 }
 
 TEST_F(SettingsRows, TheResolutionTextDropsItsMiddleParts) {

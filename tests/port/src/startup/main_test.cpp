@@ -144,7 +144,7 @@ struct ProgramRun {
 // `video`: SDL's video driver; null for none named and no display (and no other driver
 // that could take its place).
 ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim_t address_limit = 0,
-                       const char* video = "offscreen") {
+                       const char* video = "offscreen", bool automated = true) {
   ProgramRun r;
   int pipefd[2];
   if (pipe(pipefd) != 0) return r;
@@ -156,7 +156,8 @@ ProgramRun run_program(const fs::path& root, std::vector<std::string> args, rlim
     close(pipefd[1]);
     setenv("VASK_ROOT", root.c_str(), 1);
     unsetenv("VASK_PAD_SCRIPT");
-    setenv("VASK_WINDOW", "minimized", 1);  // an automated run
+    if (automated) setenv("VASK_WINDOW", "minimized", 1);  // an automated run
+    else unsetenv("VASK_WINDOW");
     if (video != nullptr && strcmp(video, "offscreen") == 0) {
       setenv("SDL_VIDEODRIVER", "offscreen", 1);  // a window without a display
     } else {
@@ -277,6 +278,17 @@ TEST_F(ProgramExit, WithoutAGraphicsAdapterTheLogSaysWhyTheWindowStaysEmpty) {
       << r.log;
   // An automated run shows no box.
   EXPECT_EQ(r.log.find("[dialog]"), std::string::npos) << r.log;
+  // A player's run shows its box, and the settings file the box names by its whole path is
+  // there to open, also on the first run.
+  const fs::path player = root / "player";
+  fs::create_directories(player);
+  r = run_program(player, {"--disc", (root / "missing.iso").string()}, 0, "offscreen", false);
+  EXPECT_NE(r.output.find("[dialog] Velmaris: no graphics adapter: open until the player answers"), std::string::npos)
+      << r.output;
+  bool settings = false;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(player, ec)) settings |= e.path().filename() == "settings.ini";
+  EXPECT_TRUE(settings) << "no settings.ini under " << player;
 }
 
 TEST_F(ProgramExit, ConsoleMemoryThatCannotBeMappedEndsTheStartUp) {
