@@ -402,8 +402,25 @@ TEST_F(KplStartUp, PendingInvalidationsAreDoneOnceAtTheNextPass) {
 
 using KplStartUpDeathTest = KplStartUp;
 
-// (Frame buffers or a FIFO that do not fit stop in the port's arena allocator, which never
-// gives null, before the library's own messages could.)
+TEST_F(KplStartUpDeathTest, FrameBuffersOrAFifoThatDoNotFitTheArenaStopWithTheLibrarysLine) {
+  OSSetArenaHi(OSGetArenaLo());  // no room left
+  static const GXRenderModeObj mode = small_mode(630, 480);
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_AllocateXFB(1, &mode);
+      },
+      "No memory space remains for XFB");
+  EXPECT_DEATH(
+      {
+        dup2(2, 1);
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        KPL_AllocateFifo(0x1000);
+      },
+      "no space remains for gx fifo");
+}
+
 TEST_F(KplStartUpDeathTest, SixteenBitColourStops) {
   EXPECT_DEATH(
       {

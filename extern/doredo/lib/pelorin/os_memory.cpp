@@ -41,13 +41,18 @@ u32 console_address(const void* p) {
   return static_cast<u32>(reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(MEM1Start) + kConsoleMainBase);
 }
 
-// The game never carries one arena end past the other; a request that would cannot be
-// answered without handing out memory outside the arena or on top of the other end's
-// blocks, so the program stops here rather than corrupt memory later.
-[[noreturn]] void arena_overrun(const char* end, u32 size, u32 align) {
+// A request that would carry one arena end past the other cannot be answered without
+// handing out memory outside the arena or on top of the other end's blocks.
+void arena_refused(const char* end, u32 size, u32 align) {
   fprintf(stderr, "[arena] alloc %u bytes (align %u) from %s does not fit the arena 0x%08X-0x%08X\n", size, align, end,
           console_address(ArenaLow), console_address(ArenaHigh));
   fflush(stderr);
+}
+
+// No caller of the high end checks its answer, so the program stops there rather than
+// corrupt memory later.
+[[noreturn]] void arena_overrun(const char* end, u32 size, u32 align) {
+  arena_refused(end, size, align);
   abort();
 }
 
@@ -122,7 +127,12 @@ void* OSAllocFromArenaLo(u32 size, u32 align) {
   const uintptr_t hi = reinterpret_cast<uintptr_t>(ArenaHigh);
   const uintptr_t start = (lo + mask) & ~mask;
   const uintptr_t new_lo = (start + size + mask) & ~mask;
-  if (start < lo || new_lo < start || new_lo > hi) arena_overrun("lo", size, align);
+  // The scene graph takes its frame buffers and FIFO from the low end and stops with its
+  // own line on a null answer.
+  if (start < lo || new_lo < start || new_lo > hi) {
+    arena_refused("lo", size, align);
+    return nullptr;
+  }
   OSSetArenaLo(reinterpret_cast<void*>(new_lo));
   return reinterpret_cast<void*>(start);
 }

@@ -223,25 +223,34 @@ TEST_F(OsMemory, ArenaEndsMayMeetButNotPass) {
 
   struct Case {
     size_t lo, hi;
-    bool from_lo;
     u32 size, align;
     const char* line;
-  } const cases[] = {
-      {0x100, 0x200, true, 0x101, 1, "\\[arena\\] alloc 257 bytes \\(align 1\\) from lo does not fit the arena"},
-      {0x100, 0x200, false, 0x101, 1, "\\[arena\\] alloc 257 bytes \\(align 1\\) from hi does not fit the arena"},
-      // The block fits, but rounding the new end up to the alignment would pass the other.
-      {0x100, 0x11F, true, 0x10, 32, "alloc 16 bytes \\(align 32\\) from lo does not fit"},
-      {0x101, 0x200, false, 0xF0, 32, "alloc 240 bytes \\(align 32\\) from hi does not fit"},
   };
-  for (const Case& c : cases) {
+  // The low end answers null and keeps both ends; its caller reports the shortage.
+  const Case from_lo[] = {
+      {0x100, 0x200, 0x101, 1, "[arena] alloc 257 bytes (align 1) from lo does not fit the arena"},
+      // The block fits, but rounding the new end up to the alignment would pass the other.
+      {0x100, 0x11F, 0x10, 32, "[arena] alloc 16 bytes (align 32) from lo does not fit the arena"},
+  };
+  for (const Case& c : from_lo) {
     SCOPED_TRACE(c.line);
     OSSetArenaLo(at(c.lo));
     OSSetArenaHi(at(c.hi));
-    if (c.from_lo) {
-      EXPECT_DEATH(OSAllocFromArenaLo(c.size, c.align), c.line);
-    } else {
-      EXPECT_DEATH(OSAllocFromArenaHi(c.size, c.align), c.line);
-    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OSAllocFromArenaLo(c.size, c.align), nullptr);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr(c.line));
+    EXPECT_EQ(OSGetArenaLo(), at(c.lo));
+    EXPECT_EQ(OSGetArenaHi(), at(c.hi));
+  }
+  const Case from_hi[] = {
+      {0x100, 0x200, 0x101, 1, "\\[arena\\] alloc 257 bytes \\(align 1\\) from hi does not fit the arena"},
+      {0x101, 0x200, 0xF0, 32, "alloc 240 bytes \\(align 32\\) from hi does not fit"},
+  };
+  for (const Case& c : from_hi) {
+    SCOPED_TRACE(c.line);
+    OSSetArenaLo(at(c.lo));
+    OSSetArenaHi(at(c.hi));
+    EXPECT_DEATH(OSAllocFromArenaHi(c.size, c.align), c.line);
   }
 }
 

@@ -38,7 +38,8 @@ void* OSGetArenaHi(void);
 void OSSetArenaLo(void* newLo);
 void OSSetArenaHi(void* newHi);
 // Blocks carved off either end of the arena; align is a power of two. A request that
-// would carry one end past the other stops the program.
+// would carry one end past the other gets null from the low end (the arena unchanged)
+// and stops the program at the high end.
 void* OSAllocFromArenaLo(u32 size, u32 align);
 void* OSAllocFromArenaHi(u32 size, u32 align);
 
