@@ -82,7 +82,7 @@ void pc_audio_set_speed(uint32_t game_percent, int music_follows) {
   rebase(divisor);
 }
 
-void pc_audio_retrace(void) {
+void start_when_installed(void) {
   if (s_open.load() && !s_started.load() && sndIsInstalled()) {
     const bool manual = pc_vi_virtual_clock() != 0;
     sndPCSetManualRender(manual);
@@ -140,7 +140,7 @@ int pc_audio_init(void) {
     pc_audio_set_volumes(master, music, effects);
     printf("[pc_audio] volumes: master %d, music %d, sound effects %d (settings.ini)\n", master, music, effects);
   }
-  pc_vi_set_retrace_hook(pc_audio_retrace);
+  pc_vi_set_retrace_hook(start_when_installed);
   return 1;
 }
 

@@ -20,8 +20,9 @@ float sound_volume_scale(int is_effect);
 // Non-zero while the game thread renders blocks of the mix itself.
 extern int pc_audio_rendering;
 
-// The per-retrace work (installed as the retrace hook by pc_audio_init).
-void pc_audio_retrace(void);
+// The per-retrace work: starts the output once the sound system is installed, then renders
+// the mix under the replay clock (installed as the retrace hook by pc_audio_init).
+void start_when_installed(void);
 
 // Blocks of the mix due after `retraces` retraces at the given divisor (100: real speed),
 // counted from `base`.
