@@ -59,8 +59,8 @@ VASK_DATA_TEXT(kx_gamedata_sound_texts, 96, archiveOpen, soundOpenWaveArchive, 2
 KXsndWork* _sndWork;
 u32 _maxSndWork;
 s32 _revH_now_parm_id = -1;
-u32 _sndCurrentMusic;
-u32 _sndCurrentSecond;
+u32 lbl_8047B0AC;
+u32 lbl_8047B0A8;
 
 s32 (*pc_kxsnd_read)(KXDVDWork* work, void* buffer, s32 length, s32 offset) = KXdvdRead;
 
@@ -249,8 +249,8 @@ u32 soundInit(u32 a, u32 b, u32 c, u32 d, u32 e) {
 void fn_80165F84(void) {
   KXresAllocResourceAlign(kMusicBytes, 32, 0, kMusicBuffer, nullptr);
   KXresAllocResourceAlign(kSecondBytes, 32, 0, kSecondBuffer, nullptr);
-  _sndCurrentMusic = 0;
-  _sndCurrentSecond = 0;
+  lbl_8047B0AC = 0;
+  lbl_8047B0A8 = 0;
 }
 
 void fn_80165F40(void) {
@@ -412,13 +412,13 @@ u32 soundPlay(u32 id, u32 start, u32 volume, s32 kind) {
       soundAttachWork(id, 0, buffer);
     }
     if (kind == 1) {
-      _sndCurrentMusic = id;
+      lbl_8047B0AC = id;
     } else {
-      _sndCurrentSecond = id;
+      lbl_8047B0A8 = id;
     }
   } else if (kind == 0) {
     if (KXsndGetStatus(id) == 2) fade_and_kill(id);
-    _sndCurrentSecond = id;
+    lbl_8047B0A8 = id;
   }
   return soundStart(id, start, volume, 0);
 }
@@ -457,10 +457,10 @@ void soundFadeSlot(u32 time, u32 music, s32 wait) { fade_owner(music ? kMusicBuf
 u32 soundStop(u32 id, u32 fade) {
   KXsndEntry* e = entry_of(id);
   if (e == nullptr) return 0;
-  if (id == _sndCurrentMusic) {
-    _sndCurrentMusic = 0;
-  } else if (id == _sndCurrentSecond) {
-    _sndCurrentSecond = 0;
+  if (id == lbl_8047B0AC) {
+    lbl_8047B0AC = 0;
+  } else if (id == lbl_8047B0A8) {
+    lbl_8047B0A8 = 0;
     if (is_effect(e)) {
       soundStopRaw(id, fade);
     } else {
@@ -481,7 +481,7 @@ u32 soundStop(u32 id, u32 fade) {
 }
 
 void scriptSoundStop(u32 fade) {
-  if (_sndCurrentSecond != 0) soundStop(_sndCurrentSecond, fade);
+  if (lbl_8047B0A8 != 0) soundStop(lbl_8047B0A8, fade);
 }
 
 // ---- Volumes ---------------------------------------------------------------------------
@@ -860,8 +860,8 @@ void pc_kxsnd_reset(void) {
   s_revH = nullptr;
   s_maxStack = s_maxListeners = s_maxEmitters = 0;
   _revH_now_parm_id = -1;
-  _sndCurrentMusic = 0;
-  _sndCurrentSecond = 0;
+  lbl_8047B0AC = 0;
+  lbl_8047B0A8 = 0;
   s_stream = Stream{};
 }
 

@@ -81,8 +81,8 @@ void* tableResBiosGetResPtr(s32 index) {
   return kx_ptr<void>(kx_be32(entries + u32(index) * 4));
 }
 
-u32 soundGetCurrentSubSound(void) { return _sndCurrentSecond; }
-u32 std228_soundGetCurrentBackgroundMusic(void) { return _sndCurrentMusic; }
+u32 soundGetCurrentSubSound(void) { return lbl_8047B0A8; }
+u32 std228_soundGetCurrentBackgroundMusic(void) { return lbl_8047B0AC; }
 u32 KXeffectGetUpdateGapp(void) { return lbl_8047ADC0; }
 
 }  // extern "C"

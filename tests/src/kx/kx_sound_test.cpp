@@ -115,7 +115,7 @@ TEST_F(SoundLayer, NewMusicFadesAndKillsTheOldBeforeItsDataLoads) {
   EXPECT_LT(fade, kill);
   EXPECT_LT(kill, load);
   EXPECT_EQ(work(kSong), nullptr);
-  EXPECT_EQ(_sndCurrentMusic, kOtherSong);
+  EXPECT_EQ(lbl_8047B0AC, kOtherSong);
 }
 
 TEST_F(SoundLayer, SongOneIsNeverPaused) {

@@ -100,8 +100,9 @@ extern KXsndArchive kx_gamedata_snd_archives[KXSND_ARCHIVE_ROOM];
 extern KXsndWork* _sndWork;
 extern u32 _maxSndWork;
 extern s32 _revH_now_parm_id;
-extern u32 _sndCurrentMusic;
-extern u32 _sndCurrentSecond;
+// The current music id and the current second (sub) sound id; 0 is none.
+extern u32 lbl_8047B0AC;
+extern u32 lbl_8047B0A8;
 // The buffer the archive loader reads the next music stream into, and its size.
 extern void* _sndLoadTarget;
 extern u32 _sndLoadTargetSize;

@@ -599,12 +599,12 @@ TEST(PcGameUiTable, TheDuckLogFollowsTheFrameHookItFoundAndShowsSlotsAndFaders) 
   }
   KXsndEntry* saved_slots = snd_data;
   const u32 saved_count = snd_data_number;
-  const u32 saved_music = _sndCurrentMusic;
+  const u32 saved_music = lbl_8047B0AC;
   SYNTHMasterFader saved_faders[32];
   memcpy(saved_faders, synthMasterFader, sizeof saved_faders);
   snd_data = slots;
   snd_data_number = 5;
-  _sndCurrentMusic = 12;
+  lbl_8047B0AC = 12;
   for (auto& f : synthMasterFader) f = SYNTHMasterFader{};
   synthMasterFader[21].volume = 0.5f;
   for (int g = 23; g <= 30; ++g) {
@@ -639,7 +639,7 @@ TEST(PcGameUiTable, TheDuckLogFollowsTheFrameHookItFoundAndShowsSlotsAndFaders) 
 
   snd_data = saved_slots;
   snd_data_number = saved_count;
-  _sndCurrentMusic = saved_music;
+  lbl_8047B0AC = saved_music;
   memcpy(synthMasterFader, saved_faders, sizeof saved_faders);
   lbl_8047ACC8 = saved_context;
   g_room = 0;

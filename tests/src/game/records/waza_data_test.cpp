@@ -162,14 +162,14 @@ TEST_F(WazaData, SmallTablesStayInsideTheirRows) {
 }
 
 TEST_F(WazaData, CurrentMusicIsTheSoundLayers) {
-  const u32 music = _sndCurrentMusic;
-  const u32 second = _sndCurrentSecond;
-  _sndCurrentMusic = 41;
-  _sndCurrentSecond = 42;
+  const u32 music = lbl_8047B0AC;
+  const u32 second = lbl_8047B0A8;
+  lbl_8047B0AC = 41;
+  lbl_8047B0A8 = 42;
   EXPECT_EQ(std228_soundGetCurrentBackgroundMusic(), 41u);
   EXPECT_EQ(soundGetCurrentSubSound(), 42u);
-  _sndCurrentMusic = music;
-  _sndCurrentSecond = second;
+  lbl_8047B0AC = music;
+  lbl_8047B0A8 = second;
 }
 
 TEST_F(WazaData, ResourceTableLogsAnIndexOutOfRange) {
