@@ -315,8 +315,8 @@ void wsCmd49(void) {
     const u32 before = lbl_8047B610;
     const bool fired = n < kEnd && step(s, n);
     if (ws::ended()) return;
-    // The second target restarts the move's script: the position was set there.
-    if (n == 16 && fired) return;
+    // A restart for the second target fired: the position was set to the move's script,
+    // so the tests below only end the steps or return, never advance past the opcode.
     if (mode == 1 && !fired) {
       set_counter(kEnd);
       lbl_8047B610 = before + 3;

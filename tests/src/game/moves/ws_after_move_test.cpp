@@ -199,6 +199,18 @@ TEST_F(AfterMoveDouble, TheSecondTargetRunsTheScriptOnceMore) {
   EXPECT_EQ(counter(), 17);
 }
 
+// The restart is a step that fired like any other: in mode 2 the last-step test still
+// follows it, so a last step of 0 (the counter the restart sets) ends the steps.
+TEST_F(AfterMoveDouble, InModeTwoTheRestartMeetsTheLastStepTest) {
+  reset(Creature{}, Creature{});
+  wsSetServerStatusFlag(0x2000000u);
+  run(2, 0, 16);
+  EXPECT_EQ(var(2), 1) << "the fixed script between the targets";
+  EXPECT_EQ(var(3), 1) << "the move's script again";
+  EXPECT_EQ(var(0), 0) << "a step that fired does not advance";
+  EXPECT_EQ(counter(), 17);
+}
+
 // A move whose sequence id lies past the script table has no script to run again: the
 // run says so and ends instead of reading past the table.
 TEST_F(AfterMoveDouble, ASequenceIdPastTheTableEndsTheRun) {
