@@ -46,6 +46,8 @@ std::vector<FunctionCalls> menu_function_calls() {
       {"vexlornAddDpFormVexlornDpFilterId", {"itemDataBiosGetPtr", "itemGetStatus", "itemGetStatus"}},
       // The wheel's orbit step places the icon by the sine and cosine of its angle.
       {"pdaUpdateOrbitSprite", {"sinf", "cosf"}},
+      // The status sprite lookup reads the fainted field, then the condition's sprite id.
+      {"menuVexlornGetStatusSprite", {"vexlornGetStatus", "vexlornGetJoutaiMenuSpriteId"}},
   };
 }
 

@@ -247,3 +247,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4569-4589", menuFightDrawSecretWa
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4596-4607", menuFightDrawSecretWazaDoc);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4629-4652", menuFightDrawSecretVexlorn);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4661-4686", menuFightDrawSecretVexlornStatus);
+// The party overview's status sprites come from the one call it makes to a function that
+// reads the creature's fainted field and its condition's sprite id and forms one address of
+// the game data: the pair of status sprite tables it indexes.
+VASK_DATA_CALLED(menuVexlornGetStatusSprite, menuFightDrawSecretVexlorn, 0);
+VASK_DATA_SHAPE(menuVexlornGetStatusSprite, "frame calls=2 forms=1");

@@ -454,9 +454,11 @@ void* fn_80019D5C(void* current, s32 direction, u32) {
 // order.
 VASK_DATA_SWAPPED(menuVexlornLayouts, 0, 96, 2);
 VASK_DATA_AT_CODE(menuVexlornLayouts, menuVexlornCtrl, "data", 0);
-VASK_DATA_NOT_PLACED(
-    menuVexlornStatusSprites,
-    "the status sprite tables: step 2 failed: their one reader menuVexlornGetStatusSprite has no console address; step 3 failed: its callers with one: the status screen's common items and the battle overview: call it among their other drawings at no place the Parts fix and it has no shape of its own that tells it from the other lookups they call; step 4 failed: rows of 16-bit sprite ids have no range the Parts give");
+// The status sprite lookup is learned from the party overview's drawing
+// (menu_fight_secret_draw.cpp). The two tables of eight 16-bit sprite ids lie side by side,
+// as the lookup reads them: A for the party, then B.
+VASK_DATA_SWAPPED(menuVexlornStatusSprites, 0, 32, 2);
+VASK_DATA_AT_CODE(menuVexlornStatusSprites, menuVexlornGetStatusSprite, "data", 0);
 
 // Filled by the program through its address; the fill never touches it.
 VASK_DATA_BUILT(partyMenuVexlornStatus, "menuVexlornRefresh fills it from the party with vexlornToMenuVexlornStatus");

@@ -171,6 +171,29 @@ TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
   EXPECT_EQ(windowGetValue(66), 2);
 }
 
+// The status sprite is the entry of the creature's kind (0 well, 1 fainted) in table A for
+// the party and in table B for the other menus, and the party's status records take table A.
+TEST_F(PartyMenu, TheStatusSpriteIsTheKindsEntryOfTableAOrB) {
+  party(2);
+  for (int k = 0; k < 8; ++k) {
+    menuVexlornStatusSprites[0][k] = uint16_t(100 + k);
+    menuVexlornStatusSprites[1][k] = uint16_t(200 + k);
+  }
+  void* hero = savedataBiosGetHeroPtr(nullptr);
+  Vexlorn* well = heroBiosGetVexlornPtr(hero, 0);
+  Vexlorn* fainted = heroBiosGetVexlornPtr(hero, 1);
+  well->hp = 12;
+  fainted->hp = 0;
+  EXPECT_EQ(menuVexlornGetStatusSprite(well, 0), 100);
+  EXPECT_EQ(menuVexlornGetStatusSprite(well, 1), 200);
+  EXPECT_EQ(menuVexlornGetStatusSprite(fainted, 0), 101);
+  EXPECT_EQ(menuVexlornGetStatusSprite(fainted, 7), 201) << "any flag but 0 takes table B";
+  menuVexlornRefresh();
+  EXPECT_EQ(partyMenuVexlornStatus[0].conditionIcon, 100);
+  EXPECT_EQ(partyMenuVexlornStatus[1].conditionIcon, 101);
+  memset(menuVexlornStatusSprites, 0, sizeof menuVexlornStatusSprites);
+}
+
 }  // namespace
 
 namespace {

@@ -40,6 +40,7 @@
 namespace closure_menu_tables {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 
 std::string read_text(const char* path) {
@@ -99,6 +100,7 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
       {"menuActionLayout", 2, " in fn_80014D1C"},
       {"shopListLayout", 2, " in fn_8002BCE8"},
       {"menuVexlornLayouts", 2, " in menuVexlornCtrl (at 0x"},
+      {"menuVexlornStatusSprites", 3, " in menuVexlornGetStatusSprite (at 0x"},
       {"statusRibbonTable", 2, " in menuVexlornStatusDrawRibbon (at 0x"},
       {"statusExtraRibbonMessages", 2, " in menuVexlornStatusDrawRibbon (at 0x"},
       {"itemBattleMessageList", 2, " in itemBattleUseApplyXItem (at 0x"},
@@ -121,6 +123,9 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
     ASSERT_NE(at, std::string::npos) << report;
     EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
   }
+  // The status sprite lookup is the party overview's one call to a function of its shape.
+  EXPECT_THAT(report, ContainsRegex("\n  menuVexlornGetStatusSprite at 0x[0-9A-F]+: menuFightDrawSecretVexlorn's "
+                                    "call at 0x[0-9A-F]+, the one to a function of its shape"));
 }
 
 // The dark-point change is the cologne's one call of its shape; the nature, filter and
@@ -209,6 +214,8 @@ TEST(GameDataClosureMenuTables, TheTablesHoldTheDiscsBytesAsTheGameReadsThem) {
     EXPECT_EQ(u16(menuVexlornLayouts[k / 6][k % 6].menu), be16(e)) << k;
     EXPECT_EQ(u16(menuVexlornLayouts[k / 6][k % 6].y), be16(e + 6)) << k;
   }
+  for (s32 k = 0; k < 16; ++k)
+    EXPECT_EQ(menuVexlornStatusSprites[k / 8][k % 8], be16(on_disc("menuVexlornStatusSprites") + 2 * k)) << k;
   for (s32 k = 0; k < 14; ++k)
     EXPECT_EQ(u32(itemBattleMessageList[k / 2][k % 2]), be32(on_disc("itemBattleMessageList") + 4 * k)) << k;
   for (s32 k = 0; k < 32; ++k) {
