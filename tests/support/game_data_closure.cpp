@@ -707,16 +707,22 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
                        !body.texts.empty();
     if (frame) code.prologue();
     for (const uint32_t decoy : body.decoys) code.load_address(3, decoy);
-    // Each text into the argument register of a log call, in the order the lines count them.
-    for (const auto& [n, text] : body.texts) {
-      code.load_address(3, text);
-      code.bl(filler);
-    }
     const std::set<const gamedata::Object*> counts = count_objects(body);
     // The data addresses the body has formed and the data words it has loaded or stored so
-    // far: where a declaration takes a later one than the body's own objects give, words of
-    // the small data stand for the console code's other accesses before it.
-    uint32_t formed = uint32_t(body.texts.size()), accessed = 0, pointed = 0;
+    // far: where a declaration takes a later one than the body's own objects give, its text
+    // of that place, or else words of the small data, stand for the console code's other
+    // accesses before it. A text goes into the argument register of a log call.
+    uint32_t formed = 0, accessed = 0, pointed = 0;
+    auto form_next = [&]() {
+      const auto text = body.texts.find(formed + 1);
+      if (text != body.texts.end()) {
+        code.load_address(3, text->second);
+        code.bl(filler);
+      } else {
+        code.load_address(11, uint32_t(int32_t(c.r13) + word_for(0)));
+      }
+      ++formed;
+    };
     auto stand_for_others = [&](const gamedata::Locator& l) {
       if (l.pointer) {
         // Words that point into the data before the table's own (and its count's, when
@@ -726,11 +732,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         return;
       }
       if (l.indexed || l.byte || l.count_nth != 0) return;
-      for (uint32_t& n = l.load ? accessed : formed; n + 1 < l.nth; ++n) {
-        const int16_t off = word_for(0);
-        if (l.load) code.lwz(0, off, 13);
-        else code.load_address(11, uint32_t(int32_t(c.r13) + off));
+      if (!l.load) {
+        while (formed + 1 < l.nth) form_next();
+        return;
       }
+      for (; accessed + 1 < l.nth; ++accessed) code.lwz(0, word_for(0), 13);
     };
     for (const gamedata::Object* o : body.readers) {
       const gamedata::Locator& l = o->locator;
@@ -788,6 +794,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       if (l.pointer) ++pointed;
       if (l.count_nth != 0) ++accessed;
     }
+    // The texts the body forms after its tables, each at the place its line counts.
+    while (!body.texts.empty() && formed < body.texts.rbegin()->first) form_next();
     if (const gamedata::Object* o = body.hands) {
       const gamedata::Locator& l = o->locator;
       code.lwz(l.address_register, word_for(located_at[o->name]), 13);

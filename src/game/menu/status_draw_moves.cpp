@@ -17,7 +17,7 @@ extern "C" {
 
 StatusRibbonEntry statusRibbonTable[128];
 u32 statusExtraRibbonMessages[256];
-u32 statusRibbonCursorFormat = 0;
+StatusRibbonTexts statusRibbonTexts;
 
 }  // extern "C"
 
@@ -130,7 +130,7 @@ void draw_detail(WindowWork* w, const WinSprite* s, u16 move) {
 // The ribbon cursor's format from the game data, taken only when it prints at most one
 // integer: anything else would read arguments that are not there.
 const char* cursor_format() {
-  const char* f = kx_ptr<const char>(statusRibbonCursorFormat);
+  const char* f = statusRibbonTexts.cursorFormat;
   if (f == nullptr) return nullptr;
   constexpr s32 kMax = 256;  // the formatted print's own buffer
   const auto at = [f](s32 i) { return i < kMax ? f[i] : '\0'; };
@@ -242,17 +242,17 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "368-390 395-410 440-461 467-480 1
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusDrawRibbon);
 
 // The ribbon page's drawing forms three addresses of the game data, in the order of its
-// code, which the Part's listing of its items follows (503, 4753, 502: not the ids' order):
-// the ribbon table (the cells' sprites and sizes), then for item 502 the cursor's format and
-// the extra ribbons' messages. Each table's rows run up to the next object the build places:
-// no count of them is given. Entries of sprite id, item id, description and extra index,
-// messages by number, in the machine's order.
+// code, which is the order the game's description gives its items in (503, 4753, 502: not
+// the ids' order): the ribbon table (the cells' sprites and sizes), then for item 502 the
+// cursor's format, a text placed on its own, and the extra ribbons' messages. Each table's
+// rows run up to the next object the build places: no count of them is given. Entries of
+// sprite id, item id, description and extra index, messages by number, in the machine's
+// order.
 VASK_DATA_RECORDS_COUNTED(statusRibbonTable, 0, 12, 12, 0, 128, "0:2 2:2 4:4 8:4");
 VASK_DATA_AT_CODE(statusRibbonTable, menuVexlornStatusDrawRibbon, "data", 1);
 VASK_DATA_EXTENT_NEXT(statusRibbonTable);
 VASK_DATA_SWAPPED(statusExtraRibbonMessages, 0, 1024, 4);
 VASK_DATA_AT_CODE(statusExtraRibbonMessages, menuVexlornStatusDrawRibbon, "data", 3);
 VASK_DATA_EXTENT_NEXT(statusExtraRibbonMessages);
-VASK_DATA_NOT_PLACED(
-    statusRibbonCursorFormat,
-    "the ribbon cursor's print format: step 2 failed: it is the second address of the game data the bound ribbon page drawing forms but the program reads it through a console address word which only a region copied into console memory gives and no Part gives the text's extent for such a region");
+VASK_DATA_TEXTS(statusRibbonTexts);
+VASK_DATA_TEXT(statusRibbonTexts, 0, cursorFormat, menuVexlornStatusDrawRibbon, 2);

@@ -64,13 +64,16 @@ typedef struct StatusRibbonEntry {
 
 // Game data the drawing reads, zero until the data fill writes it: the ball sprites by
 // ball id, the three tab colours (red, green, blue as floats 0-255), the ribbons by number,
-// the extra ribbons' messages by their number, and the console address of the ribbon
-// cursor's format (one integer).
+// the extra ribbons' messages by their number, and the ribbon page's texts.
 extern u16 statusBallSprites[13];
 extern f32 statusTabColors[3][3];
 extern StatusRibbonEntry statusRibbonTable[128];
 extern u32 statusExtraRibbonMessages[256];
-extern u32 statusRibbonCursorFormat;
+// The ribbon page's texts as the disc holds them, each null until the disc gives it.
+typedef struct StatusRibbonTexts {
+  const char* cursorFormat;  // one integer: the ribbon cursor, or the ribbon's number
+} StatusRibbonTexts;
+extern StatusRibbonTexts statusRibbonTexts;
 
 // The entry points: the result (a move slot, or -1).
 s32 fn_80097B04(void* creature, u16 extraMove);

@@ -98,7 +98,7 @@ class StatusDraw : public Screen {
     memset(statusTabColors, 0, sizeof statusTabColors);
     memset(statusRibbonTable, 0, sizeof statusRibbonTable);
     memset(statusExtraRibbonMessages, 0, sizeof statusExtraRibbonMessages);
-    statusRibbonCursorFormat = 0;
+    statusRibbonTexts = StatusRibbonTexts{};
     vexlorn_tokusei_data_number = 0;
     lbl_80478F74 = lbl_80478F78 = lbl_80478F7C = 0;
     fn_800FF81C(nullptr, 0);
@@ -716,7 +716,7 @@ TEST_F(StatusDraw, TheRibbonPageDrawsTheGridWithTheCursorsRibbonLargeAndDescribe
   Bytes format;
   for (char c : std::string("cell %02d")) format.u8(uint8_t(c));
   format.u8(0);
-  statusRibbonCursorFormat = kxtest::addr32(format.place());
+  statusRibbonTexts.cursorFormat = reinterpret_cast<const char*>(format.place());
 
   WinSprite count = item(503);
   menuVexlornStatusDrawRibbon(&window, &count);
@@ -791,7 +791,7 @@ TEST_F(StatusDraw, TheRibbonPageDrawsTheGridWithTheCursorsRibbonLargeAndDescribe
     Bytes b;
     for (const char* p = bad; *p != 0; ++p) b.u8(uint8_t(*p));
     b.u8(0);
-    statusRibbonCursorFormat = kxtest::addr32(b.place());
+    statusRibbonTexts.cursorFormat = reinterpret_cast<const char*>(b.place());
     formatted().clear();
     menuVexlornStatusDrawRibbon(&window, &line);
     EXPECT_TRUE(formatted().empty()) << bad;

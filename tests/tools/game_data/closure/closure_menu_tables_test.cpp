@@ -123,6 +123,12 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
     ASSERT_NE(at, std::string::npos) << report;
     EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
   }
+  // The ribbon cursor's format is the text the ribbon drawing forms between its two tables.
+  char text[96];
+  snprintf(text, sizeof text, " at 0x%08X, ", closure().texts.at("statusRibbonTexts+0"));
+  EXPECT_THAT(report, ContainsRegex(std::string("\n  text_[0-9A-F]+") + text +
+                                    "[0-9]+ bytes: statusRibbonTexts\\+0x0, lis/addi at 0x[0-9A-F]+ in "
+                                    "menuVexlornStatusDrawRibbon\n"));
   // The status sprite lookup is the party overview's one call to a function of its shape.
   EXPECT_THAT(report, ContainsRegex("\n  menuVexlornGetStatusSprite at 0x[0-9A-F]+: menuFightDrawSecretVexlorn's "
                                     "call at 0x[0-9A-F]+, the one to a function of its shape"));
@@ -198,6 +204,10 @@ TEST(GameDataClosureMenuTables, TheTablesHoldTheDiscsBytesAsTheGameReadsThem) {
     EXPECT_EQ(u32(statusRibbonTable[k].extra), be32(e + 8)) << k;
   }
   EXPECT_EQ(statusExtraRibbonMessages[1], be32(on_disc("statusExtraRibbonMessages") + 4));
+  ASSERT_NE(statusRibbonTexts.cursorFormat, nullptr);
+  EXPECT_STREQ(statusRibbonTexts.cursorFormat,
+               reinterpret_cast<const char*>(closure().data.data() +
+                                             (closure().texts.at("statusRibbonTexts+0") - closure().data_lo)));
   for (s32 k = 0; k < 6; ++k) {
     const uint8_t* e = on_disc("menuScentLayout") + 12 * k;
     EXPECT_EQ(u32(menuScentLayout[k].id), be32(e)) << k;
