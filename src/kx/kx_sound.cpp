@@ -877,4 +877,4 @@ void pc_kxsnd_set_stream(KXDVDWork* file, u32 base, void* chunk) {
 // Read by the code, placed by no declaration: it stays zero, and the build's report names it.
 VASK_DATA_NOT_PLACED(
     _sndReverbPresets,
-    "rows of six floats indexed by a song's one-byte preset: step 2 failed: the preset step that reads them has no console address; step 3 failed: a song's start and resume reach it from the bound fanfare native and the playing natives through steps whose calls come in no order the game's description gives and a compiler may fold the step into either; step 4 failed: their count is not given");
+    "rows of six floats indexed by a song's one-byte preset: step 2 failed: the preset step that reads them has no console address; step 3 failed: a song's start and resume reach it from the bound fanfare native and the playing natives through steps whose calls come in no order what is known of the console's game gives and a compiler may fold the step into either; step 4 failed: their count is not given");

@@ -467,7 +467,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
           v = ch->second.first;
         } else if (fact != fact_at.end()) {
-          // The handler the game's description puts there: at the console address it gives,
+          // The handler the console's game is known to have there: at the console address it gives,
           // at one of the disc's own for one it names without, or one no function of the
           // program has for one it does not name.
           v = fact->second == "?" ? unknown_of(o, off) : console_of(fact->second);

@@ -1,4 +1,4 @@
-// What the console's own disc holds where the game's description says it: facts of our own,
+// What the console's own disc holds where the console's game is known to hold it: facts of our own,
 // written down from that description and never from the program's declarations, so that a
 // closure disc laid out with them checks the declarations instead of repeating them.
 // Invented bytes only, in the shapes the description gives.

@@ -1,5 +1,5 @@
 // The creatures' and items' records', the menus', the PDA's and the messages' tables as a
-// player's disc holds them, in the shapes the game's description gives, with invented values
+// player's disc holds them, in the shapes known of the console's game, with invented values
 // inside its ranges; and the calls their readers make. Each decoy differs from its table by
 // a value the description rules out.
 #include "support/player_disc_facts.h"

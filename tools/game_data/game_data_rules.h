@@ -156,10 +156,10 @@ struct Naming {
 // the nth call `known` makes after its one call of `anchor` (VASK_DATA_CALLED_AFTER);
 // Before: the target of the nth call `known` makes before that call, counted back from it
 // (VASK_DATA_CALLED_BEFORE). With `nth` 0 a Call, After or Before line takes the one call
-// (of those it counts) whose target has the function's shape: a call the Part puts in the
-// function without fixing its place among the others. Shaped: the nth distinct function of
+// (of those it counts) whose target has the function's shape: a call the game makes in the
+// function without a fixed place among the others. Shaped: the nth distinct function of
 // the function's shape that `known` calls, in code order (VASK_DATA_CALLED_SHAPED): calls
-// whose order the Part gives among others of their kind.
+// whose order among others of their kind is known.
 // The shape a learned function's code must have (VASK_DATA_SHAPE), so that a compiler's
 // reordering of calls or an inlined helper cannot shift a call count onto another function
 // unseen: it opens a frame (or opens none), makes exactly `calls` calls (-1: any), calls

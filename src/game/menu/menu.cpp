@@ -484,4 +484,4 @@ VASK_DATA_CALLED(menuSeBiosGetPtr, menuPlaySe, 2);
 // names them.
 VASK_DATA_NOT_PLACED(
     menu_builtin_textures,
-    "the three textures the menus' start-up registers: step 3 failed: menuInit could be learned from the system start-up's calls but it forms the textures among the window system's own addresses in an order the game's description does not give; step 4 failed: each texture's extent and layout are given only by its own header");
+    "the three textures the menus' start-up registers: step 3 failed: menuInit could be learned from the system start-up's calls but it forms the textures among the window system's own addresses in an order what is known of the console's game does not give; step 4 failed: each texture's extent and layout are given only by its own header");

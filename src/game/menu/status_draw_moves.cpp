@@ -242,7 +242,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "368-390 395-410 440-461 467-480 1
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "502-503 4753", menuVexlornStatusDrawRibbon);
 
 // The ribbon page's drawing forms three addresses of the game data, in the order of its
-// code, which is the order the game's description gives its items in (503, 4753, 502: not
+// code, which is the order its items are known to be drawn in (503, 4753, 502: not
 // the ids' order): the ribbon table (the cells' sprites and sizes), then for item 502 the
 // cursor's format, a text placed on its own, and the extra ribbons' messages. Each table's
 // rows run up to the next object the build places: no count of them is given. Entries of

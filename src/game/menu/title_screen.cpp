@@ -393,4 +393,4 @@ VASK_DATA_AT_CODE(titleArtworkX, fn_8001F304, "address", 1);
 // of its run whose other states form their own addresses in an order nothing gives.
 VASK_DATA_NOT_PLACED(
     titleModelPlace,
-    "the two values of the title layout the continue step sets the hero model up with: step 2 failed: read only in a state of the top menu's run which has no console address; step 3 failed: the game's description does not give that state's place among the run's calls or a shape of its own");
+    "the two values of the title layout the continue step sets the hero model up with: step 2 failed: read only in a state of the top menu's run which has no console address; step 3 failed: what is known of the console's game does not give that state's place among the run's calls or a shape of its own");

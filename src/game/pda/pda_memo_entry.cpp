@@ -269,7 +269,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntry
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaMemoEntryItems,
-    "the items whose places the memo entry's pieces take: step 2 failed: the game's description gives each piece's place as its item's in the item table relative to the sprite but not which items they are nor that any table holds them: the bound drawing pdaMemoEntryDraw may name them in its code; and the one address of the game data that drawing forms is the type icons'; step 4 failed: item ids have no range of their own to match");
+    "the items whose places the memo entry's pieces take: step 2 failed: what is known of the console's game gives each piece's place as its item's in the item table relative to the sprite but not which items they are nor that any table holds them: the bound drawing pdaMemoEntryDraw may name them in its code; and the one address of the game data that drawing forms is the type icons'; step 4 failed: item ids have no range of their own to match");
 // The type icons lie at the one address of the game data the entry drawing forms (the scene
 // work and the height's text are its own): a sprite id for each of the 18 types, 16 bits as
 // the drawing reads them, turned into the machine's order.

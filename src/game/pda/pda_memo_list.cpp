@@ -567,7 +567,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaLetterGroupData,
-    "the memo search's letter groups: step 2 failed: 64-byte records read only by the memo list's first-letter filter while the list is built and neither the filter nor the list build has a console address; step 3 failed: no call the game's description counts leads to them; step 4 failed: their count is not given");
+    "the memo search's letter groups: step 2 failed: 64-byte records read only by the memo list's first-letter filter while the list is built and neither the filter nor the list build has a console address; step 3 failed: no call what is known of the console's game counts leads to them; step 4 failed: their count is not given");
 VASK_DATA_NOT_PLACED(
     pdaLetterGroupData_number,
     "the count of the memo search's letter groups: step 2 and step 3 failed as for the groups: read beside them by the first-letter filter which has no console address");

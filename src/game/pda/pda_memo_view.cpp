@@ -446,4 +446,4 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "53 58 62 206", fn_8003D1FC);
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaModelInterest,
-    "the point the creature model's free view looks at: step 2 failed: read only by pdaModelOrbitCamera which has no console address; step 3 failed: the viewer control calls it on the details' second page among the front and size views whose code has the same shape and the game's description counts no call of it");
+    "the point the creature model's free view looks at: step 2 failed: read only by pdaModelOrbitCamera which has no console address; step 3 failed: the viewer control calls it on the details' second page among the front and size views whose code has the same shape and what is known of the console's game counts no call of it");

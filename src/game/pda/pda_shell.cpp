@@ -462,13 +462,13 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1761 1763-1769 178
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaRankThresholdData,
-    "the trainer rank's thresholds: step 2 failed: the bound top screen drawing pdaTrainerDataDraw reads them for item 1761 among the places and tables its other items read and the game's description does not say which of its formed addresses or loads are theirs; step 4 failed: their count is not given");
+    "the trainer rank's thresholds: step 2 failed: the bound top screen drawing pdaTrainerDataDraw reads them for item 1761 among the places and tables its other items read and what is known of the console's game does not say which of its formed addresses or loads are theirs; step 4 failed: their count is not given");
 VASK_DATA_NOT_PLACED(
     pdaRankThresholdData_number,
-    "the count of the trainer rank's thresholds: step 2 failed: read beside them by the bound top screen drawing pdaTrainerDataDraw and the game's description does not say which of its loads is the count");
+    "the count of the trainer rank's thresholds: step 2 failed: read beside them by the bound top screen drawing pdaTrainerDataDraw and what is known of the console's game does not say which of its loads is the count");
 
 // Read by the code through its address, placed by no declaration yet: it stays zero,
 // and the build's report names it.
 VASK_DATA_NOT_PLACED(
     pdaTitleExtra,
-    "the top window's second title word: step 2 failed: the PDA's start hands its address to the top window beside the title's but the game's description does not say whether the console's data gives it a value or which address it is");
+    "the top window's second title word: step 2 failed: the PDA's start hands its address to the top window beside the title's but what is known of the console's game does not say whether the console's data gives it a value or which address it is");

@@ -485,4 +485,4 @@ VASK_DATA_SWAPPED(reliveSequenceEffect, 0, 4, 2);
 VASK_DATA_AT_CODE(reliveSequenceEffect, std244_spawnEffectAtPosition, "data", 0);
 VASK_DATA_NOT_PLACED(
     reliveSequenceBetween,
-    "the between-steps list: step 2 failed: its readers the one creature's restoring and the forget callback have no console address; step 3 failed: the ceremony calls the restoring after loading and playing its list but the game's description gives no call of it by count nor a shape that tells it from the calls around it; step 4 failed: one pair of 16-bit ids has no layout of its own to match");
+    "the between-steps list: step 2 failed: its readers the one creature's restoring and the forget callback have no console address; step 3 failed: the ceremony calls the restoring after loading and playing its list but what is known of the console's game gives no call of it by count nor a shape that tells it from the calls around it; step 4 failed: one pair of 16-bit ids has no layout of its own to match");

@@ -344,7 +344,7 @@ VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);
 // names them.
 VASK_DATA_NOT_PLACED(
     vexlorn_nakigoe_data,
-    "the cry table of 388 wave-entry addresses: step 1 failed: it is a row of the data fill but the game's description does not give its console address; step 2 failed: its one reader the cry lookup has no console address; step 3 failed: the lookup is called only by the memo's cry push and the push only from the cry page's loop and neither has a console address nor a call the game's description counts; step 4 failed: 388 words each the address of a sample count and its samples have no range or named table a layout match could hold them to");
+    "the cry table of 388 wave-entry addresses: step 1 failed: it is a row of the data fill but what is known of the console's game does not give its console address; step 2 failed: its one reader the cry lookup has no console address; step 3 failed: the lookup is called only by the memo's cry push and the push only from the cry page's loop and neither has a console address nor a call what is known of the console's game counts; step 4 failed: 388 words each the address of a sample count and its samples have no range or named table a layout match could hold them to");
 VASK_DATA_NOT_PLACED(
     vexlorn_nakigoe_data_number,
     "the cry table's count: step 2 and step 3 failed as for the table: it is read only beside the table by the cry lookup which has no console address and which no call of a known function gives");

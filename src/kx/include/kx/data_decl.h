@@ -47,7 +47,7 @@
 //                           `caller` is known (from its fn_ name, a bound slot or another
 //                           CALLED, FORMED or CALLER line): how a reader's own address is
 //                           learned; with nth 0 the one call whose target has the shape its
-//                           SHAPE line gives (a call the Part puts in `caller` at no fixed
+//                           SHAPE line gives (a call the game makes in `caller` at no fixed
 //                           place among its others)
 //   VASK_DATA_FORMED(function, former, nth)    `function` lies at the nth distinct function
 //                           address (lis/addi of an address in a code section, in code order
@@ -60,7 +60,7 @@
 //                           nth 0 as for CALLED, among the calls after the anchor
 //   VASK_DATA_CALLED_SHAPED(function, caller, nth)   `function` is the nth distinct function
 //                           of its SHAPE line's shape that `caller` calls, in code order: the
-//                           order the Part gives calls of one kind among the others
+//                           order the game makes calls of one kind among the others
 //   VASK_DATA_CALLED_BEFORE(function, caller, anchor, nth)  as CALLED_AFTER, counted back from
 //                           the anchor's call (1: the call just before it): the call whose
 //                           result the anchor takes

@@ -1,7 +1,7 @@
 // The creatures' and items' records', the menus', the PDA's and the messages' tables that
 // the ladder places from the closure's disc, which lays each one away from the order of the
 // declarations and beside a decoy of its own shape (a copy another function forms, or rows
-// with a value the game's description rules out): each lies where its reader, or its one
+// with a value the console's game is known to rule out): each lies where its reader, or its one
 // layout, says, by the step its declaration takes, and holds the disc's bytes as the game
 // reads them; the natures' lookups are learned from the calls the description puts them in,
 // and the globals the common module publishes them into are found where they load them.

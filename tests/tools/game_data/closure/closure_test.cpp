@@ -543,7 +543,7 @@ TEST(GameDataClosure, TheGamesDataIsFilledAndItsHandlersBound) {
   // The item callbacks their rows name; the sprite table from where its reader forms it,
   // whose address the first call of one of those callbacks gave.
   // Past the ten-letter name field's item, the highest numbered, come the items a menu
-  // chains whose ids the game's description does not give.
+  // chains whose ids are not known of the console's game.
   EXPECT_GT(_menu_item_number, 4818u);
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 4817 + 20), closure_fn32(&fn_80026D98));
   EXPECT_EQ(closure_be32(kx_gamedata_menu_item + 28 * 3387 + 20), closure_fn32(&menuNameEntryBackDrawBall));
