@@ -237,10 +237,10 @@ void frame() {
   watch_open_disc();
   pump_events();
   pc_platform_window_frame();
-  hub_saves_frame();
-  if (!s_no_disc) hub_lang_frame();
   labels::labels_frame();
   pick_frame();
+  hub_saves_frame();
+  if (!s_no_disc) hub_lang_frame();
   if (!pc_controls_ui_is_open()) fit();
   turn_update();
   pc_settings_overlay_hub_frame();

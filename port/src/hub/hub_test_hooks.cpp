@@ -1,7 +1,7 @@
 // The test entries of automated runs of the full hub: VASK_HUB_TEST_SAVES drives the Saves
 // page or the Settings window once the page has shown for a while, VASK_HUB_TEST_LABEL
 // opens the disc-label page with a picture and VASK_HUB_TEST_LABEL_PLACE then places it.
-// Each entry runs once and is logged, so that a run's log shows what it exercised.
+// Each entry runs once.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -39,7 +39,6 @@ int slot_after(const char* value, const char* prefix) {
 }
 
 void saves_entry(const char* value) {
-  printf("[hub] test saves: %s\n", value);
   int slot = -1;
   if (strcmp(value, "open") == 0) {
     hub_saves_open();
@@ -75,17 +74,12 @@ void saves_entry(const char* value) {
 void place_entry(const char* value) {
   float zoom = 0, turn = 0;
   const int read = sscanf(value, "%f,%f", &zoom, &turn);
-  if (read < 1 || !labels::is_editable(s_wear)) {
-    printf("[hub] test label place: \"%s\" not taken\n", value);
-    return;
-  }
+  if (read < 1 || !labels::is_editable(s_wear)) return;
   disc_label::Place p = labels::place_of(s_wear);
   p.zoom = zoom;
   p.rot = read >= 2 ? turn : 0;
   labels::place_changed(p);
   labels::place_settled();
-  printf("[hub] test label place: zoom %.1f, turn %.1f\n", double(labels::s_page.work_place.zoom),
-         double(labels::s_page.work_place.rot));
 }
 
 }  // namespace
@@ -107,7 +101,6 @@ void test_hooks_frame() {
   if (!s_hooks.label_done && since >= label_ms) {
     s_hooks.label_done = true;
     s_hooks.label_at = std::max<uint64_t>(1, now);
-    printf("[hub] test label: %s\n", label);
     open_labels();
     if (strcmp(label, "open") != 0) labels::add_picture(label);
   }

@@ -604,6 +604,8 @@ TEST_F(HubLabels, TheTestEntriesOpenThePageWithAPictureAndPlaceIt) {
   env.set("VASK_HUB_TEST_LABEL", sky.c_str());
   env.set("VASK_HUB_TEST_LABEL_MS", "1000");
   env.set("VASK_HUB_TEST_LABEL_PLACE", "30,90");
+  // The entries only act: what they do logs its own lines, the entries none of theirs.
+  ::testing::internal::CaptureStdout();
   hub::test_hooks_frame();  // the clock starts
   advance(999);
   hub::test_hooks_frame();
@@ -620,6 +622,8 @@ TEST_F(HubLabels, TheTestEntriesOpenThePageWithAPictureAndPlaceIt) {
   EXPECT_FLOAT_EQ(lb::s_page.work_place.zoom, 30);
   EXPECT_FLOAT_EQ(lb::s_page.work_place.rot, 90);
   EXPECT_EQ(lb::s_page.undo.size(), 1u);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("[hub] test label"), std::string::npos) << out;
   // Each runs once.
   advance(5000);
   lb::zoom_step(10);
