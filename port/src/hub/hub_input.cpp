@@ -305,7 +305,6 @@ EventResult on_event(const InputEvent& event) {
     }
     return EventResult::Consume;
   }
-  if (event.payload.get_if<AxisChanged>() != nullptr) return EventResult::Consume;
   to_ui(event);
   return EventResult::Consume;
 }

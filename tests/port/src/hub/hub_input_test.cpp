@@ -74,6 +74,22 @@ TEST_F(HubFull, TheOverlayPassesEveryEventAndPlayConsumesThem) {
   EXPECT_EQ(pc_hub_disc_ready(), 0);
 }
 
+// What the hub does not use of the pad's axes goes to the page, as pointer and text do;
+// the left stick's steps are the focus's own.
+TEST_F(HubFull, AxesTheHubDoesNotUseGoToThePage) {
+  std::vector<int> axes;
+  vask::ui::set_window_input([&](const InputEvent& e) {
+    if (const AxisChanged* a = e.payload.get_if<AxisChanged>()) axes.push_back(int(a->axis));
+    return true;
+  });
+  EXPECT_EQ(hub::on_event(axis(SDL_GAMEPAD_AXIS_RIGHTX, 0.7f)), EventResult::Consume);
+  EXPECT_EQ(hub::on_event(axis(SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0.9f)), EventResult::Consume);
+  EXPECT_EQ(hub::on_event(axis(SDL_GAMEPAD_AXIS_LEFTY, 0.9f)), EventResult::Consume);  // a step down
+  EXPECT_EQ(hub::s_nav, hub::kNavCard);
+  vask::ui::set_window_input({});
+  EXPECT_EQ(axes, (std::vector<int>{SDL_GAMEPAD_AXIS_RIGHTX, SDL_GAMEPAD_AXIS_LEFT_TRIGGER}));
+}
+
 TEST_F(HubFull, PlayHeldAndReleasedPlaysAndAPressReleasedElsewhereDoesNot) {
   EXPECT_EQ(pc_hub_disc_ready(), 1);
   // The pad: A down holds PLAY, A up plays, lifted as held.
