@@ -126,11 +126,10 @@ void close_report(const char* reason) {
 void report_open_folder() {
   if (!s_report_saved || s_report_zip.empty()) return;
   printf("[hub] report: Open folder\n");
+  if (quiet_run()) return;
   // The folder goes to the file browser as a file URI, never through a command line.
   const std::string folder = std::filesystem::path(s_report_zip).parent_path().string();
-  if (!quiet_run() && pc_desktop_open_folder(folder.c_str())) return;
-  if (quiet_run())
-    printf("[hub] report: the folder %s was not opened (a test run leaves the desktop alone)\n", folder.c_str());
+  if (pc_desktop_open_folder(folder.c_str())) return;
   // The line under the file's name: the person goes to the folder from its path.
   set_text("rbig", vask::ui::rml_escape(tx("report.folder_failed", {{"folder", folder}})));
 }

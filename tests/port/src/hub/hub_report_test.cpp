@@ -77,10 +77,10 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   EXPECT_EQ(element("rfilesize").inner_rml(),
             vask::ui::rml_escape(text_of("report.size", "size=" + std::to_string(bytes) + " bytes")));
   EXPECT_EQ(element("rbig").inner_rml(), "");
-  // Saved: Y shows the folder, A closes with "Done"; the next opening empties the note.
+  // Saved: Y is the folder's key (a test run opens no window and says nothing more), A
+  // closes with "Done"; the next opening empties the note.
   EXPECT_EQ(hub::on_event(button(SDL_GAMEPAD_BUTTON_NORTH, true)), EventResult::Consume);
-  EXPECT_EQ(element("rbig").inner_rml(),
-            vask::ui::rml_escape(text_of("report.folder_failed", "folder=" + reports.string())));
+  EXPECT_EQ(element("rbig").inner_rml(), "");
   EXPECT_EQ(hub::on_event(button(SDL_GAMEPAD_BUTTON_SOUTH, true)), EventResult::Consume);
   EXPECT_FALSE(hub::s_report);
   EXPECT_FALSE(body("reporting") || body("reportsaved"));
@@ -95,11 +95,7 @@ TEST_F(HubReport, TheNoteIsWrittenOnceWithItsClosingSentenceAndItsNameAndSizeSho
   EXPECT_TRUE(has(log, "[hub] Report a problem opened\n"));
   EXPECT_TRUE(has(log, "[hub] report not copied (a test run, or no clipboard)\n"));
   EXPECT_TRUE(has(log, "[hub] report saved: 0.0 MB, not copied\n"));
-  // A test run leaves the desktop alone: the folder is not opened, and the panel shows its path.
-  EXPECT_TRUE(
-      has(log, "[hub] report: Open folder\n[hub] report: the folder " + reports.string() +
-                   " was not opened (a test run leaves the desktop alone)\n[hub] Report a problem closed (Done)\n"))
-      << log;
+  EXPECT_TRUE(has(log, "[hub] report: Open folder\n[hub] Report a problem closed (Done)\n")) << log;
   EXPECT_TRUE(has(log, "[hub] Report a problem closed (B)\n"));
   bool alone = false;
   for (const fs::path& f : written()) alone = alone || read(f) == kBefore;
