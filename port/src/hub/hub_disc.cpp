@@ -309,7 +309,6 @@ void wait_disc_pass(uint64_t since_start_ms) {
       s_copy_state.store(0);
       set_body_class("copying", false);
       default_drop_texts();
-      printf("[hub] the disc was not %s: %s\n", s_copy_move ? "moved" : "copied", s_copy_error.c_str());
       set_note(tx(s_copy_move ? "hub.add.move_failed" : "hub.add.copy_failed", {{"error", s_copy_error}}));
       break;
     case 2:

@@ -122,6 +122,31 @@ TEST_F(HubWait, ACopyOrMoveBesideASameNameFileLandsUnderAFreeName) {
   }
 }
 
+// A copy whose source went away after the offer fails: the note says so with the error, the
+// drop area is back to its defaults, nothing is left in the ROM folder, and the note is the
+// only word of it.
+TEST_F(HubWait, ACopyThatFailsSaysWhyInTheNoteAndLeavesNothing) {
+  start();
+  const fs::path us = put(outside / "usa.iso", disc("RQ4E"));
+  hub::consider(us.string());
+  ASSERT_TRUE(body("offer"));
+  fs::remove(us);
+  testing::internal::CaptureStdout();
+  hub::accept_offer(false);
+  vask_test::wait_until(
+      [&] {
+        hub::wait_pass();
+        return !body("copying");
+      },
+      "the copy's end");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(has(note(), "&lt;&amp;&quot;&gt; hub.add.copy_failed error=")) << note();
+  EXPECT_EQ(element("droptitle").inner_rml(), "&lt;&amp;&quot;&gt; hub.add.drop");
+  EXPECT_TRUE(fs::is_empty(rom));
+  EXPECT_FALSE(has(out, "was not copied")) << out;
+  EXPECT_FALSE(hub::s_disc_found);
+}
+
 // Looks are a second apart: a file that grew between two looks is not scanned; the look
 // after the one that saw it unchanged is.
 TEST_F(HubWait, AChangingFolderIsScannedOnlyAtTheSecondLookAfterItStopsChanging) {
