@@ -226,12 +226,12 @@ bool save() {
   const std::string dir = folder();
   const std::string text = labels_text();
   const auto bytes = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (!doredo::io::create_directories(doredo::io::fs_path_from_string(dir)) ||
-      !doredo::io::write_file_atomic(doredo::io::fs_path_from_string(dir + "labels.txt"), bytes)) {
-    printf("[hub] labels.txt could not be written: %s\n", SDL_GetError());
-    return false;
-  }
-  return true;
+  // The whole file goes to labels.txt.new first, which then takes labels.txt's place: a
+  // write that stops halfway leaves the old file as it was.
+  const std::string fresh = dir + "labels.txt.new";
+  return doredo::io::create_directories(doredo::io::fs_path_from_string(dir)) &&
+         doredo::io::write_file(doredo::io::fs_path_from_string(fresh), bytes) &&
+         SDL_RenamePath(fresh.c_str(), (dir + "labels.txt").c_str());
 }
 
 std::string wearing(const std::string& game) {

@@ -303,5 +303,25 @@ TEST_F(LabelStore, AFailedSaveSaysSoAndKeepsTheOldFile) {
   EXPECT_NE(ls_read(labels()), old);
 }
 
+// The file is written whole as labels.txt.new, which then replaces labels.txt; when that
+// name is taken, the old file stays and nothing is said.
+TEST_F(LabelStore, ASaveWritesLabelsTxtNewAndRenamesIt) {
+  ASSERT_TRUE(disc_label::save());
+  const std::string old = ls_read(labels());
+  ls_write(dir / "Sky.png", ls_png(8, 8, 1));
+  disc_label::load();
+  fs::create_directories(dir / "labels.txt.new" / "blocker");
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(disc_label::save());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ls_read(labels()), old);
+  fs::remove_all(dir / "labels.txt.new");
+  ASSERT_TRUE(disc_label::save());
+  EXPECT_NE(ls_read(labels()).find("picture 0.000 0.000 0.000 0 Sky.png\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "labels.txt.new"));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace label_store_test
