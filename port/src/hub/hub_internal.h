@@ -260,8 +260,8 @@ void wait_start();
 // One pass of the waiting loop, its frame included: 1 the disc was found (its two frames
 // drawn), 0 the window was closed, -1 go on.
 int wait_pass();
-// The automated runs' entries (VASK_HUB_TEST_SAVES, VASK_HUB_TEST_LABEL...), once a frame
-// of the full hub, on the page's clock from its first frame.
+// The automated runs' entries (VASK_HUB_TEST_SAVES, VASK_HUB_TEST_LABEL...), once a pass
+// of the full hub's loop before its frame, on the page's clock from the first pass.
 void test_hooks_frame();
 void test_hooks_reset();
 // Forgets the whole hub (tests): closes a page, clears every flag.

@@ -228,7 +228,6 @@ void drop_file(const std::string& path) {
 void frame() {
   sway_frame();
   test_mouse();
-  test_hooks_frame();
   upd_frame();
   studio_link_frame();
   const bool unclean = pc_log_previous_unclean() != nullptr;

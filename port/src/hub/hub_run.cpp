@@ -90,6 +90,7 @@ int run_loop() {
   const uint64_t start = now_ms();
   pc_vi_close_first_frame();
   while (!s_quit) {
+    test_hooks_frame();
     if (autoplay != nullptr && !s_play && now_ms() - start > autoplay_ms) play();
     if (s_play && now_ms() - s_play_at > kLiftMs) break;
     frame();
