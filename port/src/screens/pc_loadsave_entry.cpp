@@ -101,16 +101,16 @@ bool build() {
   const PcGameUi& ui = pc_game_ui;
   const char* lang = pc_game_text_language();
   if (!pc_title::make_pictures(lang)) return false;
-  Entry& e = en();
-  e.items = static_cast<u8*>(pc_lowmem_alloc(2 * kItemSize));
-  e.sprites = static_cast<u8*>(pc_lowmem_alloc(2 * kSpriteSize));
+  // Without the Quit records there is nothing to make LOAD SAVE's from: the menu stays the
+  // game's, as when the records' memory can't be had, and no record is lent half-made.
   const u8* quitSprite = ui.menu_sprite != nullptr ? ui.menu_sprite(kSpriteQuit) : nullptr;
   const u8* quit = ui.menu_item != nullptr ? ui.menu_item(kItemQuit) : nullptr;
   const u8* glove = ui.menu_item != nullptr ? ui.menu_item(kGloveQuit) : nullptr;
-  if (e.items == nullptr || e.sprites == nullptr || quitSprite == nullptr || quit == nullptr || glove == nullptr) {
-    fprintf(stderr, "[load_save] the title menu's records couldn't be copied: no LOAD SAVE\n");
-    return false;
-  }
+  if (quitSprite == nullptr || quit == nullptr || glove == nullptr) return false;
+  Entry& e = en();
+  e.items = static_cast<u8*>(pc_lowmem_alloc(2 * kItemSize));
+  e.sprites = static_cast<u8*>(pc_lowmem_alloc(2 * kSpriteSize));
+  if (e.items == nullptr || e.sprites == nullptr) return false;
   for (int i = 0; i < 2; ++i) {
     u8* s = e.sprites + i * kSpriteSize;
     memcpy(s, quitSprite, kSpriteSize);

@@ -152,10 +152,7 @@ void build_tag_texture() {
   const int w = (l.tagW[0] + l.tagW[1] + 3) / 4 * 4;
   void* tex = ui.texture_create != nullptr && w > 0 ? ui.texture_create(w, 20, 0x45) : nullptr;
   u8* dst = tex != nullptr && ui.texture_lock != nullptr ? static_cast<u8*>(ui.texture_lock(tex)) : nullptr;
-  if (dst == nullptr || ui.resource_register == nullptr) {
-    fprintf(stderr, "[load_save] no room for the save list's tags: they are left out\n");
-    return;
-  }
+  if (dst == nullptr || ui.resource_register == nullptr) return;
   std::vector<uint8_t> rgba(size_t(w) * 20 * 4, 0);
   const uint8_t gci[3] = {106, 95, 203}, vask[3] = {200, 69, 46};
   pc_title::draw_pill(rgba.data(), w, 0, l.tagW[0], gci);

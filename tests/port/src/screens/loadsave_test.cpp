@@ -284,6 +284,24 @@ TEST_F(LoadSave, TheFirstOpeningLendsRecordsAndEveryOpeningLaysOutTheBottomRow) 
   EXPECT_EQ(item(2327)[0] & 0x40, 0);
 }
 
+// A title menu whose Quit records the game can't give keeps its own bottom row: nothing is
+// lent and nothing is logged, as when the memory for the records can't be had.
+TEST_F(LoadSave, WithoutTheQuitRecordsToCopyTheMenuStaysTheGamesSilently) {
+  static u8* (*fake_item)(s32);
+  fake_item = pc_game_ui.menu_item;
+  pc_game_ui.menu_item = [](s32 id) -> u8* { return id == 2327 ? nullptr : fake_item(id); };
+  open_title();
+  EXPECT_EQ(VaskHook_MenuExtra(0, 0x7010), nullptr);
+  EXPECT_EQ(VaskHook_MenuExtra(1, 0x7010), nullptr);
+  EXPECT_EQ(be16(item(2320), 2), 320);
+  const std::string pellets = "[load_save] the pellets made for the language \"en\" (LOAD and Quit)\n";
+  ASSERT_GE(log_.size(), pellets.size()) << log_;
+  EXPECT_EQ(log_.substr(log_.size() - pellets.size()), pellets) << "nothing after the pictures: " << log_;
+  s32 next = 9;
+  EXPECT_EQ(choose(6, &next), 0);
+  EXPECT_EQ(next, 9);
+}
+
 TEST_F(LoadSave, AnAutomatedRunWithoutTheSwitchOrWithoutTheTitleTextureKeepsTheGamesMenu) {
   env_.set("VASK_WINDOW", "minimized");
   open_title();
@@ -661,6 +679,35 @@ TEST_F(LoadSave, TagsShowTheKindOfSaveAndTheAccurateBadgeSitsOnTheHelpBox) {
   EXPECT_EQ(log_.find(spot), log_.rfind(spot)) << log_;
   EXPECT_TRUE(logged(spot)) << log_;
   EXPECT_EQ(VaskHook_TopMenuHelp(1), 0u) << "CONTINUE keeps the game's help line";
+}
+
+// Without room for the tag texture the tags, their words and the badge beside them are left
+// out quietly: the list's log has only its own lines.
+TEST_F(LoadSave, WithoutRoomForTheTagTextureTheTagsAreLeftOutQuietly) {
+  save_in(1, {}, "Card");
+  open_title();
+  static void* (*made)(s32, s32, s32);
+  made = pc_game_ui.texture_create;
+  pc_game_ui.texture_create = [](s32 w, s32 h, s32 format) -> void* { return h == 20 ? nullptr : made(w, h, format); };
+  game_.opens = {{0, -1, nullptr}};
+  s32 next = 0;
+  ASSERT_EQ(choose(6, &next), 1);
+  for (int index : {17, 18, 19}) {
+    const u8* it = static_cast<const u8*>(VaskHook_MenuExtra(0, 0x7020 + u32(index)));
+    ASSERT_NE(it, nullptr) << index;
+    EXPECT_EQ(doredo::load_be32(it + 20), 0u) << index;
+    if (index != 19) EXPECT_EQ(it[1], 0) << index;
+  }
+  EXPECT_TRUE(logged("[load_save] the SAVE FILES list is ready\n")) << log_;
+  size_t at = 0;
+  for (size_t end; (end = log_.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = log_.substr(at, end - at);
+    const bool ours = line == "[load_save] the SAVE FILES list is ready" ||
+                      line.rfind("[load_save] the save list opened in ", 0) == 0 ||
+                      line.rfind("[load_save] help for slot 1: ", 0) == 0 ||
+                      line == "[load_save] the save list closed (choice -1)";
+    EXPECT_TRUE(ours) << line;
+  }
 }
 
 // The bag screen's picture sheet on a synthetic disc: taken only at its size and format.

@@ -222,6 +222,9 @@ TEST(PcGameUiTable, FilledBeforeMainWithReadyLast) {
 
 // The keyboard's name limit is the grid's: the kind's count from the game's data, or the
 // whole buffer's eleven letters when the data gives none or more than the buffer holds.
+// A mend: the limit is the kind's stored count only where the game's letter grid takes it
+// (1 to 11); a count of 0, below 0 or past the 12-letter buffer gives the grid's own 11, so
+// the keyboard never folds a name longer or shorter than the game's entry keeps.
 TEST(PcGameUiTable, TheNameLimitIsTheLetterGridsForEveryKind) {
   const NameEntryKind kept = nameEntryKinds[0];
   for (const auto& [count, limit] : {std::pair<s32, s32>{0, 11}, {7, 7}, {11, 11}, {12, 11}, {-3, 11}}) {
