@@ -291,6 +291,8 @@ TEST_F(NameKeyboard, CursorPreviewPiecesAndTheReadyNameList) {
   entry_->column = 1;
   entry_->letter = 0;
   EXPECT_EQ(VaskHook_NameEntryPreview(entry_->window, &letter), 1);
+  // The game's name drawing prints the preview as a value of its own, so the letter is given
+  // in the host's order rather than stored big-endian as the console's memory would hold it.
   EXPECT_EQ(letter, u'Q');
 
   u8 draw[120] = {};
