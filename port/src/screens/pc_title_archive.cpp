@@ -22,11 +22,18 @@ struct Lookup {
   const char* name;
   bool found;
   FsysEntryInfo entry;
+  uint32_t next;  // the table position the walk reaches next when nothing was left out
+  bool stopped;  // a record before the name's didn't fit: the search ends there
 };
 
-void look(void* user, uint32_t, const FsysEntryInfo* e) {
+void look(void* user, uint32_t index, const FsysEntryInfo* e) {
   auto* l = static_cast<Lookup*>(user);
-  if (l->found) return;
+  if (l->found || l->stopped) return;
+  if (index != l->next) {
+    l->stopped = true;
+    return;
+  }
+  l->next = index + 1;
   const char* stored = fsys_string_at(l->arc, l->size, e->nameOffset);
   if (stored == nullptr || strcmp(stored, l->name) != 0) return;
   l->found = true;
@@ -48,7 +55,7 @@ std::vector<uint8_t> unpack(const uint8_t* packed, size_t size) {
 
 bool archive_entry(const uint8_t* arc, size_t size, const char* name, std::vector<uint8_t>& out) {
   if (arc == nullptr || name == nullptr || size < 32 || memcmp(arc, "FSYS", 4) != 0) return false;
-  Lookup l{arc, size, name, false, {}};
+  Lookup l{arc, size, name, false, {}, 0, false};
   fsys_archive_list(arc, size, &kTitleRead, look, &l);
   // The bound is taken in 64 bits: an offset and a size that wrap past 4 GB are outside.
   if (!l.found || !fsys_entry_in_file(&l.entry, size)) return false;

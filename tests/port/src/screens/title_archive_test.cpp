@@ -115,6 +115,21 @@ TEST(TitleArchive, DamagedArchivesAreRefused) {
   Bytes many = good;
   fsys_test::put32(many, 12, 0xFFFFFFFFu);
   EXPECT_TRUE(pc_title::archive_entry(many.data(), many.size(), "menu_010", out));
+
+  // The search stops at the first record that doesn't fit, though a later one has the name;
+  // one found before the damage is still found.
+  fsys_test::Layout two;
+  const Bytes pair = fsys_test::build_archive(
+      0x77,
+      {title_arc_entry("menu_070", title_arc_pattern(40, 1)), title_arc_entry("menu_010", title_arc_pattern(64, 3))},
+      false, &two);
+  Bytes first_gone = pair;
+  fsys_test::put32(first_gone, two.offsets, 0xFFFFFFF0u);
+  EXPECT_FALSE(pc_title::archive_entry(first_gone.data(), first_gone.size(), "menu_010", out));
+  Bytes second_gone = pair;
+  fsys_test::put32(second_gone, two.offsets + 4, 0xFFFFFFF0u);
+  EXPECT_TRUE(pc_title::archive_entry(second_gone.data(), second_gone.size(), "menu_070", out));
+  EXPECT_EQ(out, title_arc_pattern(40, 1));
 }
 
 TEST(TitleArchive, PackedEntriesEndWithTheirInput) {
