@@ -118,6 +118,28 @@ TEST(SmoothMath, VertexBlendsTouchOnlyWholeVerticesThatMoved) {
   std::vector<uint8_t> shortDst = to;
   sc::blend_vertices(shortDst.data(), from.data(), to.data(), layout.vtxSize - 1, layout, 0.5);
   EXPECT_EQ(shortDst, to);
+
+  // Mends: a layout that can't be walked leaves the run as copied, and a value that is no
+  // number writes the low end of its range.
+  struct Bad {
+    const char* what;
+    gfx::VaskSmooth2DLayout layout;
+  } bad[] = {{"no stride", layout}, {"colour past the vertex", layout}, {"components overlap", layout}};
+  bad[0].layout.vtxSize = 0;
+  bad[1].layout.clrBytes = uint8_t(layout.vtxSize - layout.posBytes + 1);
+  bad[2].layout.posBytes = uint16_t(layout.posCount * 2);
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    std::vector<uint8_t> d = to;
+    sc::blend_vertices(d.data(), from.data(), to.data(), static_cast<uint32_t>(d.size()), b.layout, 0.5);
+    EXPECT_EQ(d, to);
+  }
+  uint8_t nan[2] = {0xAA, 0xAA};
+  sc::write_component(nan, 1, 0, std::nan(""));
+  EXPECT_EQ(nan[0], 0x80);
+  sc::write_component(nan, 3, 0, std::nan(""));
+  EXPECT_EQ(nan[0], 0x80);
+  EXPECT_EQ(nan[1], 0x00);
 }
 
 TEST(SmoothMath, ViewsAndJumps) {
