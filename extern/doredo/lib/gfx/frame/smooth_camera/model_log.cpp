@@ -93,10 +93,11 @@ void log_other_projection(ModelWork& w, const PlanInputs& in) {
     if (same_bits(mn.data(), mo.data(), 48)) continue;
     if (++changed > 6) continue;
     w.log.line(
-        "retrace %u 2D piece J %llx P %llx draw %u slot %d: x scale %.4f -> %.4f, offsets (%.2f, %.2f, %.2f) "
+        "retrace %u 2D piece J %llx P %llx draw %u slot %u: x scale %.4f -> %.4f, offsets (%.2f, %.2f, %.2f) "
         "-> (%.2f, %.2f, %.2f)",
-        in.retrace, static_cast<ull>(b.modelJObj), static_cast<ull>(b.modelPObj), b.modelOccurrence, slot,
-        column_length(mo.data(), 0), column_length(mn.data(), 0), mo[3], mo[7], mo[11], mn[3], mn[7], mn[11]);
+        in.retrace, static_cast<ull>(b.modelJObj), static_cast<ull>(b.modelPObj), b.modelOccurrence,
+        static_cast<unsigned>(slot), column_length(mo.data(), 0), column_length(mn.data(), 0), mo[3], mo[7], mo[11],
+        mn[3], mn[7], mn[11]);
   }
   w.log.line("retrace %u 2D model pieces (another projection): blocks %u, matched %u, matrix changed %u", in.retrace,
              blocks, matched, changed);
