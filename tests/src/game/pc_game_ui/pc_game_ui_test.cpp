@@ -294,6 +294,9 @@ struct CardCase {
   int remembered;  // -1: nothing remembered
 };
 
+// The game's card task yields until it ends, so one call runs it to its end and never
+// answers "still running"; a failed read (-1) makes no fresh save data, as the title menu's
+// own card load treats -1 apart.
 TEST(PcGameUiTable, TitleCardLoadAnswersTheTaskResultNeverRunning) {
   const CardCase cases[] = {
       {"slow load of a save", 40, 3, 7, 1, 0, 1},
