@@ -338,6 +338,9 @@ TEST_F(PcScreen, TheOptionOffRestoresTheGamesRecords) {
   EXPECT_EQ(ps::menu_cursor(&choice, 1), 0) << "the hooks stay passive";
 }
 
+// A mend: a row that names ids of the game or of another addition would paint its wheel
+// picture into their texture, overwrite their texts or shadow their records; it is left out
+// with its reason.
 TEST_F(PcScreen, ARowMayNotTakeOverTheGamesOrAnotherAdditionsIds) {
   struct Case {
     const char* what;
@@ -458,7 +461,8 @@ TEST_F(PcScreen, WithoutASettledRoomFor300RetracesTheFieldFadesBackIn) {
 }  // namespace
 
 // The game's live slide rows in their own record, as the game registers them: the added
-// rows follow the offset of the game's last row, never another of its floats.
+// rows follow the offset of the game's last row, never another of its floats. The rows are
+// six floats with the offset third, so that offset is float 20 of the record, not float 22.
 TEST_F(PcScreen, TheAddedRowsSlideWithTheGamesLastRow) {
   PcRowAnim rows[2][4] = {};
   for (int k = 0; k < 4; ++k) rows[0][k].baseX = float(42 + 10 * k), rows[0][k].baseY = float(154 + 55 * k);
