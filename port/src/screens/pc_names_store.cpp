@@ -5,7 +5,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <span>
+
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
 
 #include "doredo/io.hpp"
 #include "pc_names.h"
@@ -105,8 +108,11 @@ bool write_extras() {
   }
   bool known = false;
   const std::string text = extras_text(s_kept, current_digest(&known));
-  auto writer = doredo::io::open_atomic_file(path);
-  const bool ok = writer && doredo::io::write_exact(writer.get(), text.data(), text.size()) && writer.commit();
+  // Written whole beside itself, then moved over it: a reader sees the old file or the new.
+  const std::string fresh = path + ".new";
+  const bool ok =
+      doredo::io::write_file(fresh, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) &&
+      SDL_RenamePath(fresh.c_str(), path.c_str());
   if (!ok) {
     fprintf(stderr, "[names] extras.ini could not be written: %s\n", SDL_GetError());
     return false;

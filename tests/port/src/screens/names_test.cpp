@@ -151,6 +151,26 @@ TEST_F(LongNames, NothingKeptRemovesTheFileAndAFailedWriteKeepsIt) {
   EXPECT_EQ(pc_names::kept().hero.full, units(u"Ashton Hale the Second")) << "written at the next save";
 }
 
+// The file is written whole beside itself as extras.ini.new and then moved over it; when the
+// move fails the old one stays, the line says why, and the written text is left under that name.
+TEST_F(LongNames, TheFileIsWrittenAsDotNewAndMovedOverTheOldOne) {
+  game_.hero(u"Ash");
+  commit(0, 0, nullptr, u"Ashton Hale", u"Ash");
+  savestest::fs::create_directories(extras() + "/in the way");
+  testing::internal::CaptureStderr();
+  pc_names::card_task_end(4, 4);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("[names] extras.ini could not be written: "),
+            std::string::npos);
+  EXPECT_TRUE(savestest::fs::is_directory(extras())) << "the old one stays";
+  ASSERT_TRUE(savestest::fs::exists(extras() + ".new"));
+  EXPECT_NE(SavesRoot::text(extras() + ".new").find("hero.full=Ashton Hale\n"), std::string::npos);
+  savestest::fs::remove_all(extras());
+  savestest::fs::remove(extras() + ".new");
+  pc_names::card_task_end(4, 4);
+  EXPECT_NE(SavesRoot::text(extras()).find("hero.full=Ashton Hale\n"), std::string::npos);
+  EXPECT_FALSE(savestest::fs::exists(extras() + ".new")) << "moved, not copied";
+}
+
 TEST_F(LongNames, BadLinesAndLongValuesAreHandledAsTheFileIs) {
   std::string huge(2000, 'x');
   put_text(extras(), "hero.full=" + huge + "\nhero.ts=\xE2\x82\nhero.species=\xF0\n" + "=novalue\n#x=1\n");
