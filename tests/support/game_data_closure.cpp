@@ -700,11 +700,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     small_word += 4;
     return off;
   };
+  // A function whose line gives it a frame, or none, is written so.
+  std::map<uint32_t, int> framed;
+  for (const gamedata::Shape& sh : d.shapes)
+    if (sh.frame >= 0 && (c.named.count(sh.function) != 0 || sh.function.rfind("fn_8", 0) == 0))
+      framed[console_of(sh.function)] = sh.frame;
   for (const auto& [at, body] : bodies) {
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
-    const bool frame = body.hands != nullptr || !body.calls.empty() || !body.forms.empty() || body.readers.size() > 1 ||
-                       !body.texts.empty();
+    const auto given = framed.find(at);
+    const bool frame = given != framed.end() ? given->second == 1
+                                             : body.hands != nullptr || !body.calls.empty() || !body.forms.empty() ||
+                                                   body.readers.size() > 1 || !body.texts.empty();
     if (frame) code.prologue();
     for (const uint32_t decoy : body.decoys) code.load_address(3, decoy);
     const std::set<const gamedata::Object*> counts = count_objects(body);

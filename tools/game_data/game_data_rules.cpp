@@ -1482,19 +1482,30 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::set<std::string> ladder_zeroed;  // tables the ladder left at zero
   for (const LeftAtZero& z : r.left_at_zero) ladder_zeroed.insert(z.name);
   std::string zero_holders;
+  auto placed_table = [&](const Object* t) {
+    return t != nullptr && extent.count(t->name) != 0 &&
+           std::find_if(placed.begin(), placed.end(), [&](const Object* p) { return p->name == t->name; }) !=
+               placed.end();
+  };
   for (const Object& o : decl.objects) {
     if (o.kind != Kind::Holder && o.kind != Kind::Count && o.kind != Kind::Address) continue;
     const Object* target = by_name.count(o.target) != 0 ? by_name[o.target] : nullptr;
-    const bool is_placed = target != nullptr && extent.count(target->name) != 0 &&
-                           std::find_if(placed.begin(), placed.end(),
-                                        [&](const Object* p) { return p->name == target->name; }) != placed.end();
+    // A holder of a count global holds that word's address, as the console keeps a
+    // pointer to a table's count: it stands and falls with the counted table.
+    const Object* counted =
+        target != nullptr && o.kind == Kind::Holder && target->kind == Kind::Count && by_name.count(target->target) != 0
+            ? by_name[target->target]
+            : nullptr;
+    const bool count_word = counted != nullptr && placed_table(counted) && rows_of.count(counted->name) != 0;
+    const std::string table = counted != nullptr ? counted->name : o.target;
+    const bool is_placed = placed_table(target) || count_word;
     const bool is_built = target != nullptr && target->kind == Kind::Built;
     // A holder of a table the game does without, which the ladder left at zero, stays
     // zero: its readers take that for no table, and start-up does not stop on it.
-    if (!is_placed && o.kind != Kind::Address && ladder_zeroed.count(o.target) != 0 &&
-        decl.optional.count(o.target) != 0) {
-      zero_holders += "  " + o.name + ": holds " + (o.kind == Kind::Count ? "the count of " : "") + o.target +
-                      ", left at zero (" + decl.optional.at(o.target) + ")\n";
+    if (!is_placed && o.kind != Kind::Address && ladder_zeroed.count(table) != 0 && decl.optional.count(table) != 0) {
+      zero_holders += "  " + o.name + ": holds " +
+                      (o.kind == Kind::Count || counted != nullptr ? "the count of " : "") + table +
+                      ", left at zero (" + decl.optional.at(table) + ")\n";
       continue;
     }
     views.insert(o.name);

@@ -500,6 +500,27 @@ TEST(GameDataLadder, ALayoutMatchedExactlyOncePlacesItsTable) {
   EXPECT_EQ(left(unplaced, "rates"), "step 4 failed: its ids name rows of kinds, which is not placed (l.cpp:2)");
 }
 
+// Where the game keeps the address of a table's count, a holder of the count global the
+// generator fills holds that word's address, placed with the table and left at zero with it.
+TEST(GameDataLadder, AHolderOfACountHoldsTheCountsAddress) {
+  const std::string lines =
+      "VASK_DATA_PLAIN_COUNTED(rates, 0, 4, 0, 8);\n"
+      "VASK_DATA_MATCH(rates, \"rows=4 0:2=1..100\");\n"
+      "VASK_DATA_COUNT(rates_number, rates);\n"
+      "VASK_DATA_HOLDER(rates_count_at, rates_number);\n"
+      "VASK_DATA_OPTIONAL(rates, \"no rates\");\n";
+  Program p;
+  for (uint32_t k = 0; k < 4; ++k) p.put16(kData + 0x100 + 4 * k, uint16_t(10 * (k + 1)));
+  const gamedata::Result r = generate(p, lines);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(r.source, HasSubstr("{(uint64_t)(uintptr_t)(vask_data_rates_count_at + 0), "
+                                  "(uint64_t)(uintptr_t)(vask_data_rates_number + 0), 0}"));
+  const gamedata::Result none = generate(Program{}, lines);
+  EXPECT_TRUE(none.ok) << none.report;
+  EXPECT_THAT(none.report, HasSubstr("\n  rates_count_at: holds the count of rates, left at zero (no rates)\n"));
+  EXPECT_THAT(none.source, Not(HasSubstr("vask_data_rates_count_at + 0), (uint64_t)")));
+}
+
 // Rows up to an end row: a later start into the same run is no second table.
 TEST(GameDataLadder, ALayoutWithAnEndRowMatchesItsRunFromItsStart) {
   Program p;
