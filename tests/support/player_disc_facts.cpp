@@ -28,6 +28,7 @@ const std::vector<LaidTable>& laid_tables() {
   static const std::vector<LaidTable> all = [] {
     std::vector<LaidTable> t = {effort()};
     for (LaidTable& m : menu_laid_tables()) t.push_back(std::move(m));
+    for (LaidTable& b : battle_laid_tables()) t.push_back(std::move(b));
     return t;
   }();
   return all;
@@ -38,6 +39,7 @@ const std::vector<FunctionCalls>& function_calls() {
   static const std::vector<FunctionCalls> all = [] {
     std::vector<FunctionCalls> f = {{"menuTaisenSetSequence", {"fn_801081F8"}}};
     for (FunctionCalls& m : menu_function_calls()) f.push_back(std::move(m));
+    for (FunctionCalls& b : battle_function_calls()) f.push_back(std::move(b));
     return f;
   }();
   return all;

@@ -22,6 +22,8 @@ const std::vector<LaidTable>& laid_tables();
 // Those of the creatures' and items' records, the menus, the PDA and the messages
 // (player_disc_menu_facts.cpp).
 std::vector<LaidTable> menu_laid_tables();
+// Those of the battle, the battle modes and the link screens (player_disc_battle_facts.cpp).
+std::vector<LaidTable> battle_laid_tables();
 
 // What a function's own code does beyond reading its tables, as the description gives it:
 // the functions it calls, in order (so that it opens a frame as the console's code does).
@@ -31,6 +33,7 @@ struct FunctionCalls {
 };
 const std::vector<FunctionCalls>& function_calls();
 std::vector<FunctionCalls> menu_function_calls();
+std::vector<FunctionCalls> battle_function_calls();
 
 // A handler the description puts in a slot of the rows `first` to `last` of a table (a
 // menu's record by its menu id, an item's by its item id): "fn_XXXXXXXX" is the console

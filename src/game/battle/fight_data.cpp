@@ -41,6 +41,8 @@ u32 lbl_80478F24, lbl_80478F20;
 u32 lbl_80478F14, lbl_80478F10;
 u32 lbl_80478F34, lbl_80478F30;
 u32 fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number;
+u8 kx_gamedata_fight_ai_addsub[FIGHT_AI_ADDSUB_RECORDS * 20];
+u32 kx_gamedata_fight_ai_addsub_rows;
 
 FightEncountWipeData fight_encount_wipe_data[11] = {
     {1, 0, 0, 0.5f, fadeEffectHookFunction_fadeout_in_Init},
@@ -327,11 +329,13 @@ VASK_DATA_AT_CODE(kx_gamedata_fight_side_count, fightSideDataBiosGetPtr, "pointe
 VASK_DATA_HOLDER(fight_side_data, kx_gamedata_fight_side);
 VASK_DATA_HOLDER(fight_side_data_number, kx_gamedata_fight_side_count);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    fight_trainer_ai_value_addsub_data,
-    "read only through fightTrainerAiValueAddsubDataBiosGetPtr which the trainer router fightTrainerGetStatus reaches by selectors 62 to 65: fn_80239984 and the AI's debug texts ask the router so its address would come from fn_80239984's first call; but the order of the router's calls in its code is not known nor whether its record lookups stand apart from it so no call of it and no word it loads can be taken; the add/sub editors run from the program's own debug table");
-VASK_DATA_NOT_PLACED(
-    fight_trainer_ai_value_addsub_data_number,
-    "the console address of the add/sub table's count: 553 records for the debug editors but read with the table by its lookup; placed only with the table");
+// The AI's add/sub records: no reader with a console address reaches them but through the
+// trainer router, so they lie where the one run of 553 records of 20 bytes holds in every
+// record a value the AI adds, between -200 and 200. Kept as stored (the accessors read them
+// big-endian); the count holder keeps the address of their count, as the console's does.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_ai_addsub, 0, 20, 0, 553);
+VASK_DATA_MATCH(kx_gamedata_fight_ai_addsub, "rows=553 0:4s=-200..200");
+VASK_DATA_COUNT(kx_gamedata_fight_ai_addsub_rows, kx_gamedata_fight_ai_addsub);
+VASK_DATA_HOLDER(fight_trainer_ai_value_addsub_data, kx_gamedata_fight_ai_addsub);
+VASK_DATA_HOLDER(fight_trainer_ai_value_addsub_data_number, kx_gamedata_fight_ai_addsub_rows);
+VASK_DATA_OPTIONAL(kx_gamedata_fight_ai_addsub, "the computer trainers weigh their moves without the adjustments");

@@ -3,6 +3,8 @@
 // router's selectors 1-65 that reach each field by number.
 #include "battle/fight_data.h"
 #include "kx/data_decl.h"
+#include "ai/trainer_ai.h"
+#include "battle/fight_records.h"
 #include "battle/fight_trainer_data.h"
 #include "battle_internal.h"
 
@@ -11,6 +13,8 @@ using namespace battle;
 extern "C" {
 
 u32 fight_trainer_vexlorn_part_data, fight_trainer_vexlorn_part_data_number;
+u8 kx_gamedata_fight_trainer_part[FIGHT_TRAINER_PART_DATA_ROOM * 20];
+u32 kx_gamedata_fight_trainer_part_count;
 
 // ---- Trainers (52 bytes)
 
@@ -329,11 +333,23 @@ void fightTrainerDataSetStatus(u16 dataId, u16 sel, u32 i, u32 v) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    fight_trainer_vexlorn_part_data,
-    "read only through fightTrainerVexlornPartDataBiosGetPtr which the trainer router fightTrainerGetStatus reaches by selectors 11 and 12: the AI's part revision asks the router with selector 12 on the part id the trainer creature names; the order of the router's calls in its code is not known nor whether its record lookups stand apart from it so no call of it and no word it loads can be taken; the debug part editor runs from the program's own debug table and has no console address");
-VASK_DATA_NOT_PLACED(
-    fight_trainer_vexlorn_part_data_number,
-    "the console address of the part table's count: read with the table by its lookup and by the creature editor's part id limit; placed only with the table");
+// The trainer router reads the AI add/sub value first of all that the add/sub step does: it
+// is that step's first call, taken where it calls the trainers' model getter. Its selectors
+// run in order, so the part records' lookup (selectors 11 and 12) is its first call after
+// that getter's (selector 9), taken where it is a leaf that loads the two words a table is
+// reached through.
+VASK_DATA_CALLED(fightTrainerGetStatus, fn_80239984, 1);
+VASK_DATA_SHAPE(fightTrainerGetStatus, "frame calls:fn_801FCBA4");
+VASK_DATA_CALLED_AFTER(fightTrainerVexlornPartDataBiosGetPtr, fightTrainerGetStatus, fn_801FCBA4, 1);
+VASK_DATA_SHAPE(fightTrainerVexlornPartDataBiosGetPtr, "leaf calls=0 loads=2");
+// The part records lie where the first word their lookup loads points, their count where
+// the second points; kept as stored, the count turned into the machine's order.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_fight_trainer_part, 0, 20, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_fight_trainer_part, fightTrainerVexlornPartDataBiosGetPtr, "pointers", 1, 2);
+VASK_DATA_SWAPPED(kx_gamedata_fight_trainer_part_count, 0, 4, 4);
+VASK_DATA_AT_CODE(kx_gamedata_fight_trainer_part_count, fightTrainerVexlornPartDataBiosGetPtr, "pointer", 2);
+VASK_DATA_HOLDER(fight_trainer_vexlorn_part_data, kx_gamedata_fight_trainer_part);
+VASK_DATA_HOLDER(fight_trainer_vexlorn_part_data_number, kx_gamedata_fight_trainer_part_count);
+VASK_DATA_OPTIONAL(kx_gamedata_fight_trainer_part,
+                   "the computer trainers score their moves without their creatures' move-type revisions");
+VASK_DATA_OPTIONAL(kx_gamedata_fight_trainer_part_count, "placed with the part records");

@@ -38,6 +38,7 @@ MenuBZEntryWork lbl_803A9F08;
 u32 lbl_802EDB64;
 u32 menu_bz_entry_position_data, menu_bz_entry_position_data_number;
 u32 menu_bz_entry_colour_data, menu_bz_entry_colour_data_number;
+u8 menuBzEntryPositionTable[72 * 8];
 }
 
 // The computer's button choices, read big-endian at their console address.
@@ -692,16 +693,20 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2696 2718 3592 3604-3607 3620-362
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// The item-to-position table: its reader menuBZEntryDraw forms the entry work's address and
+// the panel colours' as well, in an order the description does not give, so it lies where the
+// one run of 72 rows in the data pairs an item of the entry menus (2875 to 3056) with a party
+// position (0 to 5); 32-bit fields as the drawing reads them, kept as stored.
+VASK_DATA_PLAIN_COUNTED(menuBzEntryPositionTable, 0, 8, 0, 72);
+VASK_DATA_MATCH(menuBzEntryPositionTable, "rows=72 0:4=2875..3056 4:4=0..5");
+VASK_DATA_HOLDER(menu_bz_entry_position_data, menuBzEntryPositionTable);
+VASK_DATA_COUNT(menu_bz_entry_position_data_number, menuBzEntryPositionTable);
+VASK_DATA_OPTIONAL(menuBzEntryPositionTable, "each per-position item of the entry panels shows its own place");
+
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_entry_colour_data,
-    "the panels' colours: three bytes per battle player id read by the entry screen's item drawing menuBZEntryDraw; the table's row count is not known and the same drawing also reads the 72-row item-to-position table and the entry work so which of its addresses is this table is not known");
+    "step 2 fails: its one reader menuBZEntryDraw is bound but forms the entry work's address and the position table's as well in an order the description does not give; step 4 fails: three colour bytes per battle player id have no range and no count");
 VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data_number,
-                     "the panel colour table's row count: neither its value nor whether the disc holds it is known");
-VASK_DATA_NOT_PLACED(
-    menu_bz_entry_position_data,
-    "the 72 rows of item id and party position read by the entry screen's item drawing menuBZEntryDraw: the fields' widths on the disc are not known and the same drawing also reads the panel colour table and the entry work so which of its addresses is this table is not known");
-VASK_DATA_NOT_PLACED(
-    menu_bz_entry_position_data_number,
-    "the item-to-position table's row count: 72 rows but whether the disc holds the count as a word and where is not known");
+                     "placed only with the panel colours: neither its value nor a word of it on the disc is given");

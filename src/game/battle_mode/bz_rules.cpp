@@ -335,13 +335,21 @@ BOOL menuRuleCheckPartyAndRule(void* hero) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// The three fixed rules: no reader of them has a console address, so they lie where the one
+// run of three 84-byte rules holds in each levels no creature goes beyond (0 to 100, the
+// highest at least 1), a party count of at most six, an item mode of 0 to 2 and eight
+// on/off bytes. Kept big-endian, as every reader swaps each field.
+VASK_DATA_PLAIN(menuRulePresets, 0, 252);
+VASK_DATA_MATCH(
+    menuRulePresets,
+    "rows=3 record=84 0:2=0..100 2:2=1..100 6:2=0..6 8:4=0..2 12:1=0..1 13:1=0..1 14:1=0..1 15:1=0..1 16:1=0..1 17:1=0..1 18:1=0..1 19:1=0..1");
+VASK_DATA_OPTIONAL(menuRulePresets,
+                   "the fixed rules and a new section's rule slots hold zeros whose level limits let no creature in");
+
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_rule_regulation_data,
-    "the regulation list of item ids: read by menuRuleGetRegulationItem and menuRuleIsItemAllowed which have no console address; the regulation list's tick menuRuleItemListCtrl asks for the shown places among item lookups and name reads whose order in its code is not known");
+    "step 2 fails: its readers menuRuleGetRegulationItem and menuRuleIsItemAllowed have no console address; step 3 fails: the list's display menuRuleItemListCtrl is bound but asks for each shown place among its row and name lookups with no call the description orders before it; step 4 fails: the list is item ids with a count of at most 60 and an id may name no item so no value range bounds a row and no end row ends it");
 VASK_DATA_NOT_PLACED(menu_rule_regulation_data_number,
-                     "the regulation list's count: read with the list by the same readers; placed only with the list");
-VASK_DATA_NOT_PLACED(
-    menuRulePresets,
-    "the three fixed rules of 84 bytes kept big-endian: read by savedataBattleGetRulePtr and menuBZRule_ConstantRule and copied by savedataBattleInit; none of them has a console address and their callers ask at places in their code that are not known");
+                     "placed only with the regulation list: no reader or value of its own is given");

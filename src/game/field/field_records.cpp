@@ -13,10 +13,13 @@
 #include "kx/kx_uses.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
+#include "people/people.h"
+#include "records/flags.h"
 #include "records/savedata.h"
 
 const u8* char_name = nullptr;
 u32 char_name_number = 0;
+u8 kx_gamedata_char_names[CHAR_NAME_ROOM * CHAR_NAME_BYTES];
 
 CardOffsetEntry lbl_80266DD8[4] = {{0x2EED, 7, 0, 3}, {0x2EED, 7, 0, 3}, {0x2EEE, 10, 0, 0}, {0x2EEF, 8, 0, 0}};
 u32 lbl_80266DC0[3] = {};
@@ -110,11 +113,15 @@ VASK_DATA_SWAPPED(lbl_80266DCC, 0x80266DCC, 12, 4);
 VASK_DATA_SWAPPED(lbl_80266DD8, 0x80266DD8, 64, 4);
 VASK_DATA_SLOTS(lbl_80266DD8, 16, 16, "8:data");
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    char_name,
-    "published at start-up: its accessors have no console address and no function with one is known to call them");
-VASK_DATA_NOT_PLACED(
-    char_name_number,
-    "published at start-up: its accessors have no console address and no function with one is known to call them");
+// The talk built-in gives the speaker's name as the name's message, unless its hear flag is
+// set and that story flag is not: the name lookup is the call after the flag's check, taken
+// where it opens a frame for its one call (the log line of an index beyond the count) and
+// loads the two words the table is reached through. The names lie where the first word
+// points, their count where the second points; kept as stored, the count as a row count.
+VASK_DATA_CALLED_AFTER(charNameBiosGetNameID, std054_characterTalk, std081_flagCheckTrue, 1);
+VASK_DATA_SHAPE(charNameBiosGetNameID, "frame calls=1 loads=2");
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_char_names, 0, 8, 0, 2048);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_char_names, charNameBiosGetNameID, "pointers", 1, 2);
+VASK_DATA_HOLDER(char_name, kx_gamedata_char_names);
+VASK_DATA_COUNT(char_name_number, kx_gamedata_char_names);
+VASK_DATA_OPTIONAL(kx_gamedata_char_names, "the speakers show no names and every name is heard");

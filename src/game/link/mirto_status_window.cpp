@@ -95,8 +95,8 @@ void fn_80084034(WindowWork*) {}
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "228", menuTbxStatusWindowProc);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 24, "228", fn_80084034);
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    sMirtoStatusMessages,
-    "the transfer status window's messages by state: the bound window handler menuTbxStatusWindowProc reads them but nothing given says which of the addresses it forms holds the list");
+// The window's items lie where its procedure forms the first data address of its code: on
+// opening, before any other table it reads, it starts the sequences of these 46 entries (item
+// id, opening sequence, later sequence), 16 bits each, turned into the machine's order.
+VASK_DATA_RECORDS(sMirtoStatusMessages, 0, 6, 6, 46, "0:2 2:2 4:2");
+VASK_DATA_AT_CODE(sMirtoStatusMessages, menuTbxStatusWindowProc, "address", 1);

@@ -49,6 +49,10 @@ extern u32 lbl_80478F24, lbl_80478F20;  // trainers
 extern u32 lbl_80478F14, lbl_80478F10;  // trainer creatures
 extern u32 lbl_80478F34, lbl_80478F30;  // AI data
 extern u32 fight_trainer_ai_value_addsub_data, fight_trainer_ai_value_addsub_data_number;  // AI value add/sub
+// The add/sub records as the disc holds them, and their count, which the count holder names.
+enum { FIGHT_AI_ADDSUB_RECORDS = 553 };
+extern u8 kx_gamedata_fight_ai_addsub[FIGHT_AI_ADDSUB_RECORDS * 20];
+extern u32 kx_gamedata_fight_ai_addsub_rows;
 // The start-wipe table (the program's own, eleven rows) and the row count from the disc.
 typedef void (*FightWipeHook)(void);
 typedef struct FightEncountWipeData {

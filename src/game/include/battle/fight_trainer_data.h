@@ -13,6 +13,10 @@ extern "C" {
 
 // The creature-part table and its count word (0 until published).
 extern u32 fight_trainer_vexlorn_part_data, fight_trainer_vexlorn_part_data_number;
+// The part records and their count as the disc holds them (a part id is a byte).
+enum { FIGHT_TRAINER_PART_DATA_ROOM = 256 };
+extern u8 kx_gamedata_fight_trainer_part[FIGHT_TRAINER_PART_DATA_ROOM * 20];
+extern u32 kx_gamedata_fight_trainer_part_count;
 
 // ---- Trainer creatures; stat indices 0-5 and move indices 0-3 (others read 0)
 void* fightTrainerVexlornDataBiosGetPtr(u16 id);

@@ -17,6 +17,9 @@ extern "C" {
 #define CHAR_NAME_BYTES 8
 extern const u8* char_name;
 extern u32 char_name_number;
+// The names as the disc holds them; the disc's count word gives how many.
+#define CHAR_NAME_ROOM 2048
+extern u8 kx_gamedata_char_names[CHAR_NAME_ROOM * CHAR_NAME_BYTES];
 
 // Give the creature its earth (national) ribbon and number the ribbon in the save once:
 // byte 5 of the extra-ribbon area becomes 45 (byte 4: 44) while it is still 0. Answer 1.

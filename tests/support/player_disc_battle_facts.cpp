@@ -1,0 +1,80 @@
+// The battle's, the battle modes' and the link screens' tables as a player's disc holds
+// them, in the shapes the game's description gives, with invented values inside its ranges;
+// and the calls their lookups make. Each decoy differs from its table in its last row only,
+// by a value the description rules out, so that a run starting inside the decoy reaches it.
+#include "support/player_disc_facts.h"
+
+namespace playerdisc {
+namespace {
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(v >> s));
+}
+void put16(std::vector<uint8_t>& b, uint16_t v) {
+  b.push_back(uint8_t(v >> 8));
+  b.push_back(uint8_t(v));
+}
+
+// The AI's 553 add/sub records: a value between -200 and 200, the action name, prefix and
+// name messages, four bytes nobody reads.
+LaidTable addsub() {
+  LaidTable t{"kx_gamedata_fight_ai_addsub", {}, {}};
+  for (uint32_t k = 0; k < 553; ++k)
+    for (std::vector<uint8_t>* rows : {&t.rows, &t.decoy}) {
+      const int32_t value = rows == &t.decoy && k == 552 ? 201 : int32_t(k * 37 % 401) - 200;
+      put32(*rows, uint32_t(value));
+      put32(*rows, 60100 + k);
+      put32(*rows, k % 3 == 0 ? 0 : 60700 + k);
+      put32(*rows, 61100 + k);
+      put32(*rows, 0x5A5A5A5A);
+    }
+  return t;
+}
+
+// The three fixed rules: levels, level total, party count, item mode, the two repeat
+// permissions and six options, the two time limits and the sixty disabled-item bytes.
+LaidTable rules() {
+  struct Rule {
+    uint16_t min, max, total, count;
+    uint32_t items;
+    uint8_t flags[8];
+    int16_t battle, command;
+  };
+  const Rule rule[3] = {{1, 100, 600, 1, 0, {1, 1, 0, 0, 1, 0, 1, 1}, -30, -60},
+                        {1, 50, 150, 3, 2, {0, 0, 1, 1, 0, 1, 0, 0}, 10, 60},
+                        {30, 60, 180, 3, 1, {0, 1, 1, 0, 1, 1, 0, 1}, 20, 45}};
+  LaidTable t{"menuRulePresets", {}, {}};
+  for (uint32_t k = 0; k < 3; ++k)
+    for (std::vector<uint8_t>* rows : {&t.rows, &t.decoy}) {
+      const Rule& r = rule[k];
+      put16(*rows, r.min), put16(*rows, r.max), put16(*rows, r.total), put16(*rows, r.count);
+      put32(*rows, rows == &t.decoy && k == 2 ? 3 : r.items);  // an item mode no rule has
+      for (const uint8_t f : r.flags) rows->push_back(f);
+      put16(*rows, uint16_t(r.battle)), put16(*rows, uint16_t(r.command));
+      for (uint32_t i = 0; i < 60; ++i) rows->push_back(uint8_t((i + k) % 5 == 0 ? 1 : 0));
+    }
+  return t;
+}
+
+// The entry panels' per-position items and their party positions: the faces, held-item
+// marks and nicknames of the four panels, each group's six items in position order.
+LaidTable entry_positions() {
+  LaidTable t{"menuBzEntryPositionTable", {}, {}};
+  const uint32_t firsts[12] = {2932, 2963, 2994, 3025, 2944, 2975, 3006, 3037, 2950, 2981, 3012, 3043};
+  for (uint32_t g = 0; g < 12; ++g)
+    for (uint32_t p = 0; p < 6; ++p)
+      for (std::vector<uint8_t>* rows : {&t.rows, &t.decoy}) {
+        put32(*rows, firsts[g] + p);
+        put32(*rows, rows == &t.decoy && g == 11 && p == 5 ? 6 : p);  // a seventh party position
+      }
+  return t;
+}
+
+}  // namespace
+
+std::vector<LaidTable> battle_laid_tables() { return {addsub(), rules(), entry_positions()}; }
+
+// The character-name lookup logs an index beyond the table's count and answers 0.
+std::vector<FunctionCalls> battle_function_calls() { return {{"charNameBiosGetNameID", {"KXlogWrite"}}}; }
+
+}  // namespace playerdisc

@@ -1,0 +1,338 @@
+// The battle's, the field's and the link screens' tables that no console address places,
+// found by the generator on small executables written as a player's disc holds them: the
+// readers at the addresses and in the call order the game's description gives, each table
+// away from where a first match would lie and beside a decoy of its own shape (another
+// function of the same shape that reaches a copy, or rows with a value the description
+// rules out). The declarations are the product's own, read from its sources; the discs are
+// written from the description alone.
+#include <stdio.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game_data_rules.h"
+#include "support/dol_writer.h"
+#include "support/player_disc_facts.h"
+#include "support/ppc_code_writer.h"
+
+namespace game_data_player_tables {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr uint32_t kText = 0x801FC000;
+constexpr uint32_t kData = 0x80400000;
+constexpr uint32_t kDataBytes = 0x8000;
+constexpr uint32_t kSmall = 0x80410000;
+constexpr uint32_t kR13 = kSmall + 0x8000;
+
+// The declaration statements of the product's source `file` whose first argument is one of
+// `names`, as the build's generator reads them.
+std::string declarations_of(const char* file, const std::set<std::string>& names) {
+  std::ifstream in(std::string(VASK_SOURCE_DIR) + "/" + file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  std::string out;
+  for (size_t at = s.find("\nVASK_DATA_"); at != std::string::npos; at = s.find("\nVASK_DATA_", at + 1)) {
+    const size_t open = s.find('(', at);
+    size_t close = open;
+    for (bool quoted = false; close < s.size(); ++close) {
+      if (s[close] == '"') quoted = !quoted;
+      if (!quoted && s[close] == ')') break;
+    }
+    const size_t comma = s.find_first_of(",)", open);
+    std::string first = s.substr(open + 1, comma - open - 1);
+    first.erase(0, first.find_first_not_of(" \n"));
+    if (names.count(first) != 0) out += s.substr(at + 1, close + 2 - (at + 1)) + "\n";
+  }
+  return out;
+}
+
+// A start code that sets r13, then the functions each case writes at their addresses; data
+// and small data whose bytes no case writes hold 0x5A and 0, as a disc's other data does.
+struct Disc {
+  ppc_test::Code code{kText};
+  std::vector<uint8_t> data = std::vector<uint8_t>(kDataBytes, 0x5A);
+  std::vector<uint8_t> small = std::vector<uint8_t>(0x100, 0);
+
+  Disc() {
+    code.lis(13, uint16_t(kR13 >> 16));
+    code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
+    code.blr();
+  }
+  void at(uint32_t address) { code.align_to(address); }
+  void put32(uint32_t address, uint32_t v) { dol_test::put32(data, address - kData, v); }
+  void put(uint32_t address, const std::vector<uint8_t>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), data.begin() + (address - kData));
+  }
+  // A small-data word holding `v`, and its offset from r13.
+  int16_t word(uint32_t offset, uint32_t v) {
+    dol_test::put32(small, offset, v);
+    return int16_t(int32_t(kSmall + offset) - int32_t(kR13));
+  }
+  // A lookup of the shape the description gives a table's accessor: it loads the word that
+  // points to the table and the one that points to its count (`frame`: it also logs through
+  // `log`, a bad index's line).
+  void lookup(uint32_t address, int16_t table_word, int16_t count_word, uint32_t log = 0) {
+    at(address);
+    if (log != 0) code.prologue();
+    code.lwz(4, table_word, 13);
+    code.lwz(5, count_word, 13);
+    if (log == 0) {
+      code.blr();
+      return;
+    }
+    code.bl(log);
+    code.epilogue();
+  }
+  // A function that only calls, in order.
+  void calls(uint32_t address, const std::vector<uint32_t>& targets) {
+    at(address);
+    code.prologue();
+    for (const uint32_t t : targets) code.bl(t);
+    code.epilogue();
+  }
+  void leaf(uint32_t address) {
+    at(address);
+    code.blr();
+  }
+  std::vector<uint8_t> dol() {
+    ppc_test::Code all = code;
+    all.align_to(0x8023A000);
+    dol_test::Executable e;
+    e.entry = kText;
+    e.text.push_back({kText, all.bytes()});
+    e.data.push_back({kData, data});
+    e.data.push_back({kSmall, small});
+    e.bss = kSmall + 0x100;
+    e.bss_size = 0x1000;
+    return dol_test::write(e);
+  }
+};
+
+gamedata::Result generate(Disc& disc, const std::string& lines, const std::vector<std::string>& functions) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(lines, "player.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front()) << "\n" << lines;
+  std::string names, header;
+  for (const std::string& f : functions) names += f + "\n", header += "void " + f + "(void);\n";
+  gamedata::parse_functions(names, d);
+  gamedata::parse_header(header, "code/player.h", d);
+  const std::vector<uint8_t> dol = disc.dol();
+  return gamedata::generate(d, dol.data(), dol.size());
+}
+
+std::string placement(const gamedata::Result& r, const std::string& name) {
+  const auto it = r.placements.find(name);
+  return it == r.placements.end() ? "(not placed)" : "step " + std::to_string(it->second.step) + ", " + it->second.how;
+}
+std::string left(const gamedata::Result& r, const std::string& name) {
+  for (const gamedata::LeftAtZero& z : r.left_at_zero)
+    if (z.name == name) return "step " + std::to_string(z.step) + " failed: " + z.why;
+  return "(not left at zero)";
+}
+
+// Three 20-byte part records, their count word at `count`.
+void part_records(Disc& disc, uint32_t at, uint32_t count, uint8_t first) {
+  for (uint32_t k = 0; k < 3; ++k) {
+    disc.put32(at + 20 * k, 60300 + k);
+    disc.put32(at + 20 * k + 4, 0);
+    for (uint32_t i = 0; i < 12; ++i) disc.data[at + 20 * k + 8 + i - kData] = uint8_t(first + 12 * k + i);
+  }
+  disc.put32(count, 3);
+}
+
+// The creature parts: the add/sub step (at its console address) asks the trainer router
+// first; the router's selectors run in order, so after the trainers' model getter (selector
+// 9, at its console address) it looks up a part record. A lookup of the same shape later in
+// the router (the add/sub records') reaches a copy laid before the table; where the part
+// lookup stands inlined, the call after the getter goes to a field getter without that
+// shape, and the table is left at zero with the step that failed.
+TEST(GameDataPlayerTables, TheCreaturePartsLieWhereTheRoutersLookupAfterTheModelGetterFindsThem) {
+  const std::string lines =
+      declarations_of("src/game/battle/fight_trainer_data.cpp",
+                      {"fightTrainerGetStatus", "fightTrainerVexlornPartDataBiosGetPtr",
+                       "kx_gamedata_fight_trainer_part", "kx_gamedata_fight_trainer_part_count",
+                       "fight_trainer_vexlorn_part_data", "fight_trainer_vexlorn_part_data_number"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_CALLED_AFTER(fightTrainerVexlornPartDataBiosGetPtr"));
+  const std::vector<std::string> functions = {"fn_80239984", "fn_801FCBA4", "fightTrainerGetStatus",
+                                              "fightTrainerVexlornPartDataBiosGetPtr"};
+  constexpr uint32_t kRouter = 0x801FC100, kTrainer = 0x801FC400, kPart = 0x801FC500, kName = 0x801FC600,
+                     kAddsub = 0x801FC700, kAdd = 0x80239A00;
+  constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x200;
+  for (const bool inlined : {false, true}) {
+    SCOPED_TRACE(inlined ? "the part lookup inlined" : "as the description gives it");
+    Disc disc;
+    part_records(disc, kDecoy, kDecoy - 0x10, 1);
+    part_records(disc, kTable, kTable - 0x10, 100);
+    const int16_t table = disc.word(0, kTable), count = disc.word(4, kTable - 0x10);
+    const int16_t trainers = disc.word(8, kSmall + 0x200), trainer_count = disc.word(12, kSmall + 0x204);
+    const int16_t copy = disc.word(16, kDecoy), copy_count = disc.word(20, kDecoy - 0x10);
+    std::vector<uint32_t> router = {kTrainer, 0x801FCBA4};
+    if (!inlined) router.push_back(kPart);
+    router.insert(router.end(), {kName, kAddsub, kName});
+    disc.calls(kRouter, router);
+    disc.lookup(kTrainer, trainers, trainer_count);  // the trainers lie in the zero-initialised range
+    disc.lookup(kPart, table, count);
+    disc.leaf(kName);
+    disc.lookup(kAddsub, copy, copy_count);
+    disc.leaf(0x801FCBA4);
+    disc.calls(0x80239984, {kRouter, kAdd});
+    disc.leaf(kAdd);
+    const gamedata::Result r = generate(disc, lines, functions);
+    EXPECT_TRUE(r.ok) << r.report;
+    EXPECT_THAT(r.report, HasSubstr("\n  fightTrainerGetStatus at 0x801FC100: fn_80239984's call 1 at 0x80239990"));
+    if (inlined) {
+      EXPECT_EQ(r.placements.count("kx_gamedata_fight_trainer_part"), 0u) << r.report;
+      EXPECT_THAT(left(r, "kx_gamedata_fight_trainer_part"),
+                  HasSubstr("step 3 failed: its reader fightTrainerVexlornPartDataBiosGetPtr was not learned: "
+                            "fightTrainerGetStatus's call 1 after its call of fn_801FCBA4"));
+      EXPECT_THAT(r.report, HasSubstr("\n  fight_trainer_vexlorn_part_data: holds kx_gamedata_fight_trainer_part, "
+                                      "left at zero ("));
+      continue;
+    }
+    EXPECT_THAT(placement(r, "kx_gamedata_fight_trainer_part"),
+                HasSubstr("step 3, 0x80400200, the word at 0x80410000 (load -32768(r13) at 0x801FC500 in "
+                          "fightTrainerVexlornPartDataBiosGetPtr) points to it, its count the word at 0x804001F0"))
+        << r.report;
+    EXPECT_THAT(r.source, HasSubstr("vask_data_kx_gamedata_fight_trainer_part, 0x80400200u, 60,"));
+  }
+}
+
+// The character names: the talk built-in (bound in the natives' table) shows the name's
+// message unless the name is one not yet heard; its name lookup is its call after the
+// flag's check, a function that logs a bad index and loads the two words the table is
+// reached through. The hear-flag lookup before the check has the same shape and reaches a
+// copy laid before the table.
+TEST(GameDataPlayerTables, TheCharacterNamesLieWhereTheTalksNameLookupFindsThem) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80400000, 0x80400000, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80400000, 4, 4, \"0:fn\");\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"0\", std054_characterTalk);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"1\", std081_flagCheckTrue);\n" +
+      declarations_of("src/game/field/field_records.cpp",
+                      {"charNameBiosGetNameID", "kx_gamedata_char_names", "char_name", "char_name_number"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_CALLED_AFTER(charNameBiosGetNameID"));
+  constexpr uint32_t kTalk = 0x801FC100, kFlag = 0x801FC300, kName = 0x801FC400, kHear = 0x801FC500, kLog = 0x801FC600,
+                     kOther = 0x801FC700;
+  constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x200;
+  Disc disc;
+  disc.put32(kData, kTalk), disc.put32(kData + 4, kFlag);
+  for (const uint32_t at : {kDecoy, kTable}) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      disc.put32(at + 8 * k, k == 2 ? 2800 : 0);  // one name heard only after story flag 2800
+      disc.put32(at + 8 * k + 4, (at == kTable ? 4100 : 9100) + k);
+    }
+    disc.put32(at - 0x10, 4);
+  }
+  const int16_t table = disc.word(0, kTable), count = disc.word(4, kTable - 0x10);
+  const int16_t copy = disc.word(8, kDecoy), copy_count = disc.word(12, kDecoy - 0x10);
+  disc.calls(kTalk, {kOther, kHear, kFlag, kName, kOther});
+  disc.leaf(kFlag);
+  disc.lookup(kName, table, count, kLog);
+  disc.lookup(kHear, copy, copy_count, kLog);
+  disc.leaf(kLog);
+  disc.leaf(kOther);
+  const gamedata::Result r =
+      generate(disc, lines, {"std054_characterTalk", "std081_flagCheckTrue", "charNameBiosGetNameID"});
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(placement(r, "kx_gamedata_char_names"),
+              HasSubstr("step 3, 0x80400200, the word at 0x80410000 (load -32768(r13) at 0x801FC40C in "
+                        "charNameBiosGetNameID) points to it, its count the word at 0x804001F0"))
+      << r.report;
+  EXPECT_THAT(r.source, HasSubstr("vask_data_kx_gamedata_char_names, 0x80400200u, 32,"));
+  EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_char_name_number + 0), 4u, 0}"));
+}
+
+// The link status window's items: its procedure (bound to menu 228) starts their sequences
+// on opening, before it reads any other table, so they lie at the first data address its
+// code forms; the flags by state come later. Another function forms a copy laid first.
+TEST(GameDataPlayerTables, TheLinkStatusWindowsItemsLieAtItsProceduresFirstAddress) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80400000, 0x80400000, 4);\n"
+      "VASK_DATA_SLOTS(lbl_80400000, 4, 4, \"0:fn\");\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"0\", menuTbxStatusWindowProc);\n" +
+      declarations_of("src/game/link/mirto_status_window.cpp", {"sMirtoStatusMessages"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_AT_CODE(sMirtoStatusMessages"));
+  constexpr uint32_t kProc = 0x801FC100, kOther = 0x801FC200, kCopier = 0x801FC300;
+  constexpr uint32_t kDecoy = kData + 0x100, kFlags = kData + 0x300, kTable = kData + 0x400;
+  Disc disc;
+  disc.put32(kData, kProc);
+  for (const uint32_t at : {kDecoy, kTable})
+    for (uint32_t k = 0; k < 46; ++k) {
+      disc.put32(at + 6 * k, (4305 + k) << 16 | (at == kTable ? 500 : 900) + k);
+      disc.data[at + 6 * k + 4 - kData] = uint8_t((600 + k) >> 8), disc.data[at + 6 * k + 5 - kData] = uint8_t(600 + k);
+    }
+  disc.at(kProc);
+  disc.code.prologue();
+  disc.code.bl(kOther);  // the work and the window's items
+  disc.code.load_address(3, kTable);
+  disc.code.bl(kOther);
+  disc.code.load_address(3, kFlags);
+  disc.code.bl(kOther);
+  disc.code.epilogue();
+  disc.leaf(kOther);
+  disc.at(kCopier);
+  disc.code.load_address(3, kDecoy);
+  disc.code.blr();
+  const gamedata::Result r = generate(disc, lines, {"menuTbxStatusWindowProc"});
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(placement(r, "sMirtoStatusMessages"),
+              HasSubstr("step 2, 0x80400400, lis/addi at 0x801FC114 in menuTbxStatusWindowProc (at 0x801FC100, the "
+                        "console address a slot bound to it holds)"))
+      << r.report;
+}
+
+// The tables only their layout places (the AI's add/sub records, the three fixed rules, the
+// entry panels' positions), as the player's disc facts give them: found at their rows, never
+// at their decoy, whether the decoy lies just before them or some way behind.
+TEST(GameDataPlayerTables, TheTablesOnlyTheirLayoutPlacesAreFoundAtTheirRowsNotAtTheirDecoys) {
+  struct Case {
+    const char* table;
+    const char* file;
+    std::set<std::string> names;
+  } cases[] = {
+      {"kx_gamedata_fight_ai_addsub",
+       "src/game/battle/fight_data.cpp",
+       {"kx_gamedata_fight_ai_addsub", "kx_gamedata_fight_ai_addsub_rows", "fight_trainer_ai_value_addsub_data",
+        "fight_trainer_ai_value_addsub_data_number"}},
+      {"menuRulePresets", "src/game/battle_mode/bz_rules.cpp", {"menuRulePresets"}},
+      {"menuBzEntryPositionTable",
+       "src/game/battle_mode/bz_entry.cpp",
+       {"menuBzEntryPositionTable", "menu_bz_entry_position_data", "menu_bz_entry_position_data_number"}},
+  };
+  for (const Case& k : cases) {
+    const playerdisc::LaidTable* fact = nullptr;
+    for (const playerdisc::LaidTable& t : playerdisc::laid_tables())
+      if (t.table == k.table) fact = &t;
+    ASSERT_NE(fact, nullptr) << k.table;
+    const std::string lines = declarations_of(k.file, k.names);
+    ASSERT_THAT(lines, HasSubstr("VASK_DATA_MATCH(")) << k.table;
+    for (const bool decoy_first : {true, false}) {
+      SCOPED_TRACE(std::string(k.table) + (decoy_first ? ": its decoy just before it" : ": its decoy behind it"));
+      Disc disc;
+      const uint32_t gap = decoy_first ? 0 : 0x40;
+      const uint32_t first = kData + 0x20;
+      const uint32_t second = (first + uint32_t(fact->rows.size()) + gap + 3) & ~3u;
+      const uint32_t rows = decoy_first ? second : first;
+      disc.put(decoy_first ? first : second, fact->decoy);
+      disc.put(rows, fact->rows);
+      const gamedata::Result r = generate(disc, lines, {});
+      EXPECT_TRUE(r.ok) << r.report;
+      char where[40];
+      snprintf(where, sizeof where, "step 4, 0x%08X, ", rows);
+      EXPECT_THAT(placement(r, k.table), HasSubstr(where)) << r.report;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game_data_player_tables
