@@ -70,9 +70,20 @@ LaidTable entry_positions() {
   return t;
 }
 
+// The key-code grid: the nine species the sample items stand for, row by row.
+LaidTable key_code_grid() {
+  LaidTable t{"tbxKeyCodeGrid", {}, {}};
+  const uint16_t species[9] = {153, 156, 159, 185, 200, 287, 243, 244, 245};
+  for (uint32_t k = 0; k < 9; ++k) {
+    put16(t.rows, species[k]);
+    put16(t.decoy, k == 8 ? 288 : species[k]);  // a species no sample stands for
+  }
+  return t;
+}
+
 }  // namespace
 
-std::vector<LaidTable> battle_laid_tables() { return {addsub(), rules(), entry_positions()}; }
+std::vector<LaidTable> battle_laid_tables() { return {addsub(), rules(), entry_positions(), key_code_grid()}; }
 
 // The character-name lookup logs an index beyond the table's count and answers 0.
 std::vector<FunctionCalls> battle_function_calls() { return {{"charNameBiosGetNameID", {"KXlogWrite"}}}; }

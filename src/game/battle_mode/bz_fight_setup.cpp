@@ -271,11 +271,11 @@ u16 menuBZBattleReturnToMenuRoom(void) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_trainer_data,
-    "read by the opponent choice of menuBZBattleSetupFight: the battle-mode flow calls it from steps whose calls have no known order and menuBZBattleReturnToMenuRoom is reached from native 152 fieldStartEncount only after a log line and flag calls whose order in that native's code is not known; in the set-up the table's form on the disc is not known nor which formed or loaded address is it nor where its count lies: until then a battle-mode fight in room 919 has no opponent");
+    "step 2 fails: its one reader menuBZBattleSetupFight has no console address; step 3 fails: the mountain's return menuBZBattleReturnToMenuRoom calls the set-up just before the warp to room 919 but it is reached only from built-in 152 after a log line and flag calls that no known function's call count orders; and the set-up loads the table's word among the music counter and the computer picks in an order not given; step 4 fails: the table is 296 16-bit trainer ids with no range but not 0 and no end row so any run of nonzero halves matches it: until then a battle-mode fight in room 919 has no opponent");
 VASK_DATA_NOT_PLACED(
     menu_bz_trainer_data_number,
-    "the battle-mode trainer table's count: read with the table by the opponent choice; where the disc holds it is not known");
+    "placed only with the battle-mode trainer table: its value is 296 rows but no word of it is given");

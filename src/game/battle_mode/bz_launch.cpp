@@ -778,14 +778,14 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20,
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_start_bar_inset_data,
-    "the HP bars' two insets: read by the battle-start item drawing menuBZBattleStartDraw which also reads the marker sprites and the title table and the display-order tables and the screen state in an order of addresses that is not known; nor is the insets' width on the disc");
+    "step 2 fails: its reader menuBZBattleStartDraw is bound but also reads the marker sprites and the title table and the display-order tables and the screen state in an order of addresses the description does not give; step 4 fails: two insets of no given width or range");
 VASK_DATA_NOT_PLACED(
     menu_bz_start_marker_data,
-    "the three marker sprites: read by the battle-start item drawing menuBZBattleStartDraw which also reads the title table and the bar insets and the display-order tables and the screen state in an order of addresses that is not known; nor is the entries' width on the disc");
+    "step 2 fails: menuBZBattleStartDraw reads it with the title table and the bar insets and the display-order tables in an order of addresses not given; step 4 fails: three sprite ids of no given width or range");
 VASK_DATA_NOT_PLACED(
     menu_bz_start_title_data,
-    "the rule types' title messages: read by the battle-start item drawing menuBZBattleStartDraw which also reads the marker sprites and the bar insets and the display-order tables and the screen state in an order of addresses that is not known; nor is the table's row count");
+    "step 2 fails: menuBZBattleStartDraw reads it with the marker sprites and the bar insets and the display-order tables in an order of addresses not given; step 4 fails: message ids of no given range and no row count");

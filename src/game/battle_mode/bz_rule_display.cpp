@@ -248,19 +248,19 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2404-2409 2574-2575 3469-3477 348
 VASK_DATA_SWAPPED(menu_bz_rule_choice_labels, 0, 64, 4);
 VASK_DATA_AT_CODE(menu_bz_rule_choice_labels, fn_8006FBFC, "address", 0);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_label_data,
-    "the two rule pages' label tables: fn_8006F720 and fn_8006F284 each read theirs with the row highlights and keep a native copy in a pool of their own so that more than one data address is formed in an order not known; neither a table's row count nor whether a row also holds a sequence is known");
+    "step 2 fails: its readers fn_8006F720 and fn_8006F284 have console addresses but each forms its label table's address with its row highlights' and its native copy's in an order the description does not give; step 4 fails: a label row's item and text ids have no range and neither page gives its count");
 VASK_DATA_NOT_PLACED(menu_bz_rule_label_data_number,
-                     "the two rule pages' label counts: neither their values nor whether the disc holds them is known");
+                     "placed only with the label tables: neither count's value nor a word of it is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_list_items,
-    "the regulation list's 11 rows of name and state and icon and marker items: what each shows is known but neither their item ids nor a table of them");
+    "step 2 fails: the list's display menuRuleItemListCtrl is bound but the description names what its 11 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_page1_highlights,
-    "page 1's eight row highlights: the rows are known but neither the highlight items' ids nor a table of them; fn_8006F720 also forms its label table and its copy so which address would be this one is not known");
+    "step 2 fails: fn_8006F720 forms the highlights' address with its label table's and copy's in an order not given; step 4 fails: the eight highlight items' ids are not given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_page2_highlights,
-    "page 2's six row highlights: the rows are known but neither the highlight items' ids nor a table of them; fn_8006F284 also forms its label table and its copy so which address would be this one is not known");
+    "step 2 fails: fn_8006F284 forms the highlights' address with its label table's and copy's in an order not given; step 4 fails: the six highlight items' ids are not given");

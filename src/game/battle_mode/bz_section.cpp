@@ -303,8 +303,8 @@ BOOL menuBZBattleMendSection(MenuBZBattle* s) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_port_controller,
-    "the four controller ids in port order: read by savedataBattleGetEntryId and savedataBattleGetEntryById and menuBZBios_ControlerIDtoPortID which have no console address; fn_8006E258 and fn_8006E338 ask them at places in their code that are not known; and each first fetches the section but whether it then forms the table's address or loads a pointer to it is not known");
+    "step 2 fails: its readers savedataBattleGetEntryId and savedataBattleGetEntryById and menuBZBios_ControlerIDtoPortID have no console address; step 3 fails: fn_8006E258 and fn_8006E338 ask them among other calls whose order the description does not give; step 4 fails: four controller ids of no given width");

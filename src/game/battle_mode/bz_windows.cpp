@@ -593,11 +593,11 @@ VASK_DATA_AT_CODE(menu_bz_sequence_list_a, fn_8006FCF8, "address", 0);
 VASK_DATA_SWAPPED(menu_bz_sequence_list_b, 0, 68, 2);
 VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_all_mark,
-    "the ready screen's all-ready mark: an item whose id is not known; fn_8006E338 reads it among each port's 14 items and the ports' colours and badges in an order of addresses that is not known");
+    "step 2 fails: its reader fn_8006E338 reads it among each port's 14 items and the ports' colours and badges in an order of addresses the description does not give; step 4 fails: one item id of no given value");
 // The sequence routine is the one call of a callback that only calls it, taken where its
 // own code opens a frame and forms one data address: the sequence pairs, the one table it
 // indexes. The pairs (opening and closing sequence, 16 bits each, kept as stored) run up to
@@ -612,25 +612,27 @@ VASK_DATA_COUNT(menu_bz_sequence_data_number, menuBzSequencePairs);
 VASK_DATA_OPTIONAL(menuBzSequencePairs, "the battle-mode windows open and close without their items' slides");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items,
-    "the program's map from item id to sequence number: each window item carries a sequence of the menu system and no table from item to pair number is known on the disc");
+    "the program's own map from an item to its sequence pair: each window item carries its sequence in the menu system's data and the description gives no such table of the disc: no step applies");
 VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number,
-                     "the item-to-sequence map's count: the map is the program's own and known on no disc");
+                     "the count of the program's own item-to-sequence map: no step applies");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_list_c,
-    "the 16 items fn_80070318 gives their sequences once a phase: it reads the sequence pairs too and the order of the two addresses in its code is not known nor whether its list lies on the disc");
+    "step 2 fails: fn_80070318 forms its 16 items' address and the sequence pairs' in an order the description does not give; and unlike the two other lists the description does not say this one is game data; step 4 fails: item ids and sequence numbers of no given range");
 VASK_DATA_NOT_PLACED(
     menu_bz_party_check_items,
-    "the party window's 12 rows of mark and state and picture and marker and icon items: what each shows is known but neither their item ids nor a table of them");
+    "step 2 fails: menuTaisenPartyCheckSeq names what its 12 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_ports,
-    "the ready screen's items of each port: 14 items and the kind picture and badge and coloured and ready-mark items whose ids are not known nor a table of them");
-VASK_DATA_NOT_PLACED(menu_bz_cursor_items,
-                     "the six items fn_8006E18C shows by its cursor: their item ids are not known nor a table of them");
-VASK_DATA_NOT_PLACED(menu_bz_ready_slots,
-                     "the versus menu's two slots of five items: their item ids are not known nor a table of them");
+    "step 2 fails: fn_8006E338 reads each port's 14 items and its kind picture and badge and coloured and ready-mark items in an order of addresses not given; step 4 fails: their ids are not given");
+VASK_DATA_NOT_PLACED(
+    menu_bz_cursor_items,
+    "step 2 fails: fn_8006E18C shows six items by its cursor but their ids and their table are not given; step 4 fails: no range of them is given");
+VASK_DATA_NOT_PLACED(
+    menu_bz_ready_slots,
+    "step 2 fails: fn_8006E258 shows the five items of one of two slots but their ids and their table are not given; step 4 fails: no range of them is given");
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
+// Read by the code through its address, placed by no declaration: it stays zero, and the
+// build's report names it with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_id_format,
-    "the card's id format text that draw_card_part prints the id with: its reader has no console address the build learns and the text's place in the disc's data is not given; the reader falls back to five digits");
+    "step 2 fails: its reader draw_card_part lies inside the card drawings whose console address the build learns for none of them and the text's place is not given; step 4 fails: a format text of no given form; the reader falls back to five digits");

@@ -352,20 +352,20 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2589-2599", fn_80070428);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "190", fn_80070A9C);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "214", fn_8006DAE4);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_help_fixed,
-    "menu 182's fixed help text: its message id is not known and fn_800704AC may hold it as a constant of its code and not as data");
+    "step 2 fails: menu 182's fixed help text has no given message id and fn_800704AC may hold it as a constant of its code and not as data");
 VASK_DATA_NOT_PLACED(
     menu_bz_help_lines,
-    "the help tables of menus 168 170 172 175 176 179 185 and the course help: fn_800704AC reads several tables whose order in its code and whose lengths are not known");
+    "step 2 fails: fn_800704AC reads the help tables of menus 168 170 172 175 176 179 185 and the course help in an order and with lengths the description does not give; step 4 fails: message ids of no given range");
 VASK_DATA_NOT_PLACED(
     menu_bz_course_items,
-    "the course selection's picture and label and lock and slide and mark and arrow items and the courses' own pictures: their ids are not known nor a table of them");
+    "step 2 fails: the course selection's callbacks are bound but the description names what its picture and label and lock and slide and mark and arrow items show and not their ids nor a table of them; step 4 fails: no id is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_mark_items,
-    "the rule information's eight marks: found through a chain of items whose ids are not known; no table of them is known on the disc");
+    "step 2 fails: the rule information's eight marks are found through a chain of items whose ids the description does not give; step 4 fails: no table of them is described");
 
 // The backgrounds' two colours and the side window's five labels (item, text) lie where
 // their drawing and its tick form their address, the one table each reads: words turned

@@ -55,8 +55,11 @@ void fn_80088428(void) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: it stays zero (every code then answers 2),
-// and the build's report names it.
-VASK_DATA_NOT_PLACED(
-    tbxKeyCodeGrid,
-    "the nine symbols dnaKeyCodeCheck compares with: its address would come from native 204 std204_promptDNAKeyCode but that native first maps three items to species through calls whose number is not known; and dnaKeyCodeCheck forms the key-code record's address too in an order against the grid's that is not known");
+// The symbol grid: its reader dnaKeyCodeCheck has no console address and the key-code
+// built-in reaches it only after mapping its three sample items to species, so the grid lies
+// where the one run of nine 16-bit symbols in the data holds species of the samples' range
+// (153 to 287, the species the sample items stand for and the only codes that can be given).
+// Turned into the machine's order; at zero every code answers 2.
+VASK_DATA_SWAPPED(tbxKeyCodeGrid, 0, 18, 2);
+VASK_DATA_MATCH(tbxKeyCodeGrid, "rows=9 record=2 align=2 0:2=153..287");
+VASK_DATA_OPTIONAL(tbxKeyCodeGrid, "every key code answers 2 and the key-code room never opens");

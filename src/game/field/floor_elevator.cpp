@@ -252,7 +252,8 @@ s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration: it stays zero, and the build's report names it.
+// Read by the code, placed by no declaration: it stays zero, and the build's report names it
+// with the step that fails.
 VASK_DATA_NOT_PLACED(
     floor_elevator_constants,
-    "eight constants the riding code reads: only their names are known and neither their values nor their words' order; the console keeps such constants as separate float words that the ride's functions load and a compiler shares among equal values; and the ride reaches its functions from the bound elevator native only through branches whose calls come in no known order");
+    "step 2 fails: the riding functions floorElevatorSetupCharacters and floorElevatorIsHeroInside have no console address; step 3 fails: the bound elevator native reaches them through branches whose call order the description gives but the constants are separate float words each function loads in an order the description does not give and a compiler shares among equal values so no load of them can be taken for one; step 4 fails: the description gives their names and not their values or ranges: until then a ride with both riders lasts no time and does not wait for them");

@@ -592,16 +592,14 @@ VASK_DATA_HOLDER(wmap_nav_list, kx_gamedata_wmap_nav);
 VASK_DATA_COUNT(wmap_nav_list_number, kx_gamedata_wmap_nav);
 
 // Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them.
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     wmap_info_list,
-    "read only by the information text callback of menu 189 and its sprites: the callback is named but not its item and no known function calls it");
-VASK_DATA_NOT_PLACED(
-    wmap_info_list_number,
-    "the information records' count: read only by the information text callback of menu 189 whose item is not known");
+    "step 2 fails: its reader the information text callback wmapDrawInfo is named for menu 189 but not the item that holds it so no slot gives its console address; step 3 fails: no function of known address calls it; step 4 fails: 40-byte records of a story flag and nine message ids of no given range or count");
+VASK_DATA_NOT_PLACED(wmap_info_list_number, "placed only with the information records");
 VASK_DATA_NOT_PLACED(
     wmap_info_slots,
-    "the ten-byte table from destination index to message slot: read only by the information text callback of menu 189 whose item is not known");
+    "step 2 fails: read only by the information text callback whose item is not given; step 4 fails: ten bytes of slots 0 to 8 match too many places to be one");
 VASK_DATA_NOT_PLACED(
     wmap_ride_list,
-    "the twenty ride records: read only by the vehicle ride that the world map's main function runs; that function is bound through its room module whose imports give no order of its calls");
+    "step 2 fails: its reader the vehicle ride worldMapBikeRide has no console address; step 3 fails: the world map's main function is bound through its room module's link table and the description orders no call of it before the ride; step 4 fails: 20 records of a word not read and two animation ids and a word not read with no given range");

@@ -801,11 +801,9 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "919", fn_80075A34);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "919", menuToolBattleRoomMain);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "919", fn_800757F0);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    exDiscRankCount,
-    "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
+VASK_DATA_NOT_PLACED(exDiscRankCount, "placed only with the rank thresholds: its value is not given");
 VASK_DATA_NOT_PLACED(
     exDiscRankThresholds,
-    "read only by the coupon rank dialog: the room's main step is bound but the dialog and its rank lookup lie below it through steps whose calls' order in the code is not given");
+    "step 2 fails: the rank lookup and the rank dialog exDiscCouponRank have no console address; step 3 fails: the coupon room's bound main step reaches the dialog through its states' menu and talk calls whose number the description does not give; step 4 fails: rising thresholds with a count and no range or end row match any rising run of words: until then the coupon rank is always -1");

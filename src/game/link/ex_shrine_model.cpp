@@ -131,8 +131,8 @@ u8 exShrineModelAlpha(void) { return work().alpha; }
 // The shrine's model is drawn by its item of menu 216.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3388", exShrineModelDraw);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     exShrineModelIds,
-    "read only by the shrine model's opening which native 205 calls: neither the call's place in the native nor the table's among the several addresses the opening forms is given");
+    "step 2 fails: its reader exShrineModelOpen has no console address; step 3 fails: built-in 205 opens the model after mapping its item to a species with no call count the description gives and the opening forms the ids' address among the work's and the creature's in an order not given; step 4 fails: two model ids of no given range");

@@ -413,14 +413,14 @@ s32 tbxBootPhase(void) { return s_work.phase; }
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     tbxBootProgramNames,
-    "the names of the three upload programs: read only by tbxBootLoadImage which tbxBootPrepare calls; neither has a console address of its own and the handheld connection native calls the preparation after talk and menu calls whose number is not given");
+    "step 2 fails: its reader tbxBootLoadImage and its caller tbxBootPrepare have no console address; step 3 fails: the handheld connection native calls the preparation after talk and menu calls whose number the description does not give; step 4 fails: three file names of no given form; on the PC the handheld is never found so the upload never runs");
 VASK_DATA_NOT_PLACED(
     tbxBootTitle,
-    "the upload header's title text: read only where tbxBootRun restarts the boot thread; tbxBootRun has no console address of its own and the handheld connection native calls it after talk and menu calls whose number is not given");
+    "step 2 fails: read only where tbxBootRun starts the boot thread and tbxBootRun has no console address; step 4 fails: a title text of no given form; on the PC the probe finds no handheld so the thread never starts");
 VASK_DATA_NOT_PLACED(
     tbxBootVariant,
-    "the upload header's variant byte of the game's state: read only by tbxBootRun's restarts; tbxBootRun has no console address of its own and nothing given says which code writes or loads the byte");
+    "step 2 fails: read only by tbxBootRun's thread start and the description names no code that writes or loads the byte; on the PC the thread never starts");

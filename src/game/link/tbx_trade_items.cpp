@@ -244,11 +244,11 @@ void tbxTradeDrawTitle(WindowWork* window, WinSprite* item) {
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "4300-4303", tbxTradeDrawModel);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3946-3947 4028-4029 4298-4299", tbxTradeDrawTitle);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// Read by the code, placed by no declaration: they stay zero, and the build's report names
+// them with the step that fails.
 VASK_DATA_NOT_PLACED(
     tbxTradeChosenItems,
-    "read only by the chosen creatures' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");
+    "step 2 fails: read only by the chosen creatures' item callback whose items are the ids this table holds and no function with a console address reads it; step 4 fails: item ids of no given width or range; on the PC the link fails at its first step so the screen draws none of them");
 VASK_DATA_NOT_PLACED(
     tbxTradeSlotItems,
-    "read only by the party slots' item callback: its items are the ids this table holds and no function with a console address reads it; its fields' widths on the disc are not given; on the PC the link fails at the first step so the screen draws none of them");
+    "step 2 fails: read only by the party slots' item callback and no function with a console address reads it; step 4 fails: item ids of no given width or range; on the PC the link fails at its first step so the screen draws none of them");

@@ -487,11 +487,11 @@ void wazaViewerUpdateInput(void) {
 
 }  // extern "C"
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
+// Read only by the move viewer, the game's own developer tool, and placed by no
+// declaration: they stay zero, and the build's report names them.
 VASK_DATA_NOT_PLACED(
     wazaViewerCommandPath,
-    "the move viewer's command file path: wazaViewerPollCommandFile reads it and has no console address the build learns; left empty the viewer reads no command file");
+    "read only by the move viewer the game's own developer tool: wazaViewerPollCommandFile has no console address the build learns; left empty the viewer reads no command file");
 VASK_DATA_NOT_PLACED(
     wazaViewerCamPresets,
-    "the move viewer's 3 camera presets: use_preset and wazaViewerLoadSequenceFiles read them and have no console address the build learns");
+    "read only by the move viewer the game's own developer tool: use_preset and wazaViewerLoadSequenceFiles have no console address the build learns");

@@ -188,11 +188,11 @@ void wazaViewerDrawMotionSlot(WazaEffect* o) {
 
 }  // extern "C"
 
-// Read by the code through its address, placed by no declaration yet: it stays zero,
-// and the build's report names it.
+// Read only by the move viewer, the game's own developer tool, and placed by no
+// declaration: they stay zero, and the build's report names them.
 VASK_DATA_NOT_PLACED(
     wazaViewerErrorTexts,
-    "the move viewer's error texts by bit: wazaViewerDrawErrors prints them and has no console address the build learns");
+    "read only by the move viewer the game's own developer tool: wazaViewerDrawErrors has no console address the build learns");
 VASK_DATA_NOT_PLACED(
     wazaViewerOtherStateText,
-    "the move viewer's text for a state it does not name: wazaViewerDrawPlayState prints it and has no console address the build learns");
+    "read only by the move viewer the game's own developer tool: wazaViewerDrawPlayState has no console address the build learns");

@@ -292,7 +292,7 @@ TEST(GameDataPlayerTables, TheLinkStatusWindowsItemsLieAtItsProceduresFirstAddre
 }
 
 // The tables only their layout places (the AI's add/sub records, the three fixed rules, the
-// entry panels' positions), as the player's disc facts give them: found at their rows, never
+// entry panels' positions, the key-code grid), as the player's disc facts give them: found at their rows, never
 // at their decoy, whether the decoy lies just before them or some way behind.
 TEST(GameDataPlayerTables, TheTablesOnlyTheirLayoutPlacesAreFoundAtTheirRowsNotAtTheirDecoys) {
   struct Case {
@@ -308,6 +308,7 @@ TEST(GameDataPlayerTables, TheTablesOnlyTheirLayoutPlacesAreFoundAtTheirRowsNotA
       {"menuBzEntryPositionTable",
        "src/game/battle_mode/bz_entry.cpp",
        {"menuBzEntryPositionTable", "menu_bz_entry_position_data", "menu_bz_entry_position_data_number"}},
+      {"tbxKeyCodeGrid", "src/game/battle_mode/key_code.cpp", {"tbxKeyCodeGrid"}},
   };
   for (const Case& k : cases) {
     const playerdisc::LaidTable* fact = nullptr;

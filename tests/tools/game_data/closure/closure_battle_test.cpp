@@ -18,7 +18,9 @@
 #include "battle/fight_data.h"
 #include "battle/fight_records.h"
 #include "battle/fight_trainer_data.h"
+#include "battle_mode/battle_mode.h"
 #include "battle_mode/bz_entry.h"
+#include "battle_mode/key_code.h"
 #include "battle_mode/bz_rules.h"
 #include "field/field.h"
 #include "field/field_records.h"
@@ -81,9 +83,13 @@ TEST(GameDataClosureBattle, TheReportPlacesEachTableAtItsStepWhereTheDiscHoldsIt
   struct Case {
     const char* table;
     int step;
-  } cases[] = {{"kx_gamedata_fight_ai_addsub", 4}, {"kx_gamedata_fight_trainer_part", 3},
-               {"kx_gamedata_char_names", 3},      {"menuRulePresets", 4},
-               {"menuBzEntryPositionTable", 4},    {"sMirtoStatusMessages", 2}};
+  } cases[] = {{"kx_gamedata_fight_ai_addsub", 4},
+               {"kx_gamedata_fight_trainer_part", 3},
+               {"kx_gamedata_char_names", 3},
+               {"menuRulePresets", 4},
+               {"menuBzEntryPositionTable", 4},
+               {"sMirtoStatusMessages", 2},
+               {"tbxKeyCodeGrid", 4}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table);
     ASSERT_EQ(disc().located.count(k.table), 1u);
@@ -163,6 +169,15 @@ TEST(GameDataClosureBattle, TheFixedRulesAreTheDiscs) {
     EXPECT_EQ(menuRuleGetItemMode(r), s32(be32(row + 8)));
     EXPECT_EQ(0, memcmp(r, row, 84));
   }
+}
+
+// The key-code check compares a code with the disc's nine symbols: one outside them
+// answers 2 at once.
+TEST(GameDataClosureBattle, TheKeyCodeCheckComparesWithTheDiscsSymbols) {
+  relocate();
+  const std::vector<uint8_t>& rows = fact("tbxKeyCodeGrid").rows;
+  for (uint32_t k = 0; k < 9; ++k) EXPECT_EQ(tbxKeyCodeGrid.ids[k], be16(rows.data() + 2 * k)) << k;
+  EXPECT_EQ(dnaKeyCodeCheck(153, 156, 288), KEY_CODE_INVALID);
 }
 
 // The entry panels' positions and the link status window's items are the disc's rows.
