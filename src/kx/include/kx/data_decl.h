@@ -138,7 +138,9 @@
 //                           the build, where any other table the disc leaves out does
 //   VASK_DATA_HOLDER(name, table)              a pointer global given the table's address
 //                                              (or a 32-bit word, where the game keeps it as
-//                                              the console did: the program lies below 4 GB)
+//                                              the console did: the program lies below 4 GB);
+//                                              of a COUNT global, that word's address, placed
+//                                              and left at zero with the counted table
 //   VASK_DATA_COUNT(name, table)               a global given the table's record count
 //   VASK_DATA_ADDRESS(name, address)           a global given a console address in a
 //                                              region copied into console memory
