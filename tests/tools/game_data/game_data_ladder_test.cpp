@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game_data_ladder_fixture.h"
 #include "game_data_rules.h"
 #include "support/dol_writer.h"
 #include "support/ppc_code_writer.h"
@@ -33,37 +34,9 @@ constexpr uint32_t kFirst = 0x80003500;  // fn_80003500: a function of the progr
 constexpr uint32_t kLearned = 0x80003600;  // where the caller's second call goes
 constexpr uint32_t kLacking = 0x80003700;  // code the program has no function for
 
-// A start code that sets r13, then the functions each case writes at their addresses, and
-// the data each case lays out; bytes a case does not write hold 0x5A, as a disc's other
-// data does.
-struct Program {
-  ppc_test::Code code{kText};
-  std::vector<uint8_t> data = std::vector<uint8_t>(kDataBytes, 0x5A);
-  std::vector<uint8_t> small = std::vector<uint8_t>(0x100, 0);
-
-  Program() {
-    code.lis(13, uint16_t(kR13 >> 16));
-    code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
-    code.blr();
-  }
-  void at(uint32_t address) { code.align_to(address); }
-  void put16(uint32_t address, uint16_t v) {
-    data[address - kData] = uint8_t(v >> 8);
-    data[address - kData + 1] = uint8_t(v);
-  }
-  void put32(uint32_t address, uint32_t v) { dol_test::put32(data, address - kData, v); }
-  std::vector<uint8_t> dol() const {
-    ppc_test::Code all = code;
-    all.align_to(kLacking + 0x40);
-    dol_test::Executable e;
-    e.entry = kText;
-    e.text.push_back({kText, all.bytes()});
-    e.data.push_back({kData, data});
-    e.data.push_back({kSmall, small});
-    e.bss = kSmall + 0x100;
-    e.bss_size = 0x1000;
-    return dol_test::write(e);
-  }
+// The ladder's small executable, its functions between the start code and kLacking.
+struct Program : LadderProgram {
+  Program() : LadderProgram(kText, kData, kDataBytes, kSmall, kLacking + 0x40) {}
 };
 
 // The reader forms `address` and returns; the bounding function compares r4 with `bound` and
@@ -105,16 +78,6 @@ gamedata::Result generate(const Program& p, const std::string& lines,
       "code/ladder.h", d);
   const std::vector<uint8_t> dol = p.dol();
   return gamedata::generate(d, dol.data(), dol.size());
-}
-
-std::string placement(const gamedata::Result& r, const std::string& name) {
-  const auto it = r.placements.find(name);
-  return it == r.placements.end() ? "(not placed)" : "step " + std::to_string(it->second.step) + ", " + it->second.how;
-}
-std::string left(const gamedata::Result& r, const std::string& name) {
-  for (const gamedata::LeftAtZero& z : r.left_at_zero)
-    if (z.name == name) return "step " + std::to_string(z.step) + " failed: " + z.why;
-  return "(not left at zero)";
 }
 
 // A table whose extent no declaration gives runs up to the next placed object, a copied

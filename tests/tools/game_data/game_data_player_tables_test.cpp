@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game_data_ladder_fixture.h"
 #include "game_data_rules.h"
 #include "support/dol_writer.h"
 #include "support/player_disc_facts.h"
@@ -55,20 +56,10 @@ std::string declarations_of(const char* file, const std::set<std::string>& names
   return out;
 }
 
-// A start code that sets r13, then the functions each case writes at their addresses; data
-// and small data whose bytes no case writes hold 0x5A and 0, as a disc's other data does.
-struct Disc {
-  ppc_test::Code code{kText};
-  std::vector<uint8_t> data = std::vector<uint8_t>(kDataBytes, 0x5A);
-  std::vector<uint8_t> small = std::vector<uint8_t>(0x100, 0);
-
-  Disc() {
-    code.lis(13, uint16_t(kR13 >> 16));
-    code.ori(13, 13, uint16_t(kR13 & 0xFFFF));
-    code.blr();
-  }
-  void at(uint32_t address) { code.align_to(address); }
-  void put32(uint32_t address, uint32_t v) { dol_test::put32(data, address - kData, v); }
+// The ladder's small executable, its code from 0x801FC000 past the add/sub step's console
+// address, with what the cases below write: tables, small-data words, lookups and callers.
+struct Disc : LadderProgram {
+  Disc() : LadderProgram(kText, kData, kDataBytes, kSmall, 0x8023A000) {}
   void put(uint32_t address, const std::vector<uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), data.begin() + (address - kData));
   }
@@ -103,18 +94,6 @@ struct Disc {
     at(address);
     code.blr();
   }
-  std::vector<uint8_t> dol() {
-    ppc_test::Code all = code;
-    all.align_to(0x8023A000);
-    dol_test::Executable e;
-    e.entry = kText;
-    e.text.push_back({kText, all.bytes()});
-    e.data.push_back({kData, data});
-    e.data.push_back({kSmall, small});
-    e.bss = kSmall + 0x100;
-    e.bss_size = 0x1000;
-    return dol_test::write(e);
-  }
 };
 
 gamedata::Result generate(Disc& disc, const std::string& lines, const std::vector<std::string>& functions) {
@@ -128,16 +107,6 @@ gamedata::Result generate(Disc& disc, const std::string& lines, const std::vecto
   gamedata::parse_header(header, "code/player.h", d);
   const std::vector<uint8_t> dol = disc.dol();
   return gamedata::generate(d, dol.data(), dol.size());
-}
-
-std::string placement(const gamedata::Result& r, const std::string& name) {
-  const auto it = r.placements.find(name);
-  return it == r.placements.end() ? "(not placed)" : "step " + std::to_string(it->second.step) + ", " + it->second.how;
-}
-std::string left(const gamedata::Result& r, const std::string& name) {
-  for (const gamedata::LeftAtZero& z : r.left_at_zero)
-    if (z.name == name) return "step " + std::to_string(z.step) + " failed: " + z.why;
-  return "(not left at zero)";
 }
 
 // Three 20-byte part records, their count word at `count`.
@@ -268,7 +237,7 @@ TEST(GameDataPlayerTables, TheLinkStatusWindowsItemsLieAtItsProceduresFirstAddre
   disc.put32(kData, kProc);
   for (const uint32_t at : {kDecoy, kTable})
     for (uint32_t k = 0; k < 46; ++k) {
-      disc.put32(at + 6 * k, (4305 + k) << 16 | (at == kTable ? 500 : 900) + k);
+      disc.put32(at + 6 * k, (4305 + k) << 16 | ((at == kTable ? 500 : 900) + k));
       disc.data[at + 6 * k + 4 - kData] = uint8_t((600 + k) >> 8), disc.data[at + 6 * k + 5 - kData] = uint8_t(600 + k);
     }
   disc.at(kProc);

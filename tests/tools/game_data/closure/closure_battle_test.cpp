@@ -6,8 +6,8 @@
 // table and the link status window's items are the disc's rows.
 #include <stdint.h>
 
-#include <fstream>
-#include <sstream>
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -25,47 +25,14 @@
 #include "field/field.h"
 #include "field/field_records.h"
 #include "link/mirto_transfer.h"
-#include "pc_data_relocate.h"
-#include "pc_disc_check.h"
-#include "pc_mem.h"
-#include "support/game_data_closure.h"
+#include "closure_disc.h"
 #include "support/player_disc_facts.h"
-#include "support/small_game_disc.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string text_of(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The closure the build's writer made, from the same sources and function map.
-const gamedataclosure::Closure& disc() {
-  static const gamedataclosure::Closure c = [] {
-    std::vector<std::string> errors;
-    const gamedata::Declarations d =
-        gamedataclosure::real_declarations(VASK_SOURCE_DIR, text_of(VASK_CLOSURE_FUNCTIONS), errors);
-    EXPECT_TRUE(errors.empty());
-    return smallgame::disc(d, smallgame::make_start).closure;
-  }();
-  return c;
-}
-
-void relocate() {
-  if (pc_mem_committed() == 0) {
-    ASSERT_EQ(pc_mem_reserve(0x1800000), 1);
-  }
-  pc_disc_set_main_dol(disc().dol.data(), disc().dol.size());
-  pc_data_relocate();
-  pc_disc_set_main_dol(nullptr, 0);
-}
-
-const uint8_t* bytes_at(uint32_t address) { return disc().data.data() + (address - disc().data_lo); }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+const uint8_t* bytes_at(uint32_t address) { return closure().data.data() + (address - closure().data_lo); }
 uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 const playerdisc::LaidTable& fact(const char* table) {
@@ -79,7 +46,7 @@ const playerdisc::LaidTable& fact(const char* table) {
 // The report names each of these tables with the step that placed it, at the address the
 // disc holds it, never at its decoy.
 TEST(GameDataClosureBattle, TheReportPlacesEachTableAtItsStepWhereTheDiscHoldsIt) {
-  const std::string report = text_of(VASK_CLOSURE_REPORT);
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
   struct Case {
     const char* table;
     int step;
@@ -92,29 +59,29 @@ TEST(GameDataClosureBattle, TheReportPlacesEachTableAtItsStepWhereTheDiscHoldsIt
                {"tbxKeyCodeGrid", 4}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table);
-    ASSERT_EQ(disc().located.count(k.table), 1u);
+    ASSERT_EQ(closure().located.count(k.table), 1u);
     char line[120];
-    snprintf(line, sizeof line, "\n  %s: step %d, 0x%08X, ", k.table, k.step, disc().located.at(k.table));
+    snprintf(line, sizeof line, "\n  %s: step %d, 0x%08X, ", k.table, k.step, closure().located.at(k.table));
     EXPECT_THAT(report, HasSubstr(line));
-    ASSERT_EQ(disc().decoys.count(k.table), 1u);
-    EXPECT_NE(disc().decoys.at(k.table), disc().located.at(k.table));
+    ASSERT_EQ(closure().decoys.count(k.table), 1u);
+    EXPECT_NE(closure().decoys.at(k.table), closure().located.at(k.table));
   }
 }
 
 // The add step adds the disc's value of a record, clamped to 200 and -200; the router reads
 // its messages; a record past the 553 is none.
 TEST(GameDataClosureBattle, TheComputerTrainerAddsTheDiscsValueOfAnAddSubRecord) {
-  relocate();
+  closure_relocate();
   const std::vector<uint8_t>& rows = fact("kx_gamedata_fight_ai_addsub").rows;
   ASSERT_EQ(rows.size(), 553u * 20);
   EXPECT_EQ(kx_gamedata_fight_ai_addsub_rows, 553u);
   for (const uint16_t n : {0, 52, 60, 76, 549, 552}) {
     SCOPED_TRACE(n);
-    const int32_t value = int32_t(be32(rows.data() + 20 * n));
+    const int32_t value = int32_t(closure_be32(rows.data() + 20 * n));
     EXPECT_EQ(int32_t(fightTrainerGetStatus(nullptr, n, 62, 0)), value);
-    EXPECT_EQ(fightTrainerGetStatus(nullptr, n, 63, 0), be32(rows.data() + 20 * n + 12));
-    EXPECT_EQ(fightTrainerGetStatus(nullptr, n, 64, 0), be32(rows.data() + 20 * n + 4));
-    EXPECT_EQ(fightTrainerGetStatus(nullptr, n, 65, 0), be32(rows.data() + 20 * n + 8));
+    EXPECT_EQ(fightTrainerGetStatus(nullptr, n, 63, 0), closure_be32(rows.data() + 20 * n + 12));
+    EXPECT_EQ(fightTrainerGetStatus(nullptr, n, 64, 0), closure_be32(rows.data() + 20 * n + 4));
+    EXPECT_EQ(fightTrainerGetStatus(nullptr, n, 65, 0), closure_be32(rows.data() + 20 * n + 8));
     EXPECT_EQ(fn_80239984(0, nullptr, n), value);
     EXPECT_EQ(fn_80239984(190, nullptr, n), value > 10 ? 200 : 190 + value);
     EXPECT_EQ(fn_80239984(-190, nullptr, n), value < -10 ? -200 : -190 + value);
@@ -126,36 +93,37 @@ TEST(GameDataClosureBattle, TheComputerTrainerAddsTheDiscsValueOfAnAddSubRecord)
 // A creature part's move-type revision comes from the disc's record; an id at or past the
 // disc's count reads 0.
 TEST(GameDataClosureBattle, TheRouterReadsACreaturePartsRevisionFromTheDisc) {
-  relocate();
-  const uint8_t* parts = bytes_at(disc().located.at("kx_gamedata_fight_trainer_part"));
-  const uint32_t count = disc().rows.at("kx_gamedata_fight_trainer_part");
+  closure_relocate();
+  const uint8_t* parts = bytes_at(closure().located.at("kx_gamedata_fight_trainer_part"));
+  const uint32_t count = closure().rows.at("kx_gamedata_fight_trainer_part");
   ASSERT_GE(count, 2u);
   EXPECT_EQ(kx_gamedata_fight_trainer_part_count, count);
   for (uint16_t id = 0; id < count; ++id)
     for (uint32_t k = 0; k < 12; ++k)
       EXPECT_EQ(fightTrainerGetStatus(nullptr, id, 12, k), parts[20 * id + 8 + k]) << id << " " << k;
-  EXPECT_EQ(fightTrainerGetStatus(nullptr, 1, 11, 0), be32(parts + 20));
+  EXPECT_EQ(fightTrainerGetStatus(nullptr, 1, 11, 0), closure_be32(parts + 20));
   EXPECT_EQ(fightTrainerGetStatus(nullptr, uint16_t(count), 12, 0), 0u);
 }
 
 // The talk's name lookup gives the disc's name message and hear flag by index, and the
 // search finds a name by its message.
 TEST(GameDataClosureBattle, TheTalksNameLookupGivesTheDiscsNames) {
-  relocate();
-  const uint8_t* names = bytes_at(disc().located.at("kx_gamedata_char_names"));
-  ASSERT_EQ(char_name_number, disc().rows.at("kx_gamedata_char_names"));
+  closure_relocate();
+  const uint8_t* names = bytes_at(closure().located.at("kx_gamedata_char_names"));
+  ASSERT_EQ(char_name_number, closure().rows.at("kx_gamedata_char_names"));
   ASSERT_GE(char_name_number, 2u);
   for (uint32_t i = 0; i < char_name_number; ++i) {
-    EXPECT_EQ(charNameBiosGetNameID(s32(i)), be32(names + 8 * i + 4)) << i;
+    EXPECT_EQ(charNameBiosGetNameID(s32(i)), closure_be32(names + 8 * i + 4)) << i;
     EXPECT_EQ(charNameBiosGetHearFlag(s32(i)), be16(names + 8 * i)) << i;
   }
-  EXPECT_EQ(charNameBiosSearchIndex(be32(names + 12)), be32(names + 4) == be32(names + 12) ? 0 : 1);
+  EXPECT_EQ(charNameBiosSearchIndex(closure_be32(names + 12)),
+            closure_be32(names + 4) == closure_be32(names + 12) ? 0 : 1);
   EXPECT_EQ(charNameBiosGetNameID(s32(char_name_number)), 0u);
 }
 
 // The fixed rules hold the disc's levels, counts and item modes, field by field.
 TEST(GameDataClosureBattle, TheFixedRulesAreTheDiscs) {
-  relocate();
+  closure_relocate();
   const std::vector<uint8_t>& rows = fact("menuRulePresets").rows;
   for (s32 i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -166,7 +134,7 @@ TEST(GameDataClosureBattle, TheFixedRulesAreTheDiscs) {
     EXPECT_EQ(menuRuleGetMaxLevel(r), be16(row + 2));
     EXPECT_EQ(menuRuleGetLevelTotal(r), be16(row + 4));
     EXPECT_EQ(menuRuleGetMinCount(r), be16(row + 6));
-    EXPECT_EQ(menuRuleGetItemMode(r), s32(be32(row + 8)));
+    EXPECT_EQ(menuRuleGetItemMode(r), s32(closure_be32(row + 8)));
     EXPECT_EQ(0, memcmp(r, row, 84));
   }
 }
@@ -174,7 +142,7 @@ TEST(GameDataClosureBattle, TheFixedRulesAreTheDiscs) {
 // The key-code check compares a code with the disc's nine symbols: one outside them
 // answers 2 at once.
 TEST(GameDataClosureBattle, TheKeyCodeCheckComparesWithTheDiscsSymbols) {
-  relocate();
+  closure_relocate();
   const std::vector<uint8_t>& rows = fact("tbxKeyCodeGrid").rows;
   for (uint32_t k = 0; k < 9; ++k) EXPECT_EQ(tbxKeyCodeGrid.ids[k], be16(rows.data() + 2 * k)) << k;
   EXPECT_EQ(dnaKeyCodeCheck(153, 156, 288), KEY_CODE_INVALID);
@@ -182,12 +150,12 @@ TEST(GameDataClosureBattle, TheKeyCodeCheckComparesWithTheDiscsSymbols) {
 
 // The entry panels' positions and the link status window's items are the disc's rows.
 TEST(GameDataClosureBattle, TheEntryPositionsAndTheLinkStatusItemsAreTheDiscs) {
-  relocate();
+  closure_relocate();
   const std::vector<uint8_t>& positions = fact("menuBzEntryPositionTable").rows;
   EXPECT_EQ(menu_bz_entry_position_data_number, 72u);
   ASSERT_NE(menu_bz_entry_position_data, 0u);
   EXPECT_EQ(0, memcmp(reinterpret_cast<const void*>(uintptr_t(menu_bz_entry_position_data)), positions.data(), 72 * 8));
-  const uint8_t* items = bytes_at(disc().located.at("sMirtoStatusMessages"));
+  const uint8_t* items = bytes_at(closure().located.at("sMirtoStatusMessages"));
   for (uint32_t k = 0; k < MIRTO_STATUS_MESSAGES; ++k) {
     EXPECT_EQ(uint16_t(sMirtoStatusMessages[k].item), be16(items + 6 * k)) << k;
     EXPECT_EQ(sMirtoStatusMessages[k].openSequence, be16(items + 6 * k + 2)) << k;

@@ -125,6 +125,7 @@
 #include "records/vexlorn_grow.h"
 #include "records/waza_data.h"
 #include "sequence/waza_sequence.h"
+#include "closure_disc.h"
 #include "support/child_process.h"
 #include "support/deadline.h"
 #include "support/game_data_closure.h"
@@ -137,41 +138,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::string closure_text(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The same closure the build's writer made, from the same sources and function map.
-const gamedataclosure::Closure& closure() {
-  static const gamedataclosure::Closure c = [] {
-    std::vector<std::string> errors;
-    const gamedata::Declarations d =
-        gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
-    EXPECT_TRUE(errors.empty());
-    return smallgame::disc(d, smallgame::make_start).closure;
-  }();
-  return c;
-}
-
-uint32_t closure_be32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 uint32_t closure_low32(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
 template <typename F>
 uint32_t closure_fn32(F* f) {
   return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f)));
-}
-
-void closure_relocate() {
-  if (pc_mem_committed() == 0) {
-    ASSERT_EQ(pc_mem_reserve(0x1800000), 1);
-  }
-  pc_disc_set_main_dol(closure().dol.data(), closure().dol.size());
-  pc_data_relocate();
-  pc_disc_set_main_dol(nullptr, 0);
 }
 
 // The room table is placed where the disc's code hands it to the room manager (the writer

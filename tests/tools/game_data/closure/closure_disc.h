@@ -1,0 +1,50 @@
+// The closure's disc for the tests that run the game on its tables: the same closure the
+// build's writer made, from the same sources and function map, and the data relocation
+// over its main executable.
+#pragma once
+
+#include <stdint.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pc_data_relocate.h"
+#include "pc_disc_check.h"
+#include "pc_mem.h"
+#include "support/game_data_closure.h"
+#include "support/small_game_disc.h"
+
+inline std::string closure_text(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline const gamedataclosure::Closure& closure() {
+  static const gamedataclosure::Closure c = [] {
+    std::vector<std::string> errors;
+    const gamedata::Declarations d =
+        gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+    EXPECT_TRUE(errors.empty());
+    return smallgame::disc(d, smallgame::make_start).closure;
+  }();
+  return c;
+}
+
+inline uint32_t closure_be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+inline void closure_relocate() {
+  if (pc_mem_committed() == 0) {
+    ASSERT_EQ(pc_mem_reserve(0x1800000), 1);
+  }
+  pc_disc_set_main_dol(closure().dol.data(), closure().dol.size());
+  pc_data_relocate();
+  pc_disc_set_main_dol(nullptr, 0);
+}
