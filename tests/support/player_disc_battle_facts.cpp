@@ -85,7 +85,13 @@ LaidTable key_code_grid() {
 
 std::vector<LaidTable> battle_laid_tables() { return {addsub(), rules(), entry_positions(), key_code_grid()}; }
 
-// The character-name lookup logs an index beyond the table's count and answers 0.
-std::vector<FunctionCalls> battle_function_calls() { return {{"charNameBiosGetNameID", {"KXlogWrite"}}}; }
+// The character-name lookup logs an index beyond the table's count and answers 0; the
+// mountain's return to the battle-mode rooms fetches the section it stores the position in,
+// and the fight's set-up first fetches the encounter record.
+std::vector<FunctionCalls> battle_function_calls() {
+  return {{"charNameBiosGetNameID", {"KXlogWrite"}},
+          {"menuBZBattleReturnToMenuRoom", {"fn_8006B5A8"}},
+          {"menuBZBattleSetupFight", {"fightEncountDataBiosGetPtr"}}};
+}
 
 }  // namespace playerdisc

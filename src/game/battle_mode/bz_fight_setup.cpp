@@ -11,6 +11,7 @@
 #include "battle/fight_floor.h"
 #include "battle_mode/bz_save.h"
 #include "doredo/byte_order.hpp"
+#include "field/field_natives.h"
 #include "field/floor.h"
 #include "kx/kx_math.h"
 #include "kx/kx_sound.h"
@@ -25,6 +26,7 @@
 
 extern "C" {
 u32 menu_bz_trainer_data, menu_bz_trainer_data_number;
+u8 kx_gamedata_bz_trainers[BZ_TRAINER_DATA_ROOM * 2];
 }
 
 namespace {
@@ -271,11 +273,19 @@ u16 menuBZBattleReturnToMenuRoom(void) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_bz_trainer_data,
-    "step 2 fails: its one reader menuBZBattleSetupFight has no console address; step 3 fails: the mountain's return menuBZBattleReturnToMenuRoom calls the set-up just before the warp to room 919 but it is reached only from built-in 152 after a log line and flag calls that no known function's call count orders; and the set-up loads the table's word among the music counter and the computer picks in an order not given; step 4 fails: the table is 296 16-bit trainer ids with no range but not 0 and no end row so any run of nonzero halves matches it: until then a battle-mode fight in room 919 has no opponent");
-VASK_DATA_NOT_PLACED(
-    menu_bz_trainer_data_number,
-    "placed only with the battle-mode trainer table: its value is 296 rows but no word of it is given");
+// The field's battle built-in hands a challenge of the alternative hero's mountain to the
+// battle-mode return: its one callee that fetches the section and warps to a room (the
+// battle's start warps too, but fetches no section). That return sets the fight up just
+// before its warp; the set-up's first call fetches the encounter record.
+VASK_DATA_CALLED(menuBZBattleReturnToMenuRoom, fieldStartEncount, 0);
+VASK_DATA_SHAPE(menuBZBattleReturnToMenuRoom, "frame calls:fn_8006B5A8 calls:std098_mapWarpToMenuRoom");
+VASK_DATA_CALLED_BEFORE(menuBZBattleSetupFight, menuBZBattleReturnToMenuRoom, std098_mapWarpToMenuRoom, 1);
+VASK_DATA_SHAPE(menuBZBattleSetupFight, "frame calls:fightEncountDataBiosGetPtr");
+// The trainer ids lie where the first word the set-up loads that holds a data address
+// points, their count where the second points, as the start-up publishes every game-data
+// table; kept as stored, the count as a row count.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_bz_trainers, 0, 2, 0, 512);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_bz_trainers, menuBZBattleSetupFight, "pointers", 1, 2);
+VASK_DATA_HOLDER(menu_bz_trainer_data, kx_gamedata_bz_trainers);
+VASK_DATA_COUNT(menu_bz_trainer_data_number, kx_gamedata_bz_trainers);
+VASK_DATA_OPTIONAL(kx_gamedata_bz_trainers, "a battle-mode fight of a course or the mountain has no opponent");

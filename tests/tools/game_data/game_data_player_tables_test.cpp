@@ -60,6 +60,8 @@ std::string declarations_of(const char* file, const std::set<std::string>& names
 // address, with what the cases below write: tables, small-data words, lookups and callers.
 struct Disc : LadderProgram {
   Disc() : LadderProgram(kText, kData, kDataBytes, kSmall, 0x8023A000) {}
+  // Code from `text` up to `end` instead.
+  Disc(uint32_t text, uint32_t end) : LadderProgram(text, kData, kDataBytes, kSmall, end) {}
   void put(uint32_t address, const std::vector<uint8_t>& bytes) {
     std::copy(bytes.begin(), bytes.end(), data.begin() + (address - kData));
   }
@@ -219,6 +221,83 @@ TEST(GameDataPlayerTables, TheCharacterNamesLieWhereTheTalksNameLookupFindsThem)
       << r.report;
   EXPECT_THAT(r.source, HasSubstr("vask_data_kx_gamedata_char_names, 0x80400200u, 32,"));
   EXPECT_THAT(r.source, HasSubstr("(uint64_t)(uintptr_t)(vask_data_char_name_number + 0), 4u, 0}"));
+}
+
+// The battle-mode trainer table: the field's battle built-in (native 152) hands a challenge
+// of the mountain to the battle-mode return, which fetches the section (at its console
+// address), sets the fight up and warps to room 919; the built-in also starts an ordinary
+// battle, which warps too but fetches no section, and calls a helper that fetches the
+// section but warps nowhere, both before the return. The return's call before the warp is
+// the set-up: its first call fetches the encounter record, it loads the rotating music's
+// counter, then the two words the trainer ids are reached through, and forms its own
+// tables' addresses. Before the set-up the return calls a function of the set-up's shape
+// (the position's store, say) that loads the words of a copy laid first. Where the battle's
+// start fetches the section as well, two callees have the return's shape and the table is
+// left at zero with the step that failed.
+TEST(GameDataPlayerTables, TheBattleModeTrainersLieWhereTheMountainsSetUpFindsThem) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80400000, 0x80400000, 16);\n"
+      "VASK_DATA_SLOTS(lbl_80400000, 4, 4, \"0:fn\");\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"0\", fieldStartEncount);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"1\", std098_mapWarpToMenuRoom);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"2\", fightStartEncount);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"3\", fightEncountDataBiosGetPtr);\n" +
+      declarations_of("src/game/battle_mode/bz_fight_setup.cpp",
+                      {"menuBZBattleReturnToMenuRoom", "menuBZBattleSetupFight", "kx_gamedata_bz_trainers",
+                       "menu_bz_trainer_data", "menu_bz_trainer_data_number"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_CALLED_BEFORE(menuBZBattleSetupFight"));
+  const std::vector<std::string> functions = {
+      "fieldStartEncount",  "std098_mapWarpToMenuRoom",     "fightStartEncount",     "fightEncountDataBiosGetPtr",
+      "fn_8006B5A8",        "menuBZBattleReturnToMenuRoom", "menuBZBattleSetupFight"};
+  constexpr uint32_t kSection = 0x8006B5A8, kField = 0x8006C000, kFight = 0x8006C200, kHelper = 0x8006C300,
+                     kReturn = 0x8006C400, kSetup = 0x8006C600, kStore = 0x8006C800, kWarp = 0x8006CA00,
+                     kEncounter = 0x8006CB00, kOther = 0x8006CC00;
+  constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x400, kPicks = kData + 0x800;
+  for (const bool fight_fetches_the_section : {false, true}) {
+    SCOPED_TRACE(fight_fetches_the_section ? "the battle's start fetches the section too" : "as the description gives it");
+    Disc disc(0x8006B000, 0x80070000);
+    disc.put32(kData, kField), disc.put32(kData + 4, kWarp), disc.put32(kData + 8, kFight);
+    disc.put32(kData + 12, kEncounter);
+    // 296 trainer ids (six courses of 16, then 100 a battle type for the mountain), their count
+    // behind them; the copy's ids differ.
+    for (const uint32_t at : {kDecoy, kTable}) {
+      for (uint32_t k = 0; k < 296; ++k) disc.put16(at + 2 * k, uint16_t((at == kTable ? 200 : 700) + k % 150));
+      disc.put32(at + 2 * 296, 296);
+    }
+    const int16_t counter = disc.word(0, 0);
+    const int16_t table = disc.word(4, kTable), count = disc.word(8, kTable + 2 * 296);
+    const int16_t copy = disc.word(12, kDecoy), copy_count = disc.word(16, kDecoy + 2 * 296);
+    disc.leaf(kSection);
+    disc.calls(kField, {kOther, kOther, kOther, kFight, kOther, kHelper, kOther, kReturn, kOther, kOther});
+    disc.calls(kFight, fight_fetches_the_section ? std::vector<uint32_t>{kEncounter, kSection, kOther, kWarp, kOther}
+                                                 : std::vector<uint32_t>{kEncounter, kOther, kWarp, kOther});
+    disc.calls(kHelper, {kSection, kOther});
+    disc.calls(kReturn, {kSection, kOther, kStore, kOther, kSetup, kWarp, kOther});
+    for (const uint32_t f : {kSetup, kStore}) {
+      disc.at(f);
+      disc.code.prologue();
+      disc.code.bl(kEncounter);
+      disc.code.lwz(5, counter, 13);
+      disc.code.lwz(3, f == kSetup ? table : copy, 13);
+      disc.code.lwz(4, f == kSetup ? count : copy_count, 13);
+      disc.code.load_address(6, kPicks);
+      disc.code.bl(kOther);
+      disc.code.epilogue();
+    }
+    for (const uint32_t f : {kWarp, kEncounter, kOther}) disc.leaf(f);
+    const gamedata::Result r = generate(disc, lines, functions);
+    EXPECT_TRUE(r.ok) << r.report;
+    if (fight_fetches_the_section) {
+      EXPECT_EQ(r.placements.count("kx_gamedata_bz_trainers"), 0u) << r.report;
+      EXPECT_THAT(left(r, "kx_gamedata_bz_trainers"), HasSubstr("step 3 failed")) << r.report;
+      continue;
+    }
+    EXPECT_THAT(r.report, HasSubstr("\n  menuBZBattleReturnToMenuRoom at 0x8006C400: ")) << r.report;
+    EXPECT_THAT(r.report, HasSubstr("\n  menuBZBattleSetupFight at 0x8006C600: ")) << r.report;
+    EXPECT_THAT(placement(r, "kx_gamedata_bz_trainers"), HasSubstr("step 3, 0x80400400, the word at 0x80410004 "))
+        << r.report;
+    EXPECT_THAT(r.source, HasSubstr("vask_data_kx_gamedata_bz_trainers, 0x80400400u, 592,"));
+  }
 }
 
 // The link status window's items: its procedure (bound to menu 228) starts their sequences

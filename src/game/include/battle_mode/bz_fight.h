@@ -14,6 +14,9 @@ extern "C" {
 // data ids, and their count): course x 16 + type x 8 + win count for the arena courses,
 // 96 + type x 100 + n for the mountain.
 extern u32 menu_bz_trainer_data, menu_bz_trainer_data_number;
+// The rows on the program's side that the start-up fill copies from the disc, as stored.
+#define BZ_TRAINER_DATA_ROOM 512
+extern u8 kx_gamedata_bz_trainers[BZ_TRAINER_DATA_ROOM * 2];
 
 // Builds the fight; sets the section's `ready` and answers 0.
 s32 menuBZBattleSetupFight(MenuBZBattle* section);

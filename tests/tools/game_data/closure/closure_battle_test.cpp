@@ -20,6 +20,7 @@
 #include "battle/fight_trainer_data.h"
 #include "battle_mode/battle_mode.h"
 #include "battle_mode/bz_entry.h"
+#include "battle_mode/bz_fight.h"
 #include "battle_mode/key_code.h"
 #include "battle_mode/bz_rules.h"
 #include "field/field.h"
@@ -53,6 +54,7 @@ TEST(GameDataClosureBattle, TheReportPlacesEachTableAtItsStepWhereTheDiscHoldsIt
   } cases[] = {{"kx_gamedata_fight_ai_addsub", 4},
                {"kx_gamedata_fight_trainer_part", 3},
                {"kx_gamedata_char_names", 3},
+               {"kx_gamedata_bz_trainers", 3},
                {"menuRulePresets", 4},
                {"menuBzEntryPositionTable", 4},
                {"sMirtoStatusMessages", 2},
@@ -119,6 +121,17 @@ TEST(GameDataClosureBattle, TheTalksNameLookupGivesTheDiscsNames) {
   EXPECT_EQ(charNameBiosSearchIndex(closure_be32(names + 12)),
             closure_be32(names + 4) == closure_be32(names + 12) ? 0 : 1);
   EXPECT_EQ(charNameBiosGetNameID(s32(char_name_number)), 0u);
+}
+
+// The battle-mode fights take their opponents from the disc's trainer ids: the holder names
+// the program's copy of the disc's rows and the count is the disc's.
+TEST(GameDataClosureBattle, TheBattleModeTrainersAreTheDiscs) {
+  closure_relocate();
+  const uint32_t rows = closure().rows.at("kx_gamedata_bz_trainers");
+  ASSERT_GE(rows, 2u);
+  EXPECT_EQ(menu_bz_trainer_data_number, rows);
+  EXPECT_EQ(menu_bz_trainer_data, uint32_t(uintptr_t(kx_gamedata_bz_trainers)));
+  EXPECT_EQ(0, memcmp(kx_gamedata_bz_trainers, bytes_at(closure().located.at("kx_gamedata_bz_trainers")), 2 * rows));
 }
 
 // The fixed rules hold the disc's levels, counts and item modes, field by field.
