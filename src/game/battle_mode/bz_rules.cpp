@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "battle_mode/battle_mode.h"
+#include "battle_mode/bz_rule_screens.h"
 #include "doredo/byte_order.hpp"
 #include "kx/kx_uses.h"
 #include "kpl/class.h"
@@ -19,6 +20,7 @@
 extern "C" {
 MenuRuleCopy menuRulePresets[3];
 u32 menu_rule_regulation_data, menu_rule_regulation_data_number;
+u8 kx_gamedata_rule_regulation[BZ_REGULATION_ROOM * 2];
 }
 
 namespace {
@@ -346,10 +348,16 @@ VASK_DATA_MATCH(
 VASK_DATA_OPTIONAL(menuRulePresets,
                    "the fixed rules and a new section's rule slots hold zeros whose level limits let no creature in");
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_rule_regulation_data,
-    "step 2 fails: its readers menuRuleGetRegulationItem and menuRuleIsItemAllowed have no console address; step 3 fails: the list's display menuRuleItemListCtrl is bound but asks for each shown place among its row and name lookups with no call the description orders before it; step 4 fails: the list is item ids with a count of at most 60 and an id may name no item so no value range bounds a row and no end row ends it");
-VASK_DATA_NOT_PLACED(menu_rule_regulation_data_number,
-                     "placed only with the regulation list: no reader or value of its own is given");
+// The regulation list's display (bound to menu 180) shows a place's item name when the
+// place's item id is valid: its call just before the item record's lookup asks for that id,
+// taken where it is a leaf that loads the two words the list is reached through. The ids
+// lie where the first points, their count where the second points; kept as stored, the
+// count as a row count.
+VASK_DATA_CALLED_BEFORE(menuRuleGetRegulationItem, menuRuleItemListCtrl, itemDataBiosGetPtr, 1);
+VASK_DATA_SHAPE(menuRuleGetRegulationItem, "leaf calls=0 loads=2");
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_rule_regulation, 0, 2, 0, 256);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_rule_regulation, menuRuleGetRegulationItem, "pointers", 1, 2);
+VASK_DATA_HOLDER(menu_rule_regulation_data, kx_gamedata_rule_regulation);
+VASK_DATA_COUNT(menu_rule_regulation_data_number, kx_gamedata_rule_regulation);
+VASK_DATA_OPTIONAL(kx_gamedata_rule_regulation,
+                   "the regulation list is empty and a rule of item mode 2 lets every held item in");

@@ -247,14 +247,15 @@ TEST(GameDataPlayerTables, TheBattleModeTrainersLieWhereTheMountainsSetUpFindsTh
                        "menu_bz_trainer_data", "menu_bz_trainer_data_number"});
   ASSERT_THAT(lines, HasSubstr("VASK_DATA_CALLED_BEFORE(menuBZBattleSetupFight"));
   const std::vector<std::string> functions = {
-      "fieldStartEncount",  "std098_mapWarpToMenuRoom",     "fightStartEncount",     "fightEncountDataBiosGetPtr",
-      "fn_8006B5A8",        "menuBZBattleReturnToMenuRoom", "menuBZBattleSetupFight"};
+      "fieldStartEncount", "std098_mapWarpToMenuRoom",     "fightStartEncount",     "fightEncountDataBiosGetPtr",
+      "fn_8006B5A8",       "menuBZBattleReturnToMenuRoom", "menuBZBattleSetupFight"};
   constexpr uint32_t kSection = 0x8006B5A8, kField = 0x8006C000, kFight = 0x8006C200, kHelper = 0x8006C300,
                      kReturn = 0x8006C400, kSetup = 0x8006C600, kStore = 0x8006C800, kWarp = 0x8006CA00,
                      kEncounter = 0x8006CB00, kOther = 0x8006CC00;
   constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x400, kPicks = kData + 0x800;
   for (const bool fight_fetches_the_section : {false, true}) {
-    SCOPED_TRACE(fight_fetches_the_section ? "the battle's start fetches the section too" : "as the description gives it");
+    SCOPED_TRACE(fight_fetches_the_section ? "the battle's start fetches the section too"
+                                           : "as the description gives it");
     Disc disc(0x8006B000, 0x80070000);
     disc.put32(kData, kField), disc.put32(kData + 4, kWarp), disc.put32(kData + 8, kFight);
     disc.put32(kData + 12, kEncounter);
@@ -297,6 +298,59 @@ TEST(GameDataPlayerTables, TheBattleModeTrainersLieWhereTheMountainsSetUpFindsTh
     EXPECT_THAT(placement(r, "kx_gamedata_bz_trainers"), HasSubstr("step 3, 0x80400400, the word at 0x80410004 "))
         << r.report;
     EXPECT_THAT(r.source, HasSubstr("vask_data_kx_gamedata_bz_trainers, 0x80400400u, 592,"));
+  }
+}
+
+// The regulation list: its display (bound to menu 180) asks for each shown place's item id
+// just before it looks the item's record up (at its known address) for the name; that call
+// goes to a leaf loading the two words the list is reached through. After the record's lookup
+// the display calls a leaf of the same shape that reaches a copy laid first; where the id's
+// lookup stands inlined, the call before the record's lookup goes to a leaf of another shape
+// and the list is left at zero with the step that failed.
+TEST(GameDataPlayerTables, TheRegulationListLiesWhereTheDisplaysIdLookupFindsIt) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80400000, 0x80400000, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80400000, 4, 4, \"0:fn\");\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"0\", menuRuleItemListCtrl);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"1\", itemDataBiosGetPtr);\n" +
+      declarations_of("src/game/battle_mode/bz_rules.cpp",
+                      {"menuRuleGetRegulationItem", "kx_gamedata_rule_regulation", "menu_rule_regulation_data",
+                       "menu_rule_regulation_data_number"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_CALLED_BEFORE(menuRuleGetRegulationItem"));
+  constexpr uint32_t kCtrl = 0x801FC100, kItem = 0x801FC300, kId = 0x801FC400, kCopy = 0x801FC500, kSearch = 0x801FC600,
+                     kShow = 0x801FC700;
+  constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x300;
+  for (const bool inlined : {false, true}) {
+    SCOPED_TRACE(inlined ? "the id's lookup inlined" : "as the description gives it");
+    Disc disc;
+    disc.put32(kData, kCtrl), disc.put32(kData + 4, kItem);
+    for (const uint32_t at : {kDecoy, kTable}) {
+      for (uint32_t k = 0; k < 24; ++k) disc.put16(at + 2 * k, uint16_t((at == kTable ? 150 : 500) + 3 * k));
+      disc.put32(at + 0x40, 24);
+    }
+    const int16_t table = disc.word(0, kTable), count = disc.word(4, kTable + 0x40);
+    const int16_t copy = disc.word(8, kDecoy), copy_count = disc.word(12, kDecoy + 0x40);
+    std::vector<uint32_t> ctrl = {kSearch, kSearch, kSearch, kSearch, kShow};
+    if (!inlined) ctrl.push_back(kId);
+    ctrl.insert(ctrl.end(), {kItem, kCopy, kShow, kShow});
+    disc.calls(kCtrl, ctrl);
+    disc.lookup(kItem, disc.word(16, kSmall + 0x200), disc.word(20, kSmall + 0x204));
+    disc.lookup(kId, table, count);
+    disc.lookup(kCopy, copy, copy_count);
+    for (const uint32_t f : {kSearch, kShow}) disc.leaf(f);
+    const gamedata::Result r =
+        generate(disc, lines, {"menuRuleItemListCtrl", "itemDataBiosGetPtr", "menuRuleGetRegulationItem"});
+    EXPECT_TRUE(r.ok) << r.report;
+    if (inlined) {
+      EXPECT_EQ(r.placements.count("kx_gamedata_rule_regulation"), 0u) << r.report;
+      EXPECT_THAT(left(r, "kx_gamedata_rule_regulation"),
+                  HasSubstr("step 3 failed: its reader menuRuleGetRegulationItem was not learned"))
+          << r.report;
+      continue;
+    }
+    EXPECT_THAT(placement(r, "kx_gamedata_rule_regulation"), HasSubstr("step 3, 0x80400300, the word at 0x80410000 "))
+        << r.report;
+    EXPECT_THAT(r.source, HasSubstr("vask_data_kx_gamedata_rule_regulation, 0x80400300u, 48,"));
   }
 }
 

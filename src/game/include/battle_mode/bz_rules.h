@@ -16,6 +16,9 @@ extern "C" {
 // address of its big-endian 16-bit item ids, and their count).
 extern MenuRuleCopy menuRulePresets[3];
 extern u32 menu_rule_regulation_data, menu_rule_regulation_data_number;
+// The rows on the program's side that the start-up fill copies from the disc, as stored.
+#define BZ_REGULATION_ROOM 256
+extern u8 kx_gamedata_rule_regulation[BZ_REGULATION_ROOM * 2];
 
 // The rule in force: fixed rule `ruleType` for 0-2, rule slot `ruleType` for 3-5, else null.
 MenuRuleCopy* savedataBattleGetRulePtr(void);

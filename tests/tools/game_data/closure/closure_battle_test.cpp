@@ -2,8 +2,9 @@
 // screens' tables once the build has placed them from the closure's disc (the player's
 // disc facts for those only a layout places): the computer trainer adds the disc's value of
 // an add/sub record, the router reads a creature part's revision, the talk's name lookup
-// gives the disc's name, the fixed rules hold the disc's levels, the entry panels' position
-// table and the link status window's items are the disc's rows.
+// gives the disc's name, the fixed rules hold the disc's levels, the battle-mode trainers,
+// the regulation list, the entry panels' position table and the link status window's items
+// are the disc's rows.
 #include <stdint.h>
 
 #include <string.h>
@@ -51,14 +52,9 @@ TEST(GameDataClosureBattle, TheReportPlacesEachTableAtItsStepWhereTheDiscHoldsIt
   struct Case {
     const char* table;
     int step;
-  } cases[] = {{"kx_gamedata_fight_ai_addsub", 4},
-               {"kx_gamedata_fight_trainer_part", 3},
-               {"kx_gamedata_char_names", 3},
-               {"kx_gamedata_bz_trainers", 3},
-               {"menuRulePresets", 4},
-               {"menuBzEntryPositionTable", 4},
-               {"sMirtoStatusMessages", 2},
-               {"tbxKeyCodeGrid", 4}};
+  } cases[] = {{"kx_gamedata_fight_ai_addsub", 4}, {"kx_gamedata_fight_trainer_part", 3}, {"kx_gamedata_char_names", 3},
+               {"kx_gamedata_bz_trainers", 3},     {"kx_gamedata_rule_regulation", 3},    {"menuRulePresets", 4},
+               {"menuBzEntryPositionTable", 4},    {"sMirtoStatusMessages", 2},           {"tbxKeyCodeGrid", 4}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.table);
     ASSERT_EQ(closure().located.count(k.table), 1u);
@@ -132,6 +128,19 @@ TEST(GameDataClosureBattle, TheBattleModeTrainersAreTheDiscs) {
   EXPECT_EQ(menu_bz_trainer_data_number, rows);
   EXPECT_EQ(menu_bz_trainer_data, uint32_t(uintptr_t(kx_gamedata_bz_trainers)));
   EXPECT_EQ(0, memcmp(kx_gamedata_bz_trainers, bytes_at(closure().located.at("kx_gamedata_bz_trainers")), 2 * rows));
+}
+
+// The regulation list is the disc's: the lookup the display and the item-mode check ask
+// gives each place's item id, and 0 outside the disc's count.
+TEST(GameDataClosureBattle, TheRegulationListIsTheDiscs) {
+  closure_relocate();
+  const uint8_t* ids = bytes_at(closure().located.at("kx_gamedata_rule_regulation"));
+  const uint32_t rows = closure().rows.at("kx_gamedata_rule_regulation");
+  ASSERT_GE(rows, 2u);
+  EXPECT_EQ(menu_rule_regulation_data_number, rows);
+  for (uint32_t k = 0; k < rows; ++k) EXPECT_EQ(menuRuleGetRegulationItem(s32(k)), be16(ids + 2 * k)) << k;
+  EXPECT_EQ(menuRuleGetRegulationItem(s32(rows)), 0u);
+  EXPECT_EQ(menuRuleGetRegulationItem(-1), 0u);
 }
 
 // The fixed rules hold the disc's levels, counts and item modes, field by field.
