@@ -1,7 +1,7 @@
 // The battle's, the battle modes' and the link screens' tables as a player's disc holds
-// them, in the shapes the game's description gives, with invented values inside its ranges;
+// them, in the shapes known of the console's game, with invented values inside its ranges;
 // and the calls their lookups make. Each decoy differs from its table in its last row only,
-// by a value the description rules out, so that a run starting inside the decoy reaches it.
+// by a value the console's game is known to rule out, so that a run starting inside the decoy reaches it.
 #include "support/player_disc_facts.h"
 
 namespace playerdisc {

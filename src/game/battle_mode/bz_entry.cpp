@@ -694,7 +694,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2696 2718 3592 3604-3607 3620-362
 VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);
 
 // The item-to-position table: its reader menuBZEntryDraw forms the entry work's address and
-// the panel colours' as well, in an order the description does not give, so it lies where the
+// the panel colours' as well, in an order not known, so it lies where the
 // one run of 72 rows in the data pairs an item of the entry menus (2875 to 3056) with a party
 // position (0 to 5); 32-bit fields as the drawing reads them, kept as stored.
 VASK_DATA_PLAIN_COUNTED(menuBzEntryPositionTable, 0, 8, 0, 72);
@@ -707,6 +707,6 @@ VASK_DATA_OPTIONAL(menuBzEntryPositionTable, "each per-position item of the entr
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_entry_colour_data,
-    "step 2 fails: its one reader menuBZEntryDraw is bound but forms the entry work's address and the position table's as well in an order the description does not give; step 4 fails: three colour bytes per battle player id have no range and no count");
+    "step 2 fails: its one reader menuBZEntryDraw is bound but forms the entry work's address and the position table's as well in an order not known; step 4 fails: three colour bytes per battle player id have no range and no count");
 VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data_number,
                      "placed only with the panel colours: neither its value nor a word of it on the disc is given");

@@ -782,7 +782,7 @@ VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_start_bar_inset_data,
-    "step 2 fails: its reader menuBZBattleStartDraw is bound but also reads the marker sprites and the title table and the display-order tables and the screen state in an order of addresses the description does not give; step 4 fails: two insets of no given width or range");
+    "step 2 fails: its reader menuBZBattleStartDraw is bound but also reads the marker sprites and the title table and the display-order tables and the screen state in an order of addresses not known; step 4 fails: two insets of no given width or range");
 VASK_DATA_NOT_PLACED(
     menu_bz_start_marker_data,
     "step 2 fails: menuBZBattleStartDraw reads it with the title table and the bar insets and the display-order tables in an order of addresses not given; step 4 fails: three sprite ids of no given width or range");

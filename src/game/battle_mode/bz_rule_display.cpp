@@ -252,12 +252,12 @@ VASK_DATA_AT_CODE(menu_bz_rule_choice_labels, fn_8006FBFC, "address", 0);
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_label_data,
-    "step 2 fails: its readers fn_8006F720 and fn_8006F284 have console addresses but each forms its label table's address with its row highlights' and its native copy's in an order the description does not give; step 4 fails: a label row's item and text ids have no range and neither page gives its count");
+    "step 2 fails: its readers fn_8006F720 and fn_8006F284 have console addresses but each forms its label table's address with its row highlights' and its native copy's in an order not known; step 4 fails: a label row's item and text ids have no range and neither page gives its count");
 VASK_DATA_NOT_PLACED(menu_bz_rule_label_data_number,
                      "placed only with the label tables: neither count's value nor a word of it is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_list_items,
-    "step 2 fails: the list's display menuRuleItemListCtrl is bound but the description names what its 11 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
+    "step 2 fails: the list's display menuRuleItemListCtrl is bound but what is known of the console's game names what its 11 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_page1_highlights,
     "step 2 fails: fn_8006F720 forms the highlights' address with its label table's and copy's in an order not given; step 4 fails: the eight highlight items' ids are not given");

@@ -307,4 +307,4 @@ BOOL menuBZBattleMendSection(MenuBZBattle* s) {
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_port_controller,
-    "step 2 fails: its readers savedataBattleGetEntryId and savedataBattleGetEntryById and menuBZBios_ControlerIDtoPortID have no console address; step 3 fails: fn_8006E258 and fn_8006E338 ask them among other calls whose order the description does not give; step 4 fails: four controller ids of no given width");
+    "step 2 fails: its readers savedataBattleGetEntryId and savedataBattleGetEntryById and menuBZBios_ControlerIDtoPortID have no console address; step 3 fails: fn_8006E258 and fn_8006E338 ask them among other calls whose order is not known; step 4 fails: four controller ids of no given width");

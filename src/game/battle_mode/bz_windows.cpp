@@ -597,7 +597,7 @@ VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_all_mark,
-    "step 2 fails: its reader fn_8006E338 reads it among each port's 14 items and the ports' colours and badges in an order of addresses the description does not give; step 4 fails: one item id of no given value");
+    "step 2 fails: its reader fn_8006E338 reads it among each port's 14 items and the ports' colours and badges in an order of addresses not known; step 4 fails: one item id of no given value");
 // The sequence routine is the one call of a callback that only calls it, taken where its
 // own code opens a frame and forms one data address: the sequence pairs, the one table it
 // indexes. The pairs (opening and closing sequence, 16 bits each, kept as stored) run up to
@@ -612,12 +612,12 @@ VASK_DATA_COUNT(menu_bz_sequence_data_number, menuBzSequencePairs);
 VASK_DATA_OPTIONAL(menuBzSequencePairs, "the battle-mode windows open and close without their items' slides");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items,
-    "the program's own map from an item to its sequence pair: each window item carries its sequence in the menu system's data and the description gives no such table of the disc: no step applies");
+    "the program's own map from an item to its sequence pair: each window item carries its sequence in the menu system's data and no such table of the disc is known: no step applies");
 VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number,
                      "the count of the program's own item-to-sequence map: no step applies");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_list_c,
-    "step 2 fails: fn_80070318 forms its 16 items' address and the sequence pairs' in an order the description does not give; and unlike the two other lists the description does not say this one is game data; step 4 fails: item ids and sequence numbers of no given range");
+    "step 2 fails: fn_80070318 forms its 16 items' address and the sequence pairs' in an order not known; and unlike the two other lists this one is not known to be game data; step 4 fails: item ids and sequence numbers of no given range");
 VASK_DATA_NOT_PLACED(
     menu_bz_party_check_items,
     "step 2 fails: menuTaisenPartyCheckSeq names what its 12 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");

@@ -359,13 +359,13 @@ VASK_DATA_NOT_PLACED(
     "step 2 fails: menu 182's fixed help text has no given message id and fn_800704AC may hold it as a constant of its code and not as data");
 VASK_DATA_NOT_PLACED(
     menu_bz_help_lines,
-    "step 2 fails: fn_800704AC reads the help tables of menus 168 170 172 175 176 179 185 and the course help in an order and with lengths the description does not give; step 4 fails: message ids of no given range");
+    "step 2 fails: fn_800704AC reads the help tables of menus 168 170 172 175 176 179 185 and the course help in an order and with lengths not known; step 4 fails: message ids of no given range");
 VASK_DATA_NOT_PLACED(
     menu_bz_course_items,
-    "step 2 fails: the course selection's callbacks are bound but the description names what its picture and label and lock and slide and mark and arrow items show and not their ids nor a table of them; step 4 fails: no id is given");
+    "step 2 fails: the course selection's callbacks are bound but what is known of the console's game names what its picture and label and lock and slide and mark and arrow items show and not their ids nor a table of them; step 4 fails: no id is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_mark_items,
-    "step 2 fails: the rule information's eight marks are found through a chain of items whose ids the description does not give; step 4 fails: no table of them is described");
+    "step 2 fails: the rule information's eight marks are found through a chain of items whose ids are not known; step 4 fails: no table of them is known");
 
 // The backgrounds' two colours and the side window's five labels (item, text) lie where
 // their drawing and its tick form their address, the one table each reads: words turned

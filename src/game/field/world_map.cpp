@@ -602,4 +602,4 @@ VASK_DATA_NOT_PLACED(
     "step 2 fails: read only by the information text callback whose item is not given; step 4 fails: ten bytes of slots 0 to 8 match too many places to be one");
 VASK_DATA_NOT_PLACED(
     wmap_ride_list,
-    "step 2 fails: its reader the vehicle ride worldMapBikeRide has no console address; step 3 fails: the world map's main function is bound through its room module's link table and the description orders no call of it before the ride; step 4 fails: 20 records of a word not read and two animation ids and a word not read with no given range");
+    "step 2 fails: its reader the vehicle ride worldMapBikeRide has no console address; step 3 fails: the world map's main function is bound through its room module's link table and no known order puts a call of it before the ride; step 4 fails: 20 records of a word not read and two animation ids and a word not read with no given range");

@@ -806,4 +806,4 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "919", fn_800757F0);
 VASK_DATA_NOT_PLACED(exDiscRankCount, "placed only with the rank thresholds: its value is not given");
 VASK_DATA_NOT_PLACED(
     exDiscRankThresholds,
-    "step 2 fails: the rank lookup and the rank dialog exDiscCouponRank have no console address; step 3 fails: the coupon room's bound main step reaches the dialog through its states' menu and talk calls whose number the description does not give; step 4 fails: rising thresholds with a count and no range or end row match any rising run of words: until then the coupon rank is always -1");
+    "step 2 fails: the rank lookup and the rank dialog exDiscCouponRank have no console address; step 3 fails: the coupon room's bound main step reaches the dialog through its states' menu and talk calls whose number is not known; step 4 fails: rising thresholds with a count and no range or end row match any rising run of words: until then the coupon rank is always -1");

@@ -135,4 +135,4 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3388", exShrineModelDraw);
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     exShrineModelIds,
-    "step 2 fails: its reader exShrineModelOpen has no console address; step 3 fails: built-in 205 opens the model after mapping its item to a species with no call count the description gives and the opening forms the ids' address among the work's and the creature's in an order not given; step 4 fails: two model ids of no given range");
+    "step 2 fails: its reader exShrineModelOpen has no console address; step 3 fails: built-in 205 opens the model after mapping its item to a species with no known call count and the opening forms the ids' address among the work's and the creature's in an order not given; step 4 fails: two model ids of no given range");

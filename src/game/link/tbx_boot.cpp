@@ -417,10 +417,10 @@ s32 tbxBootPhase(void) { return s_work.phase; }
 // them with the step that fails.
 VASK_DATA_NOT_PLACED(
     tbxBootProgramNames,
-    "step 2 fails: its reader tbxBootLoadImage and its caller tbxBootPrepare have no console address; step 3 fails: the handheld connection native calls the preparation after talk and menu calls whose number the description does not give; step 4 fails: three file names of no given form; on the PC the handheld is never found so the upload never runs");
+    "step 2 fails: its reader tbxBootLoadImage and its caller tbxBootPrepare have no console address; step 3 fails: the handheld connection native calls the preparation after talk and menu calls whose number is not known; step 4 fails: three file names of no given form; on the PC the handheld is never found so the upload never runs");
 VASK_DATA_NOT_PLACED(
     tbxBootTitle,
     "step 2 fails: read only where tbxBootRun starts the boot thread and tbxBootRun has no console address; step 4 fails: a title text of no given form; on the PC the probe finds no handheld so the thread never starts");
 VASK_DATA_NOT_PLACED(
     tbxBootVariant,
-    "step 2 fails: read only by tbxBootRun's thread start and the description names no code that writes or loads the byte; on the PC the thread never starts");
+    "step 2 fails: read only by tbxBootRun's thread start and no code is known that writes or loads the byte; on the PC the thread never starts");

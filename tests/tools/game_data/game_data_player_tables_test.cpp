@@ -1,10 +1,10 @@
 // The battle's, the field's and the link screens' tables that no console address places,
 // found by the generator on small executables written as a player's disc holds them: the
-// readers at the addresses and in the call order the game's description gives, each table
+// readers at the addresses and in the call order known of the console's game, each table
 // away from where a first match would lie and beside a decoy of its own shape (another
-// function of the same shape that reaches a copy, or rows with a value the description
-// rules out). The declarations are the product's own, read from its sources; the discs are
-// written from the description alone.
+// function of the same shape that reaches a copy, or rows with a value the console's
+// game is known to rule out). The declarations are the product's own, read from its sources; the discs are
+// written from what is known of the console's game alone.
 #include <stdio.h>
 
 #include <fstream>
@@ -70,7 +70,7 @@ struct Disc : LadderProgram {
     dol_test::put32(small, offset, v);
     return int16_t(int32_t(kSmall + offset) - int32_t(kR13));
   }
-  // A lookup of the shape the description gives a table's accessor: it loads the word that
+  // A lookup of the shape a table's accessor is known to have: it loads the word that
   // points to the table and the one that points to its count (`frame`: it also logs through
   // `log`, a bad index's line).
   void lookup(uint32_t address, int16_t table_word, int16_t count_word, uint32_t log = 0) {
@@ -140,7 +140,7 @@ TEST(GameDataPlayerTables, TheCreaturePartsLieWhereTheRoutersLookupAfterTheModel
                      kAddsub = 0x801FC700, kAdd = 0x80239A00;
   constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x200;
   for (const bool inlined : {false, true}) {
-    SCOPED_TRACE(inlined ? "the part lookup inlined" : "as the description gives it");
+    SCOPED_TRACE(inlined ? "the part lookup inlined" : "as the console's game is known to have it");
     Disc disc;
     part_records(disc, kDecoy, kDecoy - 0x10, 1);
     part_records(disc, kTable, kTable - 0x10, 100);
@@ -255,7 +255,7 @@ TEST(GameDataPlayerTables, TheBattleModeTrainersLieWhereTheMountainsSetUpFindsTh
   constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x400, kPicks = kData + 0x800;
   for (const bool fight_fetches_the_section : {false, true}) {
     SCOPED_TRACE(fight_fetches_the_section ? "the battle's start fetches the section too"
-                                           : "as the description gives it");
+                                           : "as the console's game is known to have it");
     Disc disc(0x8006B000, 0x80070000);
     disc.put32(kData, kField), disc.put32(kData + 4, kWarp), disc.put32(kData + 8, kFight);
     disc.put32(kData + 12, kEncounter);
@@ -321,7 +321,7 @@ TEST(GameDataPlayerTables, TheRegulationListLiesWhereTheDisplaysIdLookupFindsIt)
                      kShow = 0x801FC700;
   constexpr uint32_t kDecoy = kData + 0x100, kTable = kData + 0x300;
   for (const bool inlined : {false, true}) {
-    SCOPED_TRACE(inlined ? "the id's lookup inlined" : "as the description gives it");
+    SCOPED_TRACE(inlined ? "the id's lookup inlined" : "as the console's game is known to have it");
     Disc disc;
     disc.put32(kData, kCtrl), disc.put32(kData + 4, kItem);
     for (const uint32_t at : {kDecoy, kTable}) {
