@@ -217,6 +217,14 @@ void open_key(const KeyChanged& k) {
       return;
     }
     if (pc_shortcut_held(1) || k.keycode == SDLK_ESCAPE) {
+      // An open list is closed first, as lists close everywhere; the next press closes the
+      // window behind it.
+      if (s_win.drop >= 0) {
+        s_win.drop = -1;
+        rebuild();
+        printf("[settings_overlay] the open list closed (the menu key)\n");
+        return;
+      }
       set_open(false, "the menu key");
       return;
     }
