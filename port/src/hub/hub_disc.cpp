@@ -52,7 +52,7 @@ bool s_copy_move = false;
 
 std::mutex s_pick_mutex;
 std::string s_picked;  // guarded by s_pick_mutex
-// The filter names must outlive browse(): the dialog reads them after it returns.
+// The filter names must outlive browse_disc_image(): the dialog reads them after it returns.
 std::string s_filter_discs, s_filter_all;
 SDL_DialogFileFilter s_filters[2];
 
@@ -263,12 +263,14 @@ void accept_offer(bool move) {
   }
 }
 
-void browse() {
+void browse() { browse_disc_image(picked); }
+
+void browse_disc_image(SDL_DialogFileCallback answer) {
   s_filter_discs = tx("hub.add.filter.discs");
   s_filter_all = tx("hub.add.filter.all");
   s_filters[0] = {s_filter_discs.c_str(), "iso;gcm;ciso;rvz;gcz;wia"};
   s_filters[1] = {s_filter_all.c_str(), "*"};
-  SDL_ShowOpenFileDialog(picked, nullptr, doredo::window::get_sdl_window(), s_filters, 2, nullptr, false);
+  SDL_ShowOpenFileDialog(answer, nullptr, doredo::window::get_sdl_window(), s_filters, 2, nullptr, false);
 }
 
 void open_rom_folder() {

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+#include <SDL3/SDL_dialog.h>
+
 #include "doredo/input/router.hpp"
 #include "hub_pages.h"
 #include "doredo/rmlui/render_interface.hpp"
@@ -55,6 +57,8 @@ void set_status(std::string_view text);
 void drop_texts(const std::string& title, const std::string& sub, const std::string& sub2);
 // The drop area's own texts; the kept language discs are counted once per run.
 void default_drop_texts();
+// The line under the column naming the keyboard's keys for A, B and START, kept up to date.
+void keys_frame();
 // Forgets what the page operations remember (tests).
 void page_reset();
 
@@ -63,6 +67,8 @@ void consider(const std::string& path);
 void accept_offer(bool move);
 void cancel_offer();
 void browse();
+// The system's open dialog for a disc image; `answer` gets its list on any thread.
+void browse_disc_image(SDL_DialogFileCallback answer);
 void open_rom_folder();
 // Each entry's "name:size;" as the folder lists them; "" for an empty or unreadable one.
 std::string rom_signature();
@@ -298,8 +304,9 @@ void turn_reset();
 
 // ---- The hub's own file chooser ---------------------------------------------------------
 // Where the system's file dialog does not open, the hub lists folders itself: a disc image
-// it offers as a dropped one is, a picture goes to the label page.
-enum class Pick { Disc, Picture };
+// it offers as a dropped one is, a picture goes to the label page, another region's disc
+// to the language discs.
+enum class Pick { Disc, Picture, LangDisc };
 void pick_open(Pick what);
 void pick_close(const char* reason);
 bool pick_is_open();

@@ -7,6 +7,7 @@
 #include <SDL3/SDL.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "hub_pages.h"
 #include "pc_hub.h"
 #include "pc_lang.h"
+#include "pc_paths.h"
 #include "pc_text.h"
 #include "rml_tree.h"
 
@@ -34,7 +36,7 @@ constexpr const char* kPrefix = "RQ4";
 
 vask::ui::UiDocument* s_page = nullptr;
 bool s_open = false;
-int s_focus = -1;  // 0 the link, 1 the page's close button, below 0 none
+int s_focus = -1;  // 0 the link, 1 the page's Back, 2 its Browse (with a disc); below 0 none
 std::vector<PcLangDisc> s_discs;
 
 // The copy: 0 none, 1 running, 2 done, 3 failed. The thread writes s_copy_written and
@@ -51,12 +53,22 @@ CopyThread s_copy_owner;
 std::thread& s_copy = s_copy_owner.thread;
 std::string s_copy_source;
 std::string s_copy_written;
+// The Browse dialog answers on a thread of its own: its path waits here for the next frame.
+std::mutex s_pick_mutex;
+std::string s_picked;
 
 vask::ui::UiElement* page_element(const char* id) { return s_page != nullptr ? s_page->element_by_id(id) : nullptr; }
 
+// Without the USA disc a chosen file is taken for that disc, as a dropped one is: the page
+// has no Browse then.
+bool has_browse() { return !hub::s_no_disc; }
+constexpr int kCloseIndex = 1;
+int browse_index() { return has_browse() ? 2 : -2; }
+
 void show_focus() {
   if (vask::ui::UiElement* link = page_element("b-lang")) link->set_class("kfocus", s_focus == 0);
-  if (vask::ui::UiElement* close = page_element("lang-close")) close->set_class("kfocus", s_focus == 1);
+  if (vask::ui::UiElement* browse = page_element("lang-browse")) browse->set_class("kfocus", s_focus == browse_index());
+  if (vask::ui::UiElement* close = page_element("lang-close")) close->set_class("kfocus", s_focus == kCloseIndex);
 }
 
 void fill() {
@@ -79,8 +91,18 @@ void fill() {
     rml += "<div class=\"lcopy\">" +
            vask::ui::rml_escape(tx("langs.page.copying", {{"file", hub::file_name(s_copy_source)}})) + "</div>";
   }
-  rml += "</div><div class=\"lbtns\"><span class=\"lb\" id=\"lang-close\">" + vask::ui::rml_escape(tx("common.back")) +
-         "</span></div>";
+  // Where the kept discs are, so that the player can put one there by hand or find it again.
+  char folder[1100];
+  rml += "</div><div class=\"lfolder\">" +
+         vask::ui::rml_escape(
+             tx("langs.page.folder", {{"folder", pc_paths_dir(PC_PLACE_ROM_OTHER, folder, sizeof folder)}})) +
+         "</div><div class=\"lbtns\">";
+  // The buttons in the keys' order: Back, then Browse.
+  rml += "<span class=\"lb\" id=\"lang-close\">" + vask::ui::rml_escape(tx("common.back")) + "</span>";
+  if (has_browse()) {
+    rml += "<span class=\"lb\" id=\"lang-browse\">" + vask::ui::rml_escape(tx("hub.add.b_browse")) + "</span>";
+  }
+  rml += "</div>";
   box->set_inner_rml(rml);
   show_focus();
 }
@@ -102,6 +124,20 @@ void copy_thread() {
 
 void join_copy() {
   if (s_copy.joinable()) s_copy.join();
+}
+
+void SDLCALL picked(void*, const char* const* list, int) {
+  // No list at all: the system has no dialog to show (a cancelled one gives an empty list).
+  if (list == nullptr) return hub::pick_system_failed(hub::Pick::LangDisc, SDL_GetError());
+  if (list[0] == nullptr) return;
+  std::lock_guard<std::mutex> lock(s_pick_mutex);
+  s_picked = list[0];
+}
+
+void browse() {
+  if (hub::s_no_disc || hub::s_play) return;
+  printf("[hub] language discs: Browse...\n");
+  hub::browse_disc_image(picked);
 }
 
 bool activate_press(const InputEvent& event) {
@@ -133,6 +169,8 @@ void hub_lang_attach(vask::ui::UiDocument* doc) {
   s_copy_state.store(0);
   s_copy_source.clear();
   s_copy_written.clear();
+  std::lock_guard<std::mutex> lock(s_pick_mutex);
+  s_picked.clear();
 }
 
 bool hub_lang_is_open() { return s_open; }
@@ -159,6 +197,12 @@ void hub_lang_open(bool open) {
 }
 
 void hub_lang_frame() {
+  std::string pick;
+  {
+    std::lock_guard<std::mutex> lock(s_pick_mutex);
+    pick.swap(s_picked);
+  }
+  if (!pick.empty()) hub_lang_chosen(pick);
   const int state = s_copy_state.load();
   if (state != 2 && state != 3) return;
   join_copy();
@@ -182,6 +226,10 @@ bool hub_lang_click(vask::ui::UiElement* element) {
     }
     if (id == "lang-close") {
       hub_lang_open(false);
+      return true;
+    }
+    if (id == "lang-browse") {
+      browse();
       return true;
     }
     if (id == "langs") return true;  // inside the page, on nothing that acts
@@ -223,18 +271,29 @@ bool hub_lang_event(const InputEvent& event) {
     hub_lang_open(!s_open);
     return true;
   }
-  if (s_focus == 1) {
+  if (s_focus == browse_index()) {
+    browse();
+    return true;
+  }
+  if (s_focus == kCloseIndex) {
     hub_lang_open(false);
     return true;
   }
   return false;
 }
 
+void hub_lang_chosen(const std::string& path) {
+  printf("[hub] language discs: %s chosen\n", path.c_str());
+  if (hub_lang_drop(path)) return;
+  // Not another region's disc of the game: said, where a drop of it would go elsewhere.
+  hub::set_note(tx("langs.page.not_lang_disc", {{"file", hub::file_name(path)}}));
+}
+
 EventResult hub_lang_look_event(const InputEvent&) { return EventResult::Pass; }
 
 int hub_lang_focus() { return s_focus; }
 
-int hub_lang_buttons() { return s_open ? 2 : 1; }
+int hub_lang_buttons() { return !s_open ? 1 : has_browse() ? 3 : 2; }
 
 void hub_lang_set_focus(int index) {
   if (index < 0) {

@@ -244,6 +244,7 @@ void frame() {
   turn_update();
   pc_settings_overlay_hub_frame();
   theme_classes();
+  keys_frame();
   report_frame();
   // Back from a page or the overlay, the focus starts on PLAY again.
   const bool away = s_labels || hub_saves_is_open() || pc_settings_overlay_is_open();

@@ -4,8 +4,10 @@
 
 #include "doredo/time.hpp"
 #include "hub_internal.h"
+#include "pc_controls.h"
 #include "pc_lang.h"
 #include "pc_text.h"
+#include "pelorin/pad.h"
 #include "rml_tree.h"
 
 namespace hub {
@@ -20,7 +22,33 @@ bool s_quit = false;
 
 namespace {
 int s_lang_kept = -1;  // kept language discs, asked once per run
+std::string s_keys_shown;  // the keys line as last written
+
+// The key Player 1's keyboard has for a console button (RML, as key names are), or the
+// text for none.
+std::string key_of(PADButton button) {
+  u32 count = 0;
+  const PADKeyButtonBinding* keys = PADGetKeyButtonBindings(0, &count);
+  for (u32 i = 0; keys != nullptr && i < count && i < 64; ++i) {
+    if (keys[i].padButton == button) return pc_controls_key_label(keys[i].scancode);
+  }
+  return pc_controls_key_label(-1);
+}
 }  // namespace
+
+void keys_frame() {
+  // The keys are read anew: the controls screen over the hub may just have changed them.
+  // The key names are RML already, so they go into the escaped text after it is escaped.
+  std::string rml = vask::ui::rml_escape(tx("hub.keys", {{"a", "\x01"}, {"b", "\x02"}, {"start", "\x03"}}));
+  for (const auto& [mark, button] :
+       {std::pair<const char*, PADButton>{"\x01", PAD_BUTTON_A}, {"\x02", PAD_BUTTON_B}, {"\x03", PAD_BUTTON_START}}) {
+    const size_t at = rml.find(mark);
+    if (at != std::string::npos) rml.replace(at, 1, "<span class=\"key\">" + key_of(button) + "</span>");
+  }
+  if (rml == s_keys_shown) return;
+  s_keys_shown = rml;
+  set_text("keys", rml);
+}
 
 uint64_t now_ms() {
   const auto since = doredo::time::native_clock::now().time_since_epoch();
@@ -61,6 +89,9 @@ void default_drop_texts() {
   drop_texts(tx("hub.add.drop"), tx("hub.add.drop.which"), third);
 }
 
-void page_reset() { s_lang_kept = -1; }
+void page_reset() {
+  s_lang_kept = -1;
+  s_keys_shown.clear();
+}
 
 }  // namespace hub

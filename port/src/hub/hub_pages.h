@@ -52,6 +52,8 @@ void hub_lang_frame();
 bool hub_lang_click(vask::ui::UiElement* element);
 // Another region's disc of the game dropped on the hub: true when the page takes it.
 bool hub_lang_drop(const std::string& path);
+// A file chosen through the page's Browse: kept as a dropped one, or told why it is not.
+void hub_lang_chosen(const std::string& path);
 bool hub_lang_event(const doredo::input::InputEvent& event);
 doredo::input::EventResult hub_lang_look_event(const doredo::input::InputEvent& event);
 // The focused button: 0 the link itself, below 0 none.

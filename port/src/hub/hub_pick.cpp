@@ -17,6 +17,7 @@
 #include "doredo/text.hpp"
 #include "hub_internal.h"
 #include "hub_labels.h"
+#include "hub_pages.h"
 #include "pc_text.h"
 #include "rml_tree.h"
 #include "ui_window.h"
@@ -45,7 +46,7 @@ std::vector<Row> s_rows;
 int s_focus = -1;  // the row the keys and the pad are on; -1 none yet
 // The system's dialog said it could not open: set on the thread that answered.
 std::mutex s_mutex;
-bool s_failed[2] = {false, false};
+bool s_failed[3] = {false, false, false};
 std::string s_failed_why;
 
 // Paths as the page shows them (UTF-8) and as the file system takes them; a name that
@@ -163,6 +164,8 @@ void choose(const std::string& path) {
   printf("[hub] chooser: %s chosen\n", path.c_str());
   if (what == Pick::Disc) {
     consider(path);
+  } else if (what == Pick::LangDisc) {
+    hub_lang_chosen(path);
   } else {
     labels::add_picture(path);
   }
@@ -224,9 +227,14 @@ void pick_open(Pick what) {
   if (s_doc == nullptr) return;
   s_what = what;
   s_open = true;
-  set_text("pickh", vask::ui::rml_escape(tx(what == Pick::Disc ? "hub.pick.title_disc" : "hub.pick.title_picture")));
+  const char* title = what == Pick::Disc       ? "hub.pick.title_disc"
+                      : what == Pick::LangDisc ? "hub.pick.title_langdisc"
+                                               : "hub.pick.title_picture";
+  set_text("pickh", vask::ui::rml_escape(tx(title)));
   set_body_class("picking", true);
-  printf("[hub] chooser opened (%s)\n", what == Pick::Disc ? "a disc image" : "a picture");
+  printf("[hub] chooser opened (%s)\n", what == Pick::Disc       ? "a disc image"
+                                        : what == Pick::LangDisc ? "a language disc"
+                                                                 : "a picture");
   const std::string start = !s_last.empty() ? s_last : home_folder();
   if (!list(start) && start != "/") list("/");
   std::string failed;
@@ -252,25 +260,25 @@ bool pick_is_open() { return s_open; }
 
 void pick_system_failed(Pick what, const char* why_text) {
   std::lock_guard lock(s_mutex);
-  s_failed[what == Pick::Disc ? 0 : 1] = true;
+  s_failed[int(what)] = true;
   s_failed_why = why_text != nullptr && why_text[0] != '\0' ? why_text : "no file dialog";
 }
 
 void pick_frame() {
-  bool open[2] = {false, false};
+  bool open[3] = {false, false, false};
   std::string why_text;
   {
     std::lock_guard lock(s_mutex);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       open[i] = s_failed[i];
       s_failed[i] = false;
     }
     why_text = s_failed_why;
   }
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     if (!open[i]) continue;
     printf("[hub] the system's file dialog did not open (%s): the hub's own chooser instead\n", why_text.c_str());
-    pick_open(i == 0 ? Pick::Disc : Pick::Picture);
+    pick_open(Pick(i));
   }
 }
 

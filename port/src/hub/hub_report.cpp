@@ -75,6 +75,10 @@ void report() {
   if (s_play || s_report || s_doc == nullptr) return;
   s_report = true;
   if (vask::ui::UiElement* note = element("rnote")) note->set_value("");
+  // Where the file goes is told before it is written, so that the person can find it again.
+  char folder[kReportPathMax];
+  set_text("rwhere", vask::ui::rml_escape(
+                         tx("report.where", {{"folder", pc_paths_dir(PC_PLACE_REPORTS, folder, sizeof folder)}})));
   set_body_class("reporting", true);
   set_body_class("hasnote", !report_note().empty());
   s_focus_note = 2;

@@ -46,9 +46,13 @@ TEST_F(HubLangPage, TheLinkOpensAndClosesThePageAndTheSettingsWayInNeedsADisc) {
   EXPECT_TRUE(hub_lang_is_open());
   EXPECT_TRUE(body("langs"));
   EXPECT_NE(page().find("langs.page.none"), std::string::npos) << page();
-  EXPECT_EQ(hub_lang_buttons(), 2);
+  // The link, the page's Back and its Browse...
+  EXPECT_NE(page().find("id=\"lang-browse\""), std::string::npos) << page();
+  EXPECT_EQ(hub_lang_buttons(), 3);
   hub_lang_set_focus(5);
-  EXPECT_EQ(hub_lang_focus(), 1) << "clamped to the last button";
+  EXPECT_EQ(hub_lang_focus(), 2) << "clamped to the last button";
+  EXPECT_TRUE(element("lang-browse").has_class("kfocus"));
+  hub_lang_set_focus(1);
   EXPECT_TRUE(element("lang-close").has_class("kfocus"));
   EXPECT_TRUE(hub_lang_event(lang_key_event(SDLK_RETURN)));
   EXPECT_FALSE(hub_lang_is_open());

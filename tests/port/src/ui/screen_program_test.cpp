@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/language_disc_writer.h"
 #include "support/png_test_writer.h"
 #include "support/product_install.h"
 #include "support/screen_program.h"
@@ -725,6 +727,199 @@ TEST_F(Screens, AWindowSavedOffEveryScreenOrTooLargeOpensOnTheScreen) {
 // A computer with neither a desktop portal nor zenity: "Browse..." and "Add a picture"
 // open the hub's own chooser, a path field over the folder's listing; a folder that
 // cannot be opened says why, and a disc and a picture chosen there are taken.
+// The texts of `owner` (its own and its inline children's) joined, without the spaces that
+// the lines broke at, and whether they lie on more than one line.
+std::string joined_text(const UiReport& r, const std::string& owner, int* lines = nullptr) {
+  std::string all;
+  std::vector<float> tops;
+  for (const vask_test::ReportText& t : r.texts) {
+    if (!t.shown || (t.owner != owner && t.owner.rfind(owner + ">", 0) != 0)) continue;
+    for (const char c : t.text) {
+      if (c != ' ') all += c;
+    }
+    if (std::none_of(tops.begin(), tops.end(), [&](float y) { return std::abs(y - t.box.y) < 2; }))
+      tops.push_back(t.box.y);
+  }
+  if (lines != nullptr) *lines = int(tops.size());
+  return all;
+}
+
+std::string without_spaces(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+// A data folder deeper than the hub's column is wide, on a computer with no file browser:
+// "Open the ROM folder" names the folder on the note, broken over lines inside the column
+// (the drop box's width), whole and on the screen.
+TEST_F(Screens, TheRomFolderThatCannotBeOpenedIsNamedInsideTheColumn) {
+  const fs::path deep = root / ("a_folder_whose_name_runs_on_and_on_" + std::string(40, 'a')) /
+                        ("and_another_below_it_" + std::string(40, 'b'));
+  fs::create_directories(deep);
+  fs::create_directories(root / "nobin");
+  UiReport r = start({}, {{"VASK_ROOT", deep.string()}, {"PATH", (root / "nobin").string()}});
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "nodisc") && now.click("b-folder") != nullptr; },
+           "the waiting hub");
+  r = click(r, kHub, "b-folder");
+  r = wait([](const UiReport& now) { return now.has_text("The folder could not be opened"); }, "the note");
+  const Seen seen = check(r, "hub-rom-folder-long");
+  int lines = 0;
+  const std::string note = joined_text(seen.report, "#note", &lines);
+  EXPECT_NE(note.find(without_spaces((deep / "Brekkaton" / "ROM").string())), std::string::npos) << note;
+  EXPECT_GE(lines, 2) << "the path is broken over lines";
+  // The column's edges: the drop box's title stands inside it with the same room on either side.
+  const vask_test::ReportText* title = seen.report.find("Drop your disc image here");
+  ASSERT_NE(title, nullptr);
+  float left = 1e9f, right = 0;
+  for (const vask_test::ReportText& t : seen.report.texts) {
+    if (!t.shown || t.owner.rfind("#note", 0) != 0) continue;
+    left = std::min(left, t.room.x);
+    right = std::max(right, t.box.x + t.box.w);
+  }
+  const float column_right = title->room.x + title->room.w + (title->room.x - left);
+  EXPECT_LE(right, column_right + 1) << "the note runs " << right - column_right << " px past the column";
+  EXPECT_GT(shown_ink(seen.report, seen.picture, "The folder could not be opened").w, 0);
+}
+
+// The report window asks its question over its empty text box and says, before and after the
+// report is saved, the folder its file goes into.
+TEST_F(Screens, TheReportWindowAsksItsQuestionAndTellsWhereItsFileGoes) {
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("b-report") != nullptr; }, "the full hub");
+  r = click(r, kHub, "b-report");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "reporting") && now.click("rsave") != nullptr; },
+           "the report window");
+  const Seen open = check(r, "hub-report-told", true);
+  const vask_test::ReportText* ask = open.report.find("What went wrong?");
+  ASSERT_NE(ask, nullptr) << "the empty box has no question";
+  EXPECT_GT(shown_ink(open.report, open.picture, "What went wrong?").w, 0);
+  const std::string before = joined_text(open.report, "#rwhere");
+  EXPECT_NE(before.find("Thereportgoesinto"), std::string::npos) << before;
+  r = click(open.report, kHub, "rsave");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "reportsaved"); }, "the report saved");
+  const Seen saved = check(r, "hub-report-saved-told");
+  std::string zip;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
+    if (e.path().extension() == ".zip") zip = e.path().string();
+  }
+  ASSERT_FALSE(zip.empty()) << "no report file under " << root;
+  const std::string folder = without_spaces(fs::path(zip).parent_path().string());
+  EXPECT_NE(before.find(folder), std::string::npos) << before << " does not name " << folder;
+  EXPECT_NE(joined_text(saved.report, "#rwhere").find(folder), std::string::npos) << "the saved window names it too";
+}
+
+// With the disc, the language-discs page names the folder its discs are kept in and has a
+// Browse...: on a computer with no file dialog it opens the hub's own chooser, and another
+// region's disc chosen there is copied in and listed.
+TEST_F(Screens, TheLanguageDiscsPageNamesItsFolderAndBrowsesForASecondDisc) {
+  const fs::path home = root / "home", nobin = root / "nobin";
+  fs::create_directories(home / "discs");
+  fs::create_directories(nobin);
+  langdisc::Disc europe;
+  europe.archive("common_de.fsys", {{langdisc::entry_id(langdisc::kBank, 1), 0,
+                                     langdisc::bank(6, {{25, u"Voltikus"}, {26, u"Moosling"}}), true}});
+  const langdisc::Bytes image = europe.image();
+  std::ofstream(home / "discs" / "europe.iso", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  const auto row = [](const UiReport& now, const std::string& name) -> std::string {
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.text == name && t.owner.rfind("#pk-", 0) == 0) return t.owner.substr(1, t.owner.find('>') - 1);
+    }
+    return {};
+  };
+  UiReport r =
+      start({"--disc", VASK_FIXTURE_DISC}, {{"HOME", home.string()},
+                                            {"PATH", nobin.string()},
+                                            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "nobus").string()}});
+  r = wait([](const UiReport& now) { return now.click("b-lang") != nullptr; }, "the full hub");
+  r = click(r, kHub, "b-lang");
+  r = wait([](const UiReport& now) { return now.body_has(kHub, "langs") && now.click("lang-browse") != nullptr; },
+           "the language-discs page with its Browse...");
+  const Seen page = check(r, "hub-langs-browse", true);
+  const fs::path kept = root / "Brekkaton" / "ROM Other Regions";
+  EXPECT_NE(joined_text(page.report, "#langs>div.lfolder").find(without_spaces(kept.string())), std::string::npos)
+      << page.report.text;
+  r = click(page.report, kHub, "lang-browse");
+  r = wait([&](const UiReport& now) { return now.body_has(kHub, "picking") && !row(now, "discs").empty(); },
+           "the hub's own chooser");
+  EXPECT_TRUE(r.has_text("Choose a disc of another region"));
+  r = click(r, kHub, row(r, "discs"));
+  r = wait([&](const UiReport& now) { return !row(now, "europe.iso").empty(); }, "the discs folder listed");
+  r = click(r, kHub, row(r, "europe.iso"));
+  // The page stays open over the hub and lists the disc once it is copied in.
+  r = wait([](const UiReport& now) { return !now.body_has(kHub, "picking") && now.click("lrow-0") != nullptr; },
+           "the disc listed on the page");
+  check(r, "hub-langs-browsed");
+  EXPECT_NE(program->log().find("[hub] language disc europe.iso copied in as "), std::string::npos);
+  EXPECT_TRUE(fs::exists(kept / "europe.iso"));
+  EXPECT_TRUE(fs::exists(home / "discs" / "europe.iso")) << "the chosen disc stays where it was";
+}
+
+// Esc with a list open in Settings closes the list and leaves the window open; the next Esc
+// closes the window.
+TEST_F(Screens, EscClosesTheOpenListBeforeTheSettingsWindow) {
+  settings("ui_animations = 0\n");
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  r = wait([](const UiReport& now) { return now.click("gear") != nullptr; }, "the full hub");
+  r = click(r, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-2") != nullptr; }, "Settings");
+  r = click(r, kSettings, "tab-2");
+  std::string renderer;
+  r = wait(
+      [&](const UiReport& now) {
+        for (const vask_test::ReportText& t : now.texts) {
+          if (t.shown && t.text == "Renderer" && t.owner.rfind("#item-", 0) == 0)
+            renderer = t.owner.substr(1, t.owner.find('>') - 1);
+        }
+        return !renderer.empty() && now.click(renderer) != nullptr;
+      },
+      "the Renderer row");
+  r = click(r, kSettings, renderer);
+  r = wait([](const UiReport& now) { return now.click("opt-0") != nullptr; }, "the Renderer list open");
+  check(r, "settings-renderer-list");
+  key(0xff1b);  // Escape
+  r = wait([](const UiReport& now) { return now.click("opt-0") == nullptr; }, "the list closed");
+  ASSERT_TRUE(program->wait_until(
+      [&] { return program->log().find("[settings_overlay] the open list closed") != std::string::npos; }));
+  r = *program->settle(r, 4);
+  EXPECT_TRUE(r.shows(kSettings) && r.click("tab-2") != nullptr) << "Esc closed the window with its list";
+  key(0xff1b);
+  r = wait([](const UiReport& now) { return now.click("tab-2") == nullptr; }, "Settings closed");
+}
+
+// The hub says which keys of the keyboard are the game's A, B and START, as the controls
+// screen has them bound.
+TEST_F(Screens, TheHubNamesTheKeyboardsKeysForTheGamesButtons) {
+  settings("ui_animations = 0\n");
+  UiReport r = start({"--disc", VASK_FIXTURE_DISC});
+  const auto keys = [](const UiReport& now) {
+    std::vector<std::string> names;
+    for (const vask_test::ReportText& t : now.texts) {
+      if (t.shown && t.owner == "#keys>span.key") names.push_back(t.text);
+    }
+    return names;
+  };
+  r = wait([&](const UiReport& now) { return now.click("gear") != nullptr && keys(now).size() == 3; },
+           "the full hub with its keys line");
+  const Seen hub = check(r, "hub-keys");
+  const std::vector<std::string> told = keys(hub.report);
+  EXPECT_GT(shown_ink(hub.report, hub.picture, "On the keyboard").w, 0) << "the keys line is not on the screen";
+  r = click(hub.report, kHub, "gear");
+  r = wait([](const UiReport& now) { return now.shows(kSettings) && now.click("tab-4") != nullptr; }, "Settings");
+  r = open_controls(r);
+  const auto bound = [&](const std::string& button) {
+    for (const vask_test::ReportText& t : r.texts) {
+      if (t.shown && t.owner == "#lab-" + button + ">span.on") return t.text;
+    }
+    return std::string("(no key shown for " + button + ")");
+  };
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0], bound("A"));
+  EXPECT_EQ(told[1], bound("B"));
+  EXPECT_EQ(told[2], bound("START"));
+}
+
 TEST_F(Screens, WithoutASystemFileDialogTheHubsOwnChooserAddsADiscAndAPicture) {
   const fs::path home = root / "home", nobin = root / "nobin";
   fs::create_directories(home / "discs");
