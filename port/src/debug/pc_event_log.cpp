@@ -64,7 +64,8 @@ void bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t cap) 
   size_t n = 0;
   for (size_t i = 0; i < count && n < kBankCodes; ++i) {
     if (stored_codes[i] == 0xFFFF) {
-      ++i;  // the marker's code
+      // The marker's code and the code's arguments, which are no letters.
+      if (++i < count) i += doredo::message::control_arguments(stored_codes[i]);
       continue;
     }
     codes[n++] = stored_codes[i];
@@ -159,7 +160,7 @@ void Log::message_measured(uint32_t key, const uint16_t* chars, uint32_t count) 
 void Log::dialog_print(Box& box, const char* text, const char* suffix) {
   const bool speaker = speaker_key_ != 0 && speaker_key_ == box.key;
   line("[text] %s   (message 0x%X, box 0x%X, frame %u, room 0x%X%s%s%s)\n", text, box.key,
-       static_cast<uint32_t>(box.window), box.frame, room_, suffix, speaker ? ", speaker " : "",
+       static_cast<uint32_t>(box.window), box.frame, room_now(), suffix, speaker ? ", speaker " : "",
        speaker ? speaker_ : "");
   box.printed = true;
 }
@@ -200,11 +201,11 @@ void Log::talk_started(uint32_t group, uint32_t index) {
   talk_group_ = group;
   talk_index_ = index;
   talk_frame_ = frame;
-  line("[talk] TAVIN talks to people group %u index %u (frame %u, room 0x%X)\n", group, index, frame, room_);
+  line("[talk] TAVIN talks to people group %u index %u (frame %u, room 0x%X)\n", group, index, frame, room_now());
 }
 
 void Log::flag_changed(int flag, uint32_t old_value, uint32_t new_value) {
-  line("[flag] %d: %u -> %u (frame %u, room 0x%X)\n", flag, old_value, new_value, now(), room_);
+  line("[flag] %d: %u -> %u (frame %u, room 0x%X)\n", flag, old_value, new_value, now(), room_now());
 }
 
 const char* Log::move_name(uint32_t move) {

@@ -64,6 +64,8 @@ class Log {
     bool printed;
   };
   uint32_t now() const { return src_.frame != nullptr ? *src_.frame : 0; }
+  // The game's own room where it tells it, else the last room entered.
+  uint32_t room_now() const { return text_ != nullptr && text_->room != nullptr ? text_->room() : room_; }
   void dialog_print(Box& box, const char* text, const char* suffix);
   void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -143,12 +143,14 @@ void pc_msg_text_utf8(uint32_t key, char* out, uint32_t cap);
 void pc_event_log_dialog_frame(void);
 /* What the event log reads of the game: a message's stored codes copied into out (at most
  * cap, without the ending 0, never past its bank's end; the count copied, 0 for no text), the
- * message key shown in the open window with an id (0 when none) and a move's name message
- * key. */
+ * message key shown in the open window with an id (0 when none), a move's name message
+ * key and the room the game is in (null: the last room entered is told). A control code
+ * comes out as the mark 0xFFFF, the code and its arguments, one unit each. */
 typedef struct PcEventLogText {
   uint32_t (*message)(uint32_t key, uint16_t* out, uint32_t cap);
   uint32_t (*box_key)(int32_t window_id);
   uint32_t (*move_name_key)(uint32_t move);
+  uint32_t (*room)(void);
 } PcEventLogText;
 /* The game's text table for the event log (null: every text is empty, no box is shown). */
 void pc_event_log_set_text(const PcEventLogText* text);

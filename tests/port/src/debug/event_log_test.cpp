@@ -70,9 +70,11 @@ TEST(EventLogText, ToTextFoldsBlanksDropsBracketsAndLeavesOutWhatDoesNotFit) {
   EXPECT_EQ(untouched, 'x');
 }
 
-TEST(EventLogText, BankTextSkipsMarkersAndStopsAtSixtyFourCodes) {
+TEST(EventLogText, BankTextSkipsMarkersWithTheirArgumentsAndStopsAtSixtyFourCodes) {
   g_evlog_bank.clear();
-  EvlogStore(0x10, {'A', 0xFFFF, 0x0007, 'B'});
+  // The font code's one argument and the colour's four are no letters; a code without
+  // arguments is followed by a letter.
+  EvlogStore(0x10, {'A', 0xFFFF, 0x0007, 0x0002, 'B', 0xFFFF, 0x08, 'r', 'g', 'b', 'a', 0xFFFF, 0x4D});
   EvlogStore(0x11, std::vector<uint16_t>(100, 'z'));
   char out[128];
   pc_event_log::bank_text(&kEvlogText, 0x10, out, sizeof out);

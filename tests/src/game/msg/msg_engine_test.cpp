@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "msg/kx_msg_engine.h"
+#include "debug/event_log_text.h"
 #include "link/sjis.h"
 #include "msg/kx_font.h"
 #include "msg/kx_msg_print.h"
 #include "msg/msgctrl.h"
 #include "records/item_use.h"
 #include "msg_fakes.h"
+#include "vask/bridge/debug.h"
 #include "vask/bridge/hooks.h"
 
 using kxtest::Bytes;
@@ -709,6 +711,25 @@ TEST_F(Messages, ACopyEndsBeforeAControlItHasNoRoomFor) {
   ASSERT_NE(KXmsgGetText(copy, 6, key(1)), nullptr);
   EXPECT_EQ(std::vector<uint8_t>(copy, copy + 12),
             (std::vector<uint8_t>{0, 'A', 0, 'B', 0, 'C', 0xFF, 0xFF, 0x07, 0, 0, 0}));
+}
+
+// The event log reads a stored text as the engine does: a control code is one byte after
+// its mark, its arguments a byte each, and the letters after it are read from there, on
+// whichever byte they start.
+TEST_F(Messages, TheEventLogReadsTheLettersAfterACodeWhereTheEngineDoes) {
+  open({{1, text("Is your name ", code(0x4D).u16('?'))},
+        {2, text("AB", code(0x08).u8(1).u8(2).u8(3).u8(4).u16('C').u16('D'))},
+        {3, text("E", code(0x09).u8(40).u16('F'))}});
+  pc_event_log_game_register();
+  const struct {
+    uint32_t entry;
+    const char* want;
+  } cases[] = {{1, "Is your name ?"}, {2, "ABCD"}, {3, "EF"}};
+  for (const auto& c : cases) {
+    char out[64] = "x";
+    pc_msg_text_utf8(key(c.entry), out, sizeof out);
+    EXPECT_STREQ(out, c.want) << c.entry;
+  }
 }
 
 // Fonts from the disc are checked whole before any of their banks opens: every record's
