@@ -188,7 +188,9 @@ Layout layout_of(int width_px, int height_px) {
   L.tabbar = {0, 0, L.w, kTabBar};
   L.list = {kRail, kTabBar, kList, L.h - kTabBar};
   L.page = {kRail + kList, kTabBar, std::max(200.0f, L.w - kRail - kList), L.h - kTabBar};
-  if (g.editor == 0 && on_app_page() && g.disc) {
+  // Home and Settings never show the list, so without a disc too they take its column
+  // rather than sit off centre beside an empty one.
+  if (g.editor == 0 && on_app_page()) {
     L.list.w = 0;
     L.page.x = kRail;
     L.page.w = std::max(200.0f, L.w - kRail);

@@ -60,6 +60,7 @@ TEST_F(StudioLayout, TheFrameKeepsTheListAndThePageAtEverySizeAndScale) {
       {400, 300, 1, 200, 144},  // never narrower than 200
       {1200, 800, 1, 908, 852},
   };
+  species_page(0, 0);  // a species tab keeps the list, with a disc or without
   for (const Case& c : cases) {
     g.scale = c.scale;
     const Layout L = layout_of(c.px_w, c.px_h);
@@ -75,10 +76,14 @@ TEST_F(StudioLayout, TheFrameKeepsTheListAndThePageAtEverySizeAndScale) {
   }
 }
 
-TEST_F(StudioLayout, AnAppPageWithADiscHidesTheListAndTheBarsTakeTheirBand) {
+TEST_F(StudioLayout, AnAppPageHidesTheListAndTheBarsTakeTheirBand) {
+  // Without a disc no list is drawn, and Home stands where it does with one.
+  Layout L = layout_of(1000, 700);
+  EXPECT_FLOAT_EQ(L.list.w, 0);
+  expect_rect(L.page, 56, 36, 944, 664, "home page without a disc");
   if (!disc_.open()) GTEST_SKIP() << "no test disc";
   g_discs.path[0] = "/discs/us.iso";  // the disc in use is still in its folder
-  Layout L = layout_of(1000, 700);
+  L = layout_of(1000, 700);
   EXPECT_FLOAT_EQ(L.list.w, 0);
   expect_rect(L.page, 56, 36, 944, 664, "home page");
   // The crash bar takes the band in the first window only.

@@ -166,6 +166,9 @@ TEST_F(StudioWndInput, APressOnATabHoldsItUntilTheReleaseAndTheTimelineUntilItsO
 TEST_F(StudioWndInput, TheWheelScrollsWhatLiesUnderThePointer) {
   if (!make_window()) GTEST_SKIP() << "no offscreen windows";
   tabs(3);
+  // A species page in the first tab: the list stands beside it.
+  g.page_tabs[0] = 0;
+  g.tab_hist[0] = {0};
   g.strip_step = 120;
   g.shown.assign(40, 0);  // 40 rows of 50 in a list 700 - 140 high
   struct Case {
