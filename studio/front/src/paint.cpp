@@ -202,11 +202,21 @@ void draw_hover_card(Canvas& c, const Layout& L, Rect& bounds) {
 
 void draw_toast(Canvas& c, const Layout& L, Rect& bounds) {
   if (g.toast.empty()) return;
-  const float bw = c.text_width(g.toast, 13, Weight::Normal) + 28;
-  const Rect box{L.page.x + (L.page.w - bw) * 0.5f, L.h - 54, bw, 34};
+  // A toast wider than the page (a folder's path, given to be read) wraps onto more lines
+  // in a box that keeps the page's edges, its bottom where a one-line toast's is.
+  const float most = std::max(60.0f, L.page.w - 48);
+  const float tw = c.text_width(g.toast, 13, Weight::Normal);
+  const float bw = std::min(tw + 28, most);
+  const bool wrap = tw + 28 > most;
+  const float bh = wrap ? std::max(34.0f, c.para_height(g.toast, bw - 28, 13) + 16) : 34;
+  const Rect box{L.page.x + (L.page.w - bw) * 0.5f, L.h - 20 - bh, bw, bh};
   c.round_fill(box, 9, label_dark());
   c.round_line(box, 9, g.pal.line2, 1);
-  c.text(g.toast, box, 13, g.pal.text, Weight::Normal, Align::Centre, false);
+  if (wrap) {
+    c.text(g.toast, Rect{box.x + 14, box.y, bw - 28, bh}, 13, g.pal.text, Weight::Normal, Align::Centre, true);
+  } else {
+    c.text(g.toast, box, 13, g.pal.text, Weight::Normal, Align::Centre, false);
+  }
   bounds = box;
 }
 

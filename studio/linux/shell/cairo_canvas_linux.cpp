@@ -366,7 +366,9 @@ void CairoCanvas::para(std::u16string_view s, float x, float y, float w, float s
   if (!cr_) return;
   PangoLayout* l = layout(s, size, Weight::Normal, false);
   pango_layout_set_width(l, int(std::max(1.0f, w) * PANGO_SCALE));
-  pango_layout_set_wrap(l, PANGO_WRAP_WORD);
+  // A word longer than the width (a path) breaks between its characters rather than
+  // running past the edge, as wrapped text does.
+  pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
   source(cr_, c);
   cairo_move_to(cr_, x, y);
   pango_cairo_show_layout(cr_, l);
@@ -394,7 +396,7 @@ float CairoCanvas::text_width(std::u16string_view s, float size, Weight weight) 
 float CairoCanvas::para_height(std::u16string_view s, float w, float size) {
   PangoLayout* l = layout(s, size, Weight::Normal, false);
   pango_layout_set_width(l, int(std::max(1.0f, w) * PANGO_SCALE));
-  pango_layout_set_wrap(l, PANGO_WRAP_WORD);
+  pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
   const float h = logical_height(l);
   g_object_unref(l);
   return h;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -227,14 +228,20 @@ class StudioScreen : public ::testing::Test {
   // Starts the studio on the disc at the species and waits for its window's place.
   void start(const std::vector<std::string>& more) {
     ASSERT_FALSE(tmp_.path().empty());
-    root_ = tmp_.path();
-    exe_ = studio_in(root_);
     static const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
     const std::string disc = tmp_.write("game.iso", gamedisc::container(image, "iso"));
-    std::vector<std::string> args = {
-        "--disc", disc, "--select", std::to_string(kSpecies), "--size", std::to_string(kW) + "x" + std::to_string(kH)};
+    std::vector<std::string> args = {"--disc", disc, "--select", std::to_string(kSpecies)};
     args.insert(args.end(), more.begin(), more.end());
-    pid_ = start_studio(exe_, args, "x11", {"DISPLAY=" + display_});
+    launch(tmp_.path(), args, {});
+  }
+  // Starts the studio of the folder `root` with the arguments and the surroundings at the
+  // test's size, and waits for its window's place.
+  void launch(const fs::path& root, std::vector<std::string> args, std::vector<std::string> env) {
+    root_ = root;
+    exe_ = studio_in(root_);
+    args.insert(args.end(), {"--size", std::to_string(kW) + "x" + std::to_string(kH)});
+    env.push_back("DISPLAY=" + display_);
+    pid_ = start_studio(exe_, args, "x11", env);
     ASSERT_GT(pid_, 0);
     ASSERT_EQ(wait_for(pid_, root_, "[window] place (opened): "), -1) << logs_of(root_);
     const std::string log = logs_of(root_);
@@ -584,6 +591,140 @@ TEST_F(StudioScreen, WithoutAFileDialogTheStudiosOwnAddsADisc) {
   EXPECT_NE(logs_of(root_).find("[disc] Add (US row): game.iso is RQ4E01"), std::string::npos) << logs_of(root_);
   // The dialog has gone: the card's place shows the page again.
   until([&](const Shot& s) { return changed_in(listed, s, card) > int(card.w * card.h / 4); }, "the dialog closed");
+}
+
+// The pixels of a rectangle whose colour stands apart from `bg`, as one box around them
+// (zero when there are none).
+Rect ink_box(const Shot& s, Rect r, const uint8_t* bg) {
+  int x0 = s.w, y0 = s.h, x1 = -1, y1 = -1;
+  for (int y = std::max(0, int(r.y)); y < std::min(s.h, int(r.y + r.h)); ++y) {
+    for (int x = std::max(0, int(r.x)); x < std::min(s.w, int(r.x + r.w)); ++x) {
+      const uint8_t* p = s.at(x, y);
+      if (std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) < 60) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return Rect{};
+  return Rect{float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+}
+
+// Without a disc there is no list beside Home and Settings: their pages stand right of the
+// rail, where they stand with one.
+TEST_F(StudioScreen, WithoutADiscHomeAndSettingsStandWhereTheyDoWithOne) {
+  ASSERT_FALSE(tmp_.path().empty());
+  const float page_x = 56, page_w = float(kW) - 56;
+  // Home's title, centred in the page.
+  launch(fs::path(tmp_.path()) / "home", {"--no-3d"}, {});
+  park_pointer();
+  const float cy = 36 + (float(kH) - 36) * 0.5f - 80;
+  const Rect title{page_x + 1, cy, page_w - 1, 40};
+  uint8_t bg[3] = {};
+  const Shot home = until(
+      [&](const Shot& s) {
+        memcpy(bg, s.at(kW - 4, 100), 3);
+        return ink_box(s, title, bg).w > 40;
+      },
+      "Home's title");
+  save(home, "no-disc-home.png");
+  const Rect t = ink_box(home, title, bg);
+  EXPECT_NEAR(t.x + t.w * 0.5f, page_x + page_w * 0.5f, 4) << "the title spans " << t.x << " to " << t.x + t.w;
+
+  // The Settings title, 40 in from the page's left edge: Ctrl+, opens it.
+  {
+    const KeyCode ctrl = XKeysymToKeycode(d_, XK_Control_L), comma = XKeysymToKeycode(d_, XK_comma);
+    XTestFakeKeyEvent(d_, ctrl, True, 0);
+    XTestFakeKeyEvent(d_, comma, True, 0);
+    XTestFakeKeyEvent(d_, comma, False, 0);
+    XTestFakeKeyEvent(d_, ctrl, False, 0);
+    XFlush(d_);
+  }
+  const Rect band{page_x + 1, 36 + 28, 600, 40};
+  const Shot settings = until(
+      [&](const Shot& s) {
+        memcpy(bg, s.at(kW - 4, 100), 3);
+        return ink_box(s, band, bg).w > 40;
+      },
+      "the Settings title");
+  save(settings, "no-disc-settings.png");
+  const Rect st = ink_box(settings, band, bg);
+  EXPECT_GE(st.x, page_x + 40 - 1);
+  EXPECT_LE(st.x, page_x + 40 + 4);
+}
+
+// A folder the desktop can't show is told by its path; a path wider than the page wraps
+// inside the toast, whose box keeps within the page's edges.
+TEST_F(StudioScreen, ALongFoldersPathWrapsInsideTheToast) {
+  ASSERT_FALSE(tmp_.path().empty());
+  fs::path root = tmp_.path();
+  for (int i = 0; i < 4; ++i) root /= "a-folder-with-a-rather-long-name-to-show-" + std::to_string(i);
+  fs::create_directories(root / "empty-path");
+  launch(root, {"--no-3d"}, {"PATH=" + (root / "empty-path").string()});
+  // Where Settings puts its About pane and the logs folder's button, from the studio's own
+  // layout with the texts and fonts the program found beside itself.
+  std::map<int, Rect> at;
+  {
+    studio::win_state_reset();
+    studio::StartFolders folders;
+    folders.exe_dir = fs::path(exe_).parent_path();
+    const studio::ProgramFiles files = studio::program_files(folders, {});
+    studio::lang_load(files.lang_dir, "en");
+    studio::lang_load_shared(files.shared_lang_dir, "en");
+    studio::CairoCanvas canvas(studio::Fonts::load(files.fonts_dir, (root_ / "fonts-cache").string()));
+    studio::g.pal = studio::make_palette(1);
+    studio::g.scale = 1;
+    studio::g.window = 1;
+    studio::set_measure_canvas(&canvas);
+    studio_test::show_page(studio::kSettings, 0);
+    for (int pane : {0, 3}) {
+      studio::g.settings_pane = pane;
+      studio::g.hits.clear();
+      studio::paint_base(canvas, studio::layout_of(kW, kH));
+      for (const studio::HitArea& a : studio::g.hits) at.emplace(a.id, a.r);
+    }
+    studio::set_measure_canvas(nullptr);
+    studio::win_state_reset();
+  }
+  ASSERT_TRUE(at.count(studio::HIT_SET_PANE + 3) && at.count(studio::HIT_SET_LOGS_DIR));
+  park_pointer();
+  const Rect title_band{57, 36 + 28, 600, 40};
+  uint8_t paper[3] = {};
+  until(
+      [&](const Shot& s) {
+        memcpy(paper, s.at(kW - 4, 100), 3);
+        return colours_in(s, Rect{0, 0, 56, float(kH)}) > 4;
+      },
+      "the window");
+  {
+    const KeyCode ctrl = XKeysymToKeycode(d_, XK_Control_L), comma = XKeysymToKeycode(d_, XK_comma);
+    XTestFakeKeyEvent(d_, ctrl, True, 0);
+    XTestFakeKeyEvent(d_, comma, True, 0);
+    XTestFakeKeyEvent(d_, comma, False, 0);
+    XTestFakeKeyEvent(d_, ctrl, False, 0);
+    XFlush(d_);
+  }
+  const Shot settings = until([&](const Shot& s) { return ink_box(s, title_band, paper).w > 40; }, "Settings");
+  click(at[studio::HIT_SET_PANE + 3]);
+  park_pointer();
+  const Rect logs = at[studio::HIT_SET_LOGS_DIR];
+  until([&](const Shot& s) { return changed_in(settings, s, logs) > 20; }, "the About pane's logs folder button");
+  click(logs);
+  park_pointer();
+  ASSERT_EQ(wait_for(pid_, root_, "[folder] no file browser showed "), -1) << logs_of(root_);
+  const float page_x = 56, page_w = float(kW) - 56;
+  const Rect band{page_x + 1, float(kH) - 200, page_w - 1, 200};
+  uint8_t bg[3] = {};
+  const Shot shot = until(
+      [&](const Shot& s) {
+        memcpy(bg, s.at(kW - 4, 100), 3);
+        return ink_box(s, band, bg).h > 20;
+      },
+      "the toast");
+  save(shot, "long-path-toast.png");
+  const Rect box = ink_box(shot, band, bg);
+  EXPECT_GE(box.x, page_x + 20) << "the toast runs past the page's left edge";
+  EXPECT_LE(box.x + box.w, page_x + page_w - 20) << "the toast runs past the page's right edge";
+  EXPECT_GT(box.h, 34 + 10) << "the path is not wrapped onto a second line";
+  EXPECT_NEAR(box.y + box.h, float(kH) - 20, 2);
 }
 
 }  // namespace
