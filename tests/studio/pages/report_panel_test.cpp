@@ -3,6 +3,7 @@
 // 9.5 MB, and the message page's title, body width and button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,25 @@ TEST_F(StudioReportPanel, OnASmallWindowThePanelFitsAndKeepsItsTop) {
   canvas.calls.clear();
   draw_report(canvas, look, 400, 300);
   EXPECT_TRUE(canvas.calls.empty());
+}
+
+// Before saving, the panel says where the file will go: the reports folder, which the saved
+// stage's Open folder shows; it never promises a choice of place that Save doesn't offer.
+TEST_F(StudioReportPanel, ThePanelSaysTheFileGoesToTheReportsFolder) {
+  g.report_open = true;
+  draw_report(canvas, look, 1200, 800);
+  const std::string said = narrow(tx("studio.report.privacy"));
+  ASSERT_EQ(with("'" + said + "'").size(), 1u);
+  EXPECT_NE(said.find("reports folder"), std::string::npos) << said;
+  EXPECT_EQ(said.find("choose where"), std::string::npos) << said;
+  g.report_stage = 1;
+  g.report_file = "Studio-2027-01-03_16-40-00.zip";
+  canvas.calls.clear();
+  hits.clear();
+  draw_report(canvas, look, 1200, 800);
+  EXPECT_EQ(with("'" + narrow(tx("report.open_folder")) + "'").size(), 1u);
+  const std::vector<int> saved = ids();
+  EXPECT_NE(std::find(saved.begin(), saved.end(), int(HIT_REP_OPEN)), saved.end());
 }
 
 // A window's first report offers the screenshots and what is open, both ticked.
