@@ -536,7 +536,10 @@ void click(int id) {
   } else if (id == HIT_UPD_NOTES) {
     update_notes_open() = !update_notes_open();
   } else if (id == HIT_UPD_CHECK) {
-    if (perf_update_on()) pc_update_check(g.prefs.update_check ? 2 : 0);
+    if (perf_update_on()) {
+      pc_update_check(g.prefs.update_check ? 2 : 0);
+      if (g.prefs.update_check) perf_note_update_asked();
+    }
   } else if (id >= HIT_LGROUP && id < HIT_LGROUP + 4) {
     const int was = g.learn_move;
     g.learn_group = id - HIT_LGROUP;

@@ -103,8 +103,12 @@ UpdLine update_line(const PcUpdateStatus& s, bool running, bool checking, bool c
 
 void draw_about(Canvas& c, const PageLook& look, float rx, float ly, float rw) {
   const Palette& P = *look.pal;
-  const PcUpdateStatus& s = perf_update_status();
+  PcUpdateStatus s = perf_update_status();
   const bool running = perf_update_on();
+  // A check asked for shows as running until the updater tells how it went.
+  if (perf_update_asked() && s.state != PC_UPDATE_DOWNLOADING && s.state != PC_UPDATE_READY) {
+    s.state = PC_UPDATE_CHECKING;
+  }
   const bool offered = goback_offered();
   const UpdLine u = update_line(s, running, g.prefs.update_check, !g.root_dir.empty(), perf_game_running());
   const float R = rx + rw - 20;

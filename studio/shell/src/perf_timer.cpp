@@ -25,6 +25,9 @@ bool g_upd_on = false;
 PcUpdateStatus g_upd{};
 std::string g_apps_root;
 bool g_hub_open = false, g_game_running = false;
+// Ticks the sign of a check asked for stays without news from the updater.
+int g_asked_ticks = 0;
+constexpr int kAskedTicks = 3;
 
 bool s_watching = false;
 uint64_t s_last = 0;
@@ -48,7 +51,11 @@ void follow_update() {
   if (!g_upd_on) return;
   PcUpdateStatus s{};
   const int changed = s_sources && s_sources->update_poll ? s_sources->update_poll(&s) : pc_update_poll(&s);
-  if (!changed) return;
+  if (!changed) {
+    if (g_asked_ticks > 0 && --g_asked_ticks == 0) repaint_all();
+    return;
+  }
+  g_asked_ticks = 0;
   if (s.state != g_upd.state) {
     const int st = int(s.state) < 0 ? 0 : int(s.state) > 7 ? 7 : int(s.state);
     const bool latest = s.latest[0] != 0, error = s.error_key[0] != 0;
@@ -109,6 +116,11 @@ const PcUpdateStatus& perf_update_status() { return g_upd; }
 bool perf_hub_open() { return g_hub_open; }
 bool perf_game_running() { return g_game_running; }
 void perf_note_game_running() { g_game_running = true; }
+void perf_note_update_asked() {
+  g_asked_ticks = kAskedTicks;
+  repaint_all();
+}
+bool perf_update_asked() { return g_asked_ticks > 0; }
 uint32_t perf_heartbeat() { return __atomic_load_n(&g_heartbeat, __ATOMIC_RELAXED); }
 
 std::string perf_place_word() {
@@ -165,6 +177,7 @@ void perf_reset() {
   g_upd = PcUpdateStatus{};
   g_apps_root.clear();
   g_hub_open = g_game_running = false;
+  g_asked_ticks = 0;
   s_last = 0;
   s_ticks = 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "studio/win_state.h"
 #include "studio/window.h"
 #include "support/child_process.h"
+#include "support/studio_recording_canvas.h"
+#include "support/studio_update_poll.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -422,6 +425,52 @@ TEST_F(StudioCommands, TheThemeAndTheUpdateSwitchesAreSaved) {
   EXPECT_NE(shared.find(std::string("update_check = ") + (check_was ? "0" : "1")), std::string::npos) << shared;
   EXPECT_NE(log().find(std::string("[settings] update_check: ") + (check_was ? "on -> off" : "off -> on")),
             std::string::npos);
+}
+
+// Look now shows the check as running at once and keeps that sign until the updater's
+// status next changes, so that a check ended between two ticks is still seen; an updater
+// that writes nothing lets it go after three quiet ticks.
+TEST_F(StudioCommands, LookNowShowsTheCheckRunningUntilTheUpdaterAnswers) {
+  PcUpdateStatus s{};
+  s.state = PC_UPDATE_UP_TO_DATE;
+  strcpy(s.current, "0.1.5");
+  vask_test::take_update_status(s);
+  g.prefs.update_check = true;
+  const Palette pal = make_palette(1);
+  HitList hits;
+  const PageLook look{&pal, "/nowhere", HIT_NONE, &hits};
+  vask_test::RecordingCanvas canvas;
+  const auto shows = [&](const char* key) {
+    canvas.calls.clear();
+    hits.clear();
+    draw_about(canvas, look, 300, 100, 600);
+    const std::string text = "'" + narrow(tx(key)) + "'";
+    return std::any_of(canvas.calls.begin(), canvas.calls.end(),
+                       [&](const std::string& c) { return c.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shows("update.up_to_date"));
+  EXPECT_TRUE(shows("update.check_now"));
+  click(HIT_UPD_CHECK);
+  EXPECT_TRUE(shows("update.checking"));
+  EXPECT_FALSE(shows("update.check_now"));
+  // The updater has written nothing yet.
+  const PerfSources quiet = studio_test::quiet_perf_sources([](const char*) { return 0; });
+  set_perf_sources(&quiet);
+  perf_timer();
+  perf_timer();
+  set_perf_sources(nullptr);
+  EXPECT_TRUE(shows("update.checking"));
+  set_perf_sources(&quiet);
+  perf_timer();
+  set_perf_sources(nullptr);
+  EXPECT_TRUE(shows("update.check_now")) << "the sign outlived three quiet ticks";
+  // Asked again, the updater's answer ends the sign at the tick that reads it.
+  click(HIT_UPD_CHECK);
+  EXPECT_TRUE(shows("update.checking"));
+  vask_test::take_update_status(s);
+  EXPECT_TRUE(shows("update.up_to_date"));
+  EXPECT_TRUE(shows("update.check_now"));
+  perf_reset();
 }
 
 // The home card's "What's new" unfolds the release notes and folds them again.

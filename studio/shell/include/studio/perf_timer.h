@@ -40,6 +40,12 @@ bool perf_hub_open();
 bool perf_game_running();
 // A refused close has just said the game runs: the pages show it before the next tick looks.
 void perf_note_game_running();
+// Look now was pressed: the pages show the check as running until the updater's status
+// next changes, so that a check that ends between two ticks is still seen to happen (at
+// most three ticks when the updater writes nothing).
+void perf_note_update_asked();
+// Whether that sign is still shown.
+bool perf_update_asked();
 
 // One tick.
 void perf_timer();
