@@ -153,14 +153,20 @@ std::set<std::string> source_keys() {
   return keys;
 }
 
-TEST(TextEnglishFile, HoldsEveryKeyOfTheSources) {
+// The English texts as the repository ships them.
+pc_text_internal::Table shipped_english() {
   std::ifstream in(VASK_SOURCE_DIR "/ui/lang/en.txt", std::ios::binary);
-  ASSERT_TRUE(in.good());
   std::stringstream s;
   s << in.rdbuf();
   const std::string bytes = s.str();
   pc_text_internal::Table en;
   pc_text_internal::parse(bytes.data(), bytes.size(), en);
+  return en;
+}
+
+TEST(TextEnglishFile, HoldsEveryKeyOfTheSources) {
+  const pc_text_internal::Table en = shipped_english();
+  ASSERT_FALSE(en.empty());
   const std::set<std::string> keys = source_keys();
   EXPECT_GT(keys.size(), 30u);
   EXPECT_TRUE(keys.count("disc.name.RQ4P") != 0);
@@ -170,6 +176,17 @@ TEST(TextEnglishFile, HoldsEveryKeyOfTheSources) {
                           "month.long.12", "plural", "language.name"}) {
     EXPECT_TRUE(en.count(key) != 0) << key;
   }
+}
+
+// The game's File menu opens the data folder (saves, settings, logs): its item says so,
+// rather than promising the folder the program runs from.
+TEST(TextEnglishFile, TheFileMenusFolderItemNamesTheFolderItOpens) {
+  const pc_text_internal::Table en = shipped_english();
+  ASSERT_FALSE(en.empty());
+  ASSERT_TRUE(en.count("menu.open_folder") != 0);
+  const std::string item = en.at("menu.open_folder");
+  EXPECT_NE(item.find("data folder"), std::string::npos) << item;
+  EXPECT_EQ(item.find("program"), std::string::npos) << item;
 }
 
 }  // namespace
