@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vask_bench {
 
@@ -164,13 +165,14 @@ bool judge(const Goal& goal, const std::map<std::string, Row>& rows) {
     const auto other = rows.find(b.row);
     if (other == rows.end() || other->second.value() == nullptr) continue;
     const Run& other_run = *other->second.value();
-    const std::optional<double> bv = value_of(other_run, b.counter, goal.unit, goal.scale);
+    const std::string& b_unit = b.unit.empty() ? goal.unit : b.unit;
+    const std::optional<double> bv = value_of(other_run, b.counter, b_unit, b.unit.empty() ? goal.scale : 1);
     if (!bv) {
       fprintf(stderr, "goal unjudged: %s gave no %s\n", b.row.c_str(), b.counter.c_str());
       ok = false;
       continue;
     }
-    const std::string bu = unit_of(other_run, b, goal.unit);
+    const std::string bu = unit_of(other_run, b, b_unit);
     line += "; beside it " + b.row + " " + b.counter + " " + number(*bv) + (bu.empty() ? "" : " " + bu) + " (" +
             how_measured(other->second, b) + ")";
   }
@@ -178,7 +180,63 @@ bool judge(const Goal& goal, const std::map<std::string, Row>& rows) {
   return ok;
 }
 
+// A ring of `slots` places `stride` words apart, each holding the index of the next in one
+// fixed shuffled order: a walk through it reads every place once a lap, each read waiting
+// on the one before.
+std::vector<uint32_t> shuffled_ring(uint32_t slots, uint32_t stride) {
+  std::vector<uint32_t> order(slots);
+  for (uint32_t i = 0; i < slots; ++i) order[i] = i;
+  uint32_t x = 2463534242u;
+  for (uint32_t i = slots - 1; i > 0; --i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    std::swap(order[i], order[x % (i + 1)]);
+  }
+  std::vector<uint32_t> next(size_t(slots) * stride);
+  for (uint32_t i = 0; i < slots; ++i) next[size_t(order[i]) * stride] = order[(i + 1) % slots] * stride;
+  return next;
+}
+
+constexpr uint32_t kCalibrationSteps = 65536;
+
+// The battle's state spread over console memory is read the same way, a record at a time.
+void calibration_walk(benchmark::State& state) {
+  static const std::vector<uint32_t> ring = shuffled_ring((1u << 20) / sizeof(uint32_t), 1);
+  uint32_t at = 0, sum = 0;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCalibrationSteps; ++i) {
+      at = ring[at];
+      sum = sum * 31u + at;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["step_time"] = benchmark::Counter(
+      kCalibrationSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Each read waits on memory as a cold frame's misses do; the walk above stays within the
+// caches and cannot show a host whose memory alone became slower.
+void calibration_memory_walk(benchmark::State& state) {
+  static const std::vector<uint32_t> ring = shuffled_ring((256u << 20) / 64, 64 / sizeof(uint32_t));
+  uint32_t at = 0;
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCalibrationSteps; ++i) at = ring[at];
+    benchmark::DoNotOptimize(at);
+  }
+  state.counters["ns_per_read"] = benchmark::Counter(
+      kCalibrationSteps * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
+
+bool calibration(bool memory) {
+  // Both columns are kept (a shared host's other work shows in the time column alone), and
+  // the counters are the processor's: a row timed on its processor clock is judged
+  // against "cpu" or step_time, a row timed by the wall against "time".
+  benchmark::RegisterBenchmark("BM_Calibration", calibration_walk)->Unit(benchmark::kMicrosecond);
+  if (memory)
+    benchmark::RegisterBenchmark("BM_CalibrationMemory", calibration_memory_walk)->Unit(benchmark::kMicrosecond);
+  return true;
+}
 
 bool goals(std::initializer_list<Goal> list) {
   goal_list().insert(goal_list().end(), list.begin(), list.end());

@@ -30,6 +30,9 @@ namespace vask_bench {
 struct Figure {
   std::string row;
   std::string counter = "time";
+  // The unit a figure quoted beside a verdict is printed in, when not the goal's (a
+  // counter of another kind than the goal's figure).
+  std::string unit{};
 };
 
 struct Goal {
@@ -52,6 +55,19 @@ struct Goal {
 // Adds goals to the run's list; true, so that a file can keep them in a constant:
 //   const bool goals = vask_bench::goals({{.figure = {"BM_X"}, .at_most = 10, .unit = "us"}});
 bool goals(std::initializer_list<Goal> list);
+
+// Registers the calibration rows where it is called (rows run in the order registered), so
+// that a goal can be a multiple of the host's speed in the same run; true, for a constant:
+//   const bool calibrated = vask_bench::calibration();
+// - BM_Calibration: a fixed walk of 65,536 dependent steps through a 1 MiB ring in a
+//   shuffled order with a little arithmetic at each step, within the caches; its counter
+//   step_time (seconds of the processor, so judged with .scale = 1e9 in nanoseconds) is one
+//   step, the reference of the rows of a few nanoseconds. A slower host shows here first.
+//   Its "time" column is the wall's, "cpu" the processor's, as every row's.
+// - BM_CalibrationMemory (with `memory`): 65,536 dependent reads, a cache line each,
+//   through a 256 MiB ring, far past the last-level cache and its page translations, for
+//   the rows that start from memory.
+bool calibration(bool memory = false);
 
 // The main's work: the flags read, every row matched run, the verdicts printed. Its exit
 // code (0, 1 as above, or 1 for flags it did not know).

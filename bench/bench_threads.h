@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,20 @@ inline double thread_cpu_seconds(pid_t thread) {
   timespec t{};
   if (clock_gettime(clock, &t) != 0) return 0;
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The times a thread has been switched out so far, waiting (voluntary) or pre-empted, as
+// the kernel counts them (0 once it has ended): each is a hand-over between threads or a
+// core given away, whatever the host's speed.
+inline uint64_t thread_switches(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  uint64_t switches = 0;
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      switches += strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
+  }
+  return switches;
 }
 
 }  // namespace vask_bench

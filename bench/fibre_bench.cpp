@@ -10,8 +10,16 @@
 
 namespace {
 
+// The goals are multiples of the calibration's step in the same run (11.8 ns on the
+// processor clock, as the switch is, in the sitting the goals were set from): a switch of
+// at most 10 ns there is at most 0.85 steps.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_FibreSwitch", "switch_time"}, .at_most = 10, .unit = "ns", .scale = 1e9},
+    {.figure = {"BM_FibreSwitch", "switch_time"},
+     .at_most = 0.85,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .scale = 1e9},
 });
 
 PcFibre* g_home = nullptr;

@@ -49,20 +49,20 @@ run() {
 note "sitting from $build, $(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git -C "$root" rev-parse --short HEAD)"
 note "load at the start: $(uptime)"
 
-run small_game "$core,$pair" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn'
-run small_game_log "$core,$pair" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn'
+run small_game "$core,$pair" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn|^BM_Calibration$'
+run small_game_log "$core,$pair" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn|^BM_Calibration$'
 run battle_turn "$core" battle_turn_bench
 run battle_turn_log "$core" VASK_BATTLE_LOG=1 battle_turn_bench
 run gx_vertex "$core" gx_vertex_bench --benchmark_filter='Position|IndexedVertex|CursorInMemory'
 run mixer "$core" mixer_bench
 run lzss "$core" lzss_bench --benchmark_filter='archive_mix'
-run fibre "$core" fibre_bench --benchmark_filter='FibreSwitch'
+run fibre "$core" fibre_bench --benchmark_filter='FibreSwitch|^BM_Calibration$'
 run shader_gen "$core" shader_gen_bench
 run field_collision "$core" field_collision_bench --benchmark_filter='FrameOf48Commits'
 run particle_field "$core" particle_field_bench
 run texture_pack "$core" texture_pack_bench
 run hub "$core,$pair" hub_bench
-run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows'
+run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows|^BM_Calibration$'
 run ui_render "$core" ui_render_bench --benchmark_filter='^ui_frame/|imgui_freeze'
 run ui_share "$core,$pair" ui_share_bench
 run pipeline_start "$core,$pair" pipeline_start_bench

@@ -26,7 +26,8 @@
 //   worker's, the command stream's processor and the rest of our code's), the game
 //   thread's waits for the device left out; the driver's threads (its rasteriser) are
 //   counted apart (driver_us) and placed on the second core given, where a graphics
-//   card's work would not be ours at all (goal: 167 us a turn). One battle of as many turns
+//   card's work would not be ours at all (the goals are a drawn frame's: its processor
+//   time and its context switches, below). One battle of as many turns
 //   as the run takes: HP (a thousand, so that no creature faints), PP and the turn counter
 //   are put back after every turn, the conditions staying as in a long battle. (The event
 //   log's cap of lines is the run's, not a battle's, so battles of a player's length would
@@ -36,7 +37,9 @@
 //   stream goes to the device); worker_us (the render worker), fifo_us (the command stream's
 //   processor); driver_us (every other thread: the driver's rasteriser and queue, the
 //   device library's); waited_us (the game thread's waits left out); wall_ms; and
-//   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn.
+//   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn; and per drawn frame
+//   frame_us (our threads' processor time, the game thread's device waits left out) and
+//   switches_per_frame (our threads' context switches, waits and pre-emptions alike).
 //   The event log is the settings' default (on) and its lines go to standard output: run it
 //   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
 //   none, e.g. `VASK_BATTLE_LOG=1 taskset -c 3,4 small_game_bench --benchmark_filter=Double >log`.
@@ -55,7 +58,6 @@
 #include "battle/fight_main.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
-#include "bench_run.h"
 #include "bench_run.h"
 #include "bench_threads.h"
 #include "doredo/config.h"
@@ -86,10 +88,21 @@
 
 namespace {
 
+// The goals are multiples of the calibration in the same run (BM_Calibration, 770 us in the
+// sitting the goals were set from) or counts: the field frame within 1 ms there (1.3 x),
+// the undrawn battle turn within 167 us (0.22 x), and the drawn frame of the double battle,
+// our threads' processor time against the calibration's, within 0.39 x (300 us there) with at
+// most 6 context switches of our threads a frame. The field frame and the battle turn are
+// timed by the wall, as the calibration's time column.
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_FieldFrame48"}, .at_most = 1000, .unit = "us"},
-    {.figure = {"BM_BattleTurn"}, .at_most = 167, .unit = "us"},
-    {.figure = {"BM_DoubleBattleTurn"}, .at_most = 167, .unit = "us", .beside = {{"BM_DoubleBattleTurn", "driver_us"}}},
+    {.figure = {"BM_FieldFrame48"}, .at_most = 1.3, .of = {"BM_Calibration"}, .unit = "us"},
+    {.figure = {"BM_BattleTurn"}, .at_most = 0.22, .of = {"BM_Calibration"}, .unit = "us"},
+    {.figure = {"BM_DoubleBattleTurn", "frame_us"},
+     .at_most = 0.39,
+     .of = {"BM_Calibration", "cpu"},
+     .unit = "us",
+     .beside = {{"BM_DoubleBattleTurn"}, {"BM_DoubleBattleTurn", "driver_us"}}},
+    {.figure = {"BM_DoubleBattleTurn", "switches_per_frame"}, .at_most = 6, .unit = "switches"},
 });
 
 struct FieldRoom : smallgametest::SmallGameRoom {
@@ -353,6 +366,7 @@ bool ours(pid_t thread) { return thread == drawn().game || vask_bench::thread_na
 // The processor time of our threads and of the others, now.
 struct ThreadTimes {
   double game = 0, worker = 0, fifo = 0, ours = 0, others = 0;
+  uint64_t switches = 0;  // our threads' context switches
 };
 ThreadTimes thread_times() {
   ThreadTimes t;
@@ -363,6 +377,7 @@ ThreadTimes thread_times() {
       continue;
     }
     t.ours += seconds;
+    t.switches += vask_bench::thread_switches(thread);
     const std::string name = vask_bench::thread_name(thread);
     if (thread == drawn().game) t.game += seconds;
     if (name.rfind("Doredo render", 0) == 0) t.worker += seconds;
@@ -440,6 +455,7 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
     state.SetIterationTime(t1.ours - t0.ours - turn_waited);
     sum.game += t1.game - t0.game, sum.worker += t1.worker - t0.worker, sum.fifo += t1.fifo - t0.fifo;
     sum.others += t1.others - t0.others;
+    sum.ours += t1.ours - t0.ours, sum.switches += t1.switches - t0.switches;
     waited += turn_waited;
     drawing += d.drawing - draw0, ending += d.ending - end0;
     // The moves made: the PP they spent (the two-turn move's strike pays none).
@@ -459,6 +475,11 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   state.counters["waited_us"] = waited * 1e6 / n;
   state.counters["wall_ms"] = wall * 1e3 / n;
   state.counters["frames_per_turn"] = C(double(frames), C::kAvgIterations);
+  // The drawn frame: our threads' processor time (the game thread's device waits left out)
+  // and their context switches.
+  const double per_frame = 1.0 / double(std::max<uint64_t>(frames, 1));
+  state.counters["frame_us"] = (sum.ours - waited) * 1e6 * per_frame;
+  state.counters["switches_per_frame"] = double(sum.switches) * per_frame;
   state.counters["pp_per_turn"] = C(double(moves), C::kAvgIterations);
   state.counters["draws_per_frame"] = double(d.draws - draws0) / double(std::max<uint64_t>(d.frames - frames0, 1));
   state.counters["others"] = others;
@@ -466,56 +487,9 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
 // A fixed count of turns: each takes tens of frames the device draws.
 BENCHMARK(BM_DoubleBattleTurn)->UseManualTime()->Iterations(vask_bench::iterations(40))->Unit(benchmark::kMicrosecond);
 
-// A ring of `slots` places `stride` words apart, each holding the index of the next in one
-// fixed shuffled order: a walk through it reads every place once a lap, each read waiting
-// on the one before.
-std::vector<uint32_t> shuffled_ring(uint32_t slots, uint32_t stride) {
-  std::vector<uint32_t> order(slots);
-  for (uint32_t i = 0; i < slots; ++i) order[i] = i;
-  uint32_t x = 2463534242u;
-  for (uint32_t i = slots - 1; i > 0; --i) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    std::swap(order[i], order[x % (i + 1)]);
-  }
-  std::vector<uint32_t> next(size_t(slots) * stride);
-  for (uint32_t i = 0; i < slots; ++i) next[size_t(order[i]) * stride] = order[(i + 1) % slots] * stride;
-  return next;
-}
-
-// The calibration printed beside the turns, which have no reference of their own: a fixed
-// walk of 65,536 dependent steps through a 1 MiB ring in a shuffled order (the battle's
-// state spread over console memory is read the same way, a record at a time) with a little
-// arithmetic at each step. A slower host shows here first.
-void BM_Calibration(benchmark::State& state) {
-  static const std::vector<uint32_t> ring = shuffled_ring((1u << 20) / sizeof(uint32_t), 1);
-  uint32_t at = 0, sum = 0;
-  for (auto _ : state) {
-    for (uint32_t i = 0; i < 65536; ++i) {
-      at = ring[at];
-      sum = sum * 31u + at;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-}
-BENCHMARK(BM_Calibration)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The calibration of the rows that start from memory (the cold shader, our share of a UI
-// frame begun after the driver's rasteriser, a frame after every cache was emptied): 65,536
-// dependent reads, a cache line each, through a 256 MiB ring in a shuffled order, far past
-// the last-level cache and its page translations, so that each read waits on memory as a
-// cold frame's misses do. The walk above stays within the caches and cannot show a host
-// whose memory alone became slower.
-void BM_CalibrationMemory(benchmark::State& state) {
-  static const std::vector<uint32_t> ring = shuffled_ring((256u << 20) / 64, 64 / sizeof(uint32_t));
-  uint32_t at = 0;
-  for (auto _ : state) {
-    for (uint32_t i = 0; i < 65536; ++i) at = ring[at];
-    benchmark::DoNotOptimize(at);
-  }
-  state.counters["ns_per_read"] =
-      benchmark::Counter(65536e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_CalibrationMemory)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The calibrations printed beside the turns (the sitting runs them before each benchmark),
+// and the reference of the drawn frame's goal.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration(true);
 
 }  // namespace
 

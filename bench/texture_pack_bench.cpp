@@ -23,9 +23,32 @@
 
 namespace {
 
+// The lookup's goal is a multiple of the calibration's step in the same run (11.8 ns in
+// the sitting the goals were set from): at most 100 ns there, 8.5 steps, in order and
+// striding alike. The
+// parse's is libpng's own time on the same bytes. Both on the processor clock, which a
+// shared host's other work does not fill.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_SourceKey/rgba8_256", "vs_xxh64"}, .at_least = 1, .unit = "x XXH64's speed"},
-    {.figure = {"BM_SourceKey/c8_512", "vs_xxh64"}, .at_least = 1, .unit = "x XXH64's speed"},
+    {.figure = {"BM_CachedSourceLookup/0", "cpu"},
+     .at_most = 8.5,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .scale = 1e9},
+    {.figure = {"BM_CachedSourceLookup/1", "cpu"},
+     .at_most = 8.5,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .scale = 1e9},
+    {.figure = {"BM_SourceKey/rgba8_256", "vs_xxh64"},
+     .at_least = 1,
+     .unit = "x XXH64's speed",
+     .beside = {{"BM_Xxh64Reference/rgba8_256", "bytes_per_second", "bytes/s"}}},
+    {.figure = {"BM_SourceKey/c8_512", "vs_xxh64"},
+     .at_least = 1,
+     .unit = "x XXH64's speed",
+     .beside = {{"BM_Xxh64Reference/c8_512", "bytes_per_second", "bytes/s"}}},
+    {.figure = {"BM_ParsePng", "cpu"}, .at_most = 1.1, .of = {"BM_PlainLibpng", "cpu"}, .unit = "ms"},
 });
 
 using namespace doredo::texture;

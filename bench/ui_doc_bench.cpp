@@ -19,8 +19,16 @@
 
 namespace {
 
+// The goals are multiples of the calibration in the same run (770 us in the sitting the
+// goals were set from): the 50 rows' contents set anew within 100 us there (0.13 x), their
+// frame laid out again with its glyph quads within 500 us (0.65 x); the contents on the processor clock,
+// the frame (whose processor time is every thread's) on the wall's, each against the
+// calibration's same clock. The tag of 50,000 attributes well within 100 ms (130 x).
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_FrameOf50RowsLaidOutAndPainted/1/1"}, .at_most = 500, .unit = "us"},
+    {.figure = {"BM_SetInnerRml50Rows", "cpu"}, .at_most = 0.13, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"BM_ParseTagOf50000Attributes"}, .at_most = 130, .of = {"BM_Calibration"}, .unit = "ms"},
+    {.figure = {"BM_FrameOf50RowsLaidOutAndPainted/1/1"}, .at_most = 0.65, .of = {"BM_Calibration"}, .unit = "us"},
 });
 
 // About 6 KB: fifty rows of a name, a value and a state picture.
