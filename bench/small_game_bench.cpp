@@ -22,9 +22,9 @@
 //   game's own frame tasks run (its logic task, its retrace logic and its draw task with
 //   the 3D scene's), and each frame's command stream goes to the device (the CPU Vulkan
 //   driver, without a window) at the frame's end, as the program's frame end hands it
-//   over. A turn is timed as the processor time of our threads (the game's, the render
-//   worker's, the command stream's processor and the rest of our code's), the game
-//   thread's waits for the device left out; the driver's threads (its rasteriser) are
+//   over, and begins the next frame, waiting for a frame slot only when the device is behind.
+//   A turn is timed as the processor time of our threads (the game's, the render worker's,
+//   the command stream's processor and the rest of our code's); the driver's threads (its rasteriser) are
 //   counted apart (driver_us) and placed on the second core given, where a graphics
 //   card's work would not be ours at all (the goals are a drawn frame's: its processor
 //   time and its context switches, below). One battle of as many turns
@@ -32,13 +32,13 @@
 //   are put back after every turn, the conditions staying as in a long battle. (The event
 //   log's cap of lines is the run's, not a battle's, so battles of a player's length would
 //   spend it no differently; and the harness does not open a second battle in one process.)
-//   Per turn, as counters: game_us (the game thread, its device waits left out), of it
+//   Per turn, as counters: game_us (the game thread), of it
 //   game_draw_us (the game's draw task) and game_frame_end_us (the frames' ends, where the
 //   stream goes to the device); worker_us (the render worker), fifo_us (the command stream's
 //   processor); driver_us (every other thread: the driver's rasteriser and queue, the
-//   device library's); waited_us (the game thread's waits left out); wall_ms; and
+//   device library's); wall_ms; and
 //   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn; and per drawn frame
-//   frame_us (our threads' processor time, the game thread's device waits left out) and
+//   frame_us (our threads' processor time) and
 //   switches_per_frame (our threads' context switches, waits and pre-emptions alike).
 //   The event log is the settings' default (on) and its lines go to standard output: run it
 //   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
@@ -264,7 +264,6 @@ struct Drawn {
   bool device = false;
   std::string cache;
   pid_t game = 0;  // the game thread: the benchmark's own
-  double waited = 0;  // the game thread's processor time in device waits
   double drawing = 0, ending = 0;  // its time in the game's draw task and in frame ends
   uint64_t frames = 0, draws = 0;  // frames ended, and the device's draws in them
   vask_bench::Cores cores;
@@ -332,23 +331,20 @@ void start_graphics() {
 }
 
 // A frame's end, as the program's: its command stream handed to the device, which draws it
-// on the render worker and the driver. The game thread then waits until the device is
-// idle, so that the next frame finds a frame slot free; on a device that keeps up it
-// would not wait, so its processor time in the wait is left out of the turn's.
+// on the render worker and the driver, and the next frame begun, which waits for a frame
+// slot and a staging buffer only when the device is behind (the game thread then sleeps:
+// its processor time in the wait is a few calls). The device's draws are the last frame
+// it submitted, a frame or two behind, which over a turn's hundreds of frames is the same
+// sum.
 void end_frame() {
   Drawn& d = drawn();
   const double e0 = vask_bench::thread_cpu_seconds(d.game);
   doredo_end_frame();
   ++d.frames;
   d.draws += doredo_get_stats()->drawCallCount;
-  const double w0 = vask_bench::thread_cpu_seconds(d.game);
-  doredo::gfx::synchronize();
-  doredo::gfx::gpu_synchronize();
-  const double w1 = vask_bench::thread_cpu_seconds(d.game);
-  d.waited += w1 - w0;
   doredo::gfx::begin_frame();
   doredo::gx::fifo::begin_frame();
-  d.ending += vask_bench::thread_cpu_seconds(d.game) - e0 - (w1 - w0);
+  d.ending += vask_bench::thread_cpu_seconds(d.game) - e0;
 }
 
 // The game's draw task, its game-thread time counted apart (its retrace wait sleeps).
@@ -435,11 +431,11 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   uint64_t frames = 0, moves = 0;
   const uint64_t draws0 = d.draws, frames0 = d.frames;
   ThreadTimes sum;
-  double waited = 0, wall = 0, drawing = 0, ending = 0;
+  double wall = 0, drawing = 0, ending = 0;
   u32 pp = BattleRoom::pp_left();
   for (auto _ : state) {
     const ThreadTimes t0 = thread_times();
-    const double w0 = d.waited, wall0 = wall_seconds(), draw0 = d.drawing, end0 = d.ending;
+    const double wall0 = wall_seconds(), draw0 = d.drawing, end0 = d.ending;
     const u16 turn = fightFloorBiosGetFightFloorPtr()->turnCount;
     for (uint32_t f = 0; fightFloorBiosGetFightFloorPtr()->turnCount == turn; ++f) {
       if (f == 100000 || std103_battleGetResult() != 0) {
@@ -450,13 +446,11 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
       ++frames;
     }
     const ThreadTimes t1 = thread_times();
-    const double turn_waited = d.waited - w0;
     wall += wall_seconds() - wall0;
-    state.SetIterationTime(t1.ours - t0.ours - turn_waited);
+    state.SetIterationTime(t1.ours - t0.ours);
     sum.game += t1.game - t0.game, sum.worker += t1.worker - t0.worker, sum.fifo += t1.fifo - t0.fifo;
     sum.others += t1.others - t0.others;
     sum.ours += t1.ours - t0.ours, sum.switches += t1.switches - t0.switches;
-    waited += turn_waited;
     drawing += d.drawing - draw0, ending += d.ending - end0;
     // The moves made: the PP they spent (the two-turn move's strike pays none).
     const u32 left = BattleRoom::pp_left();
@@ -466,19 +460,17 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   }
   using C = benchmark::Counter;
   const double n = double(std::max<int64_t>(state.iterations(), 1));
-  state.counters["game_us"] = (sum.game - waited) * 1e6 / n;
+  state.counters["game_us"] = sum.game * 1e6 / n;
   state.counters["game_draw_us"] = drawing * 1e6 / n;
   state.counters["game_frame_end_us"] = ending * 1e6 / n;
   state.counters["worker_us"] = sum.worker * 1e6 / n;
   state.counters["fifo_us"] = sum.fifo * 1e6 / n;
   state.counters["driver_us"] = sum.others * 1e6 / n;
-  state.counters["waited_us"] = waited * 1e6 / n;
   state.counters["wall_ms"] = wall * 1e3 / n;
   state.counters["frames_per_turn"] = C(double(frames), C::kAvgIterations);
-  // The drawn frame: our threads' processor time (the game thread's device waits left out)
-  // and their context switches.
+  // The drawn frame: our threads' processor time and their context switches.
   const double per_frame = 1.0 / double(std::max<uint64_t>(frames, 1));
-  state.counters["frame_us"] = (sum.ours - waited) * 1e6 * per_frame;
+  state.counters["frame_us"] = sum.ours * 1e6 * per_frame;
   state.counters["switches_per_frame"] = double(sum.switches) * per_frame;
   state.counters["pp_per_turn"] = C(double(moves), C::kAvgIterations);
   state.counters["draws_per_frame"] = double(d.draws - draws0) / double(std::max<uint64_t>(d.frames - frames0, 1));
