@@ -39,7 +39,8 @@
 //   device library's); wall_ms; and
 //   frames_per_turn, draws_per_frame (the device's draws), pp_per_turn; and per drawn frame
 //   frame_us (our threads' processor time) and
-//   switches_per_frame (our threads' context switches, waits and pre-emptions alike).
+//   switches_per_frame (our threads' context switches, waits and pre-emptions alike), of
+//   them game_switches, worker_switches and fifo_switches.
 //   The event log is the settings' default (on) and its lines go to standard output: run it
 //   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
 //   none, e.g. `VASK_BATTLE_LOG=1 taskset -c 3,4 small_game_bench --benchmark_filter=Double >log`.
@@ -362,7 +363,9 @@ bool ours(pid_t thread) { return thread == drawn().game || vask_bench::thread_na
 // The processor time of our threads and of the others, now.
 struct ThreadTimes {
   double game = 0, worker = 0, fifo = 0, ours = 0, others = 0;
-  uint64_t switches = 0;  // our threads' context switches
+  // Our threads' context switches, and of them the game thread's, the render worker's and
+  // the command stream processor's.
+  uint64_t switches = 0, game_switches = 0, worker_switches = 0, fifo_switches = 0;
 };
 ThreadTimes thread_times() {
   ThreadTimes t;
@@ -373,11 +376,12 @@ ThreadTimes thread_times() {
       continue;
     }
     t.ours += seconds;
-    t.switches += vask_bench::thread_switches(thread);
+    const uint64_t switches = vask_bench::thread_switches(thread);
+    t.switches += switches;
     const std::string name = vask_bench::thread_name(thread);
-    if (thread == drawn().game) t.game += seconds;
-    if (name.rfind("Doredo render", 0) == 0) t.worker += seconds;
-    if (name.rfind("Doredo FIFO", 0) == 0) t.fifo += seconds;
+    if (thread == drawn().game) t.game += seconds, t.game_switches += switches;
+    if (name.rfind("Doredo render", 0) == 0) t.worker += seconds, t.worker_switches += switches;
+    if (name.rfind("Doredo FIFO", 0) == 0) t.fifo += seconds, t.fifo_switches += switches;
   }
   return t;
 }
@@ -451,6 +455,9 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
     sum.game += t1.game - t0.game, sum.worker += t1.worker - t0.worker, sum.fifo += t1.fifo - t0.fifo;
     sum.others += t1.others - t0.others;
     sum.ours += t1.ours - t0.ours, sum.switches += t1.switches - t0.switches;
+    sum.game_switches += t1.game_switches - t0.game_switches;
+    sum.worker_switches += t1.worker_switches - t0.worker_switches;
+    sum.fifo_switches += t1.fifo_switches - t0.fifo_switches;
     drawing += d.drawing - draw0, ending += d.ending - end0;
     // The moves made: the PP they spent (the two-turn move's strike pays none).
     const u32 left = BattleRoom::pp_left();
@@ -472,6 +479,9 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
   const double per_frame = 1.0 / double(std::max<uint64_t>(frames, 1));
   state.counters["frame_us"] = sum.ours * 1e6 * per_frame;
   state.counters["switches_per_frame"] = double(sum.switches) * per_frame;
+  state.counters["game_switches"] = double(sum.game_switches) * per_frame;
+  state.counters["worker_switches"] = double(sum.worker_switches) * per_frame;
+  state.counters["fifo_switches"] = double(sum.fifo_switches) * per_frame;
   state.counters["pp_per_turn"] = C(double(moves), C::kAvgIterations);
   state.counters["draws_per_frame"] = double(d.draws - draws0) / double(std::max<uint64_t>(d.frames - frames0, 1));
   state.counters["others"] = others;
