@@ -10,6 +10,14 @@
 
 namespace {
 
+// The goal is a multiple of the calibration's walk in the same run, both by the wall (770
+// us in the sitting the goals were set from): a drag step within 16 ms on two cores there
+// (21 walks).
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_LabelDragStep"}, .at_most = 21, .of = {"BM_Calibration"}, .unit = "ms"},
+});
+
 disc_label::Rgba bench_picture(int w, int h) {
   disc_label::Rgba p;
   p.w = w, p.h = h;
