@@ -238,6 +238,15 @@ bool calibration(bool memory) {
   return true;
 }
 
+Goal at_most_steps(const std::string& row, double at_most, const std::string& counter) {
+  return {
+      .figure = {row, counter}, .at_most = at_most, .of = {"BM_Calibration", "step_time"}, .unit = "ns", .scale = 1e9};
+}
+
+Goal at_most_walks(const std::string& row, double at_most) {
+  return {.figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "cpu"}, .unit = "us"};
+}
+
 bool goals(std::initializer_list<Goal> list) {
   goal_list().insert(goal_list().end(), list.begin(), list.end());
   return true;

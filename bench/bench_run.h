@@ -69,6 +69,12 @@ bool goals(std::initializer_list<Goal> list);
 //   the rows that start from memory.
 bool calibration(bool memory = false);
 
+// A goal of a row as a multiple of the calibration of the same run, both on the processor
+// clock: at most `at_most` steps (the row's processor time, or a counter of seconds, judged
+// in nanoseconds), or at most `at_most` walks (its processor time in microseconds).
+Goal at_most_steps(const std::string& row, double at_most, const std::string& counter = "cpu");
+Goal at_most_walks(const std::string& row, double at_most);
+
 // The main's work: the flags read, every row matched run, the verdicts printed. Its exit
 // code (0, 1 as above, or 1 for flags it did not know).
 int run(int argc, char** argv);

@@ -29,22 +29,16 @@ namespace {
 
 // The goals are multiples of the calibration of the same run, on the processor clock: of
 // its step (11.8 ns in the sitting the goals were set from) for the rows of nanoseconds and
-// microseconds, of its walk (770 us there) for the longer ones. A counted and replayed draw within 30 ns there (2.5 steps),
-// the recorder on an unchanged read within 50 ns (4.2), a 2D draw through the inventory
-// within 100 ns (8.5), a frame dump well inside a 16.7 ms frame (21 walks).
+// microseconds, of its walk (770 us there) for the longer ones. A counted and replayed draw
+// within 30 ns there (2.5 steps), the recorder on an unchanged read within 50 ns (4.2), a
+// 2D draw through the inventory within 100 ns (8.5), a frame dump well inside a 16.7 ms
+// frame (21 walks).
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
-vask_bench::Goal steps(const char* row, double at_most) {
-  return {
-      .figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "step_time"}, .unit = "ns", .scale = 1e9};
-}
-vask_bench::Goal walks(const char* row, double at_most) {
-  return {.figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "cpu"}, .unit = "us"};
-}
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    steps("BM_CountedReplayedDraw", 2.5),
-    steps("BM_RecordUnchangedRead", 4.2),
-    steps("BM_InventoryDraw", 8.5),
-    walks("BM_FrameDumpWritten", 21),
+    vask_bench::at_most_steps("BM_CountedReplayedDraw", 2.5),
+    vask_bench::at_most_steps("BM_RecordUnchangedRead", 4.2),
+    vask_bench::at_most_steps("BM_InventoryDraw", 8.5),
+    vask_bench::at_most_walks("BM_FrameDumpWritten", 21),
 });
 
 char g_bench_folder[512];

@@ -20,19 +20,13 @@ namespace {
 
 // The goals are multiples of the calibration of the same run, on the processor clock: of
 // its step (11.8 ns in the sitting the goals were set from) for the rows of nanoseconds and
-// microseconds, of its walk (770 us there) for the longer ones. The game-state logs with every switch off within 200 ns a
-// frame there (17 steps), their flag comparison within 2 us (170 steps).
+// microseconds, of its walk (770 us there) for the longer ones. The game-state logs with
+// every switch off within 200 ns a frame there (17 steps), their flag comparison within 2
+// us (170 steps).
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
-vask_bench::Goal steps(const char* row, double at_most) {
-  return {
-      .figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "step_time"}, .unit = "ns", .scale = 1e9};
-}
-vask_bench::Goal walks(const char* row, double at_most) {
-  return {.figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "cpu"}, .unit = "us"};
-}
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    steps("BM_EventLogFrame_SwitchesOff", 17),
-    steps("BM_StateLogs_FlagComparison", 170),
+    vask_bench::at_most_steps("BM_EventLogFrame_SwitchesOff", 17),
+    vask_bench::at_most_steps("BM_StateLogs_FlagComparison", 170),
 });
 
 // Console memory lies below 4 GB, and so does this program's own data.

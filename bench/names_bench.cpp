@@ -24,20 +24,13 @@ namespace {
 
 // The goals are multiples of the calibration of the same run, on the processor clock: of
 // its step (11.8 ns in the sitting the goals were set from) for the rows of nanoseconds and
-// microseconds, of its walk (770 us there) for the longer ones. A hit within 2 us there (170 steps), a shaped name and a
-// message's fitting within 20 us (1,700 steps).
+// microseconds, of its walk (770 us there) for the longer ones. A hit within 2 us there
+// (170 steps), a shaped name and a message's fitting within 20 us (1,700 steps).
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
-vask_bench::Goal steps(const char* row, double at_most) {
-  return {
-      .figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "step_time"}, .unit = "ns", .scale = 1e9};
-}
-vask_bench::Goal walks(const char* row, double at_most) {
-  return {.figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "cpu"}, .unit = "us"};
-}
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    steps("BM_InsertHit", 170),
-    steps("BM_InsertShapedArabic", 1700),
-    steps("BM_MessageFit", 1700),
+    vask_bench::at_most_steps("BM_InsertHit", 170),
+    vask_bench::at_most_steps("BM_InsertShapedArabic", 1700),
+    vask_bench::at_most_steps("BM_MessageFit", 1700),
 });
 
 constexpr int kNicknames = 100;

@@ -30,25 +30,17 @@ namespace {
 // (11.8 ns in the sitting the goals were set from): every tag call within 20 ns there (1.7
 // steps).
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
-// A row's calls, each its per_call (seconds, as the step).
-vask_bench::Goal calls(const char* row, double at_most) {
-  return {.figure = {row, "per_call"},
-          .at_most = at_most,
-          .of = {"BM_Calibration", "step_time"},
-          .unit = "ns",
-          .scale = 1e9};
-}
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    calls("BM_CameraTag", 1.7),
-    calls("BM_ModelTag/1", 1.7),
-    calls("BM_ModelTag/12", 1.7),
-    calls("BM_ModelTagClose", 1.7),
-    calls("BM_ParticleTag", 1.7),
-    calls("BM_2DPieceTag", 1.7),
-    calls("BM_2DPieceTagNested", 1.7),
-    calls("BM_Game2DTagDirect", 1.7),
-    calls("BM_Game2DTagRecorded", 1.7),
-    calls("BM_Game2DTagReplayed", 1.7),
+    vask_bench::at_most_steps("BM_CameraTag", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_ModelTag/1", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_ModelTag/12", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_ModelTagClose", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_ParticleTag", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_2DPieceTag", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_2DPieceTagNested", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_Game2DTagDirect", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_Game2DTagRecorded", 1.7, "per_call"),
+    vask_bench::at_most_steps("BM_Game2DTagReplayed", 1.7, "per_call"),
 });
 
 namespace fifo = doredo::gx::fifo;

@@ -23,25 +23,19 @@ namespace {
 
 // The goals are multiples of the calibration of the same run, on the processor clock: of
 // its step (11.8 ns in the sitting the goals were set from) for the rows of nanoseconds and
-// microseconds, of its walk (770 us there) for the longer ones. The right-to-left pass of a name within 2 us there (170
-// steps), the letter tracer within 10 ms (13 walks), the kanji tracer within 50 ms (65),
-// the grapheme walk at 50 M code points a second (its 4,096 within 0.106 walks), a Latin
-// line shaped within 20 us (1,700 steps) and an Arabic one within 50 us (4,200).
+// microseconds, of its walk (770 us there) for the longer ones. The right-to-left pass of a
+// name within 2 us there (170 steps), the letter tracer within 10 ms (13 walks), the kanji
+// tracer within 50 ms (65), the grapheme walk at 50 M code points a second (its 4,096
+// within 0.106 walks), a Latin line shaped within 20 us (1,700 steps) and an Arabic one
+// within 50 us (4,200).
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
-vask_bench::Goal steps(const char* row, double at_most) {
-  return {
-      .figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "step_time"}, .unit = "ns", .scale = 1e9};
-}
-vask_bench::Goal walks(const char* row, double at_most) {
-  return {.figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "cpu"}, .unit = "us"};
-}
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    steps("BM_RtlDisplayName", 170),
-    walks("BM_TraceLetter16AtScale3", 13),
-    walks("BM_TraceKanji22AtScale3", 65),
-    walks("BM_GraphemeCount", 0.106),
-    steps("BM_ShapeLineLatin40", 1700),
-    steps("BM_ShapeLineArabic", 4200),
+    vask_bench::at_most_steps("BM_RtlDisplayName", 170),
+    vask_bench::at_most_walks("BM_TraceLetter16AtScale3", 13),
+    vask_bench::at_most_walks("BM_TraceKanji22AtScale3", 65),
+    vask_bench::at_most_walks("BM_GraphemeCount", 0.106),
+    vask_bench::at_most_steps("BM_ShapeLineLatin40", 1700),
+    vask_bench::at_most_steps("BM_ShapeLineArabic", 4200),
 });
 
 // "بلال محمد 12": beh lam alef lam, a blank, meem hah meem dal, a blank, two digits.

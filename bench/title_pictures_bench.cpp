@@ -18,20 +18,14 @@ namespace {
 
 // The goals are multiples of the calibration of the same run, on the processor clock: of
 // its step (11.8 ns in the sitting the goals were set from) for the rows of nanoseconds and
-// microseconds, of its walk (770 us there) for the longer ones. The LOAD word within 100 ms a language there (130 walks),
-// the six stand-ins within 0.3 ms each (2.3 walks for the six).
+// microseconds, of its walk (770 us there) for the longer ones. The LOAD word within 100 ms
+// a language there (130 walks), the six stand-ins within 0.3 ms each (2.3 walks for the
+// six).
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
-vask_bench::Goal steps(const char* row, double at_most) {
-  return {
-      .figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "step_time"}, .unit = "ns", .scale = 1e9};
-}
-vask_bench::Goal walks(const char* row, double at_most) {
-  return {.figure = {row, "cpu"}, .at_most = at_most, .of = {"BM_Calibration", "cpu"}, .unit = "us"};
-}
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    walks("BM_TitleWordEnglish", 130),
-    walks("BM_TitleWordJapanese", 130),
-    walks("BM_PartyStandIns", 2.3),
+    vask_bench::at_most_walks("BM_TitleWordEnglish", 130),
+    vask_bench::at_most_walks("BM_TitleWordJapanese", 130),
+    vask_bench::at_most_walks("BM_PartyStandIns", 2.3),
 });
 
 void title_word(benchmark::State& state, const char* lang, const wordsheet::Sheet& sheet) {
