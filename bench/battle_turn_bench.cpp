@@ -29,8 +29,11 @@
 
 namespace {
 
+// The goal is a multiple of the calibration's walk in the same run, both by the wall (770
+// us in the sitting the goals were set from): a turn within 167 us there (0.22 walks).
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_BattleTurn"}, .at_most = 167, .unit = "us"},
+    {.figure = {"BM_BattleTurn"}, .at_most = 0.22, .of = {"BM_Calibration"}, .unit = "us"},
 });
 
 // The battle's turn steps (the turn list's kinds): selection, the actions, the turn end.

@@ -141,7 +141,8 @@ bool judge(const Goal& goal, const std::map<std::string, Row>& rows) {
       return true;
     }
     const Run& ref_run = *ref->second.value();
-    const std::optional<double> r = value_of(ref_run, goal.of.counter, goal.unit, goal.scale);
+    const std::optional<double> r =
+        value_of(ref_run, goal.of.counter, goal.unit, goal.of_scale != 0 ? goal.of_scale : goal.scale);
     if (!r) {
       fprintf(stderr, "goal unjudged: %s gave no %s\n", goal.of.row.c_str(), goal.of.counter.c_str());
       return false;

@@ -47,6 +47,9 @@ struct Goal {
   // What a counter's value is multiplied by to be in `unit` (1e9 for a counter of seconds
   // judged in nanoseconds); a time figure takes its scale from its unit.
   double scale = 1;
+  // The reference's multiplier, when not `scale` (a counter of nanoseconds against the
+  // calibration's step, a counter of seconds).
+  double of_scale = 0;
   // Figures of the same run quoted beside the verdict (what the goal's figure is read
   // against by a reader, not by the verdict).
   std::vector<Figure> beside{};

@@ -23,8 +23,11 @@
 
 namespace {
 
+// The goal is a multiple of the calibration's walk in the same run (770 us in the sitting
+// the goals were set from): the frame's 48 moves within 334 us there (0.43 walks).
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_FrameOf48Commits"}, .at_most = 334, .unit = "us"},
+    {.figure = {"BM_FrameOf48Commits"}, .at_most = 0.43, .of = {"BM_Calibration"}, .unit = "us"},
 });
 
 constexpr int kCells = 64;

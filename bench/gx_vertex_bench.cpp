@@ -25,9 +25,15 @@ namespace {
 namespace fifo = doredo::gx::fifo;
 constexpr int kBatch = 4096;
 
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     {.figure = {"BM_Position1x16", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
-    {.figure = {"BM_IndexedVertex", "ns_per_scalar"}, .at_most = 1, .unit = "ns"},
+    // Within 1 ns in the sitting the goals were set from, whose calibration step was 11.8 ns.
+    {.figure = {"BM_IndexedVertex", "ns_per_scalar"},
+     .at_most = 0.085,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .of_scale = 1e9},
 });
 
 struct Fifo {

@@ -22,8 +22,11 @@
 
 namespace {
 
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_SetUpSevenJobs"}, .at_most = 300, .unit = "ms"},
+    // Within 300 ms by the wall in the sitting the goals were set from, whose calibration's
+    // walk took 770 us.
+    {.figure = {"BM_SetUpSevenJobs"}, .at_most = 390, .of = {"BM_Calibration"}, .unit = "ms"},
     // Eight bands at least 1.7 times as fast as one: their time at most 1 / 1.7 of one's.
     {.figure = {"BM_Smear/8"},
      .at_most = 1 / 1.7,

@@ -35,9 +35,17 @@
 
 namespace {
 
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"Step", "ms_per_frame"}, .at_most = 0.5, .unit = "ms"},
-    {.figure = {"Draw", "ns_per_particle"}, .at_most = 200, .unit = "ns"},
+    // Multiples of the calibration of the same run: in the sitting the goals were set from
+    // (its walk 770 us, its step 11.8 ns) a step within 0.5 ms and a particle drawn within
+    // 200 ns.
+    {.figure = {"Step", "ms_per_frame"}, .at_most = 0.65, .of = {"BM_Calibration", "cpu"}, .unit = "ms"},
+    {.figure = {"Draw", "ns_per_particle"},
+     .at_most = 17,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .of_scale = 1e9},
 });
 
 namespace fifo = doredo::gx::fifo;

@@ -26,9 +26,11 @@ namespace {
 
 namespace gx = doredo::gx;
 
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     {.figure = {"BM_ShaderCold/random"}, .at_most = 2.5, .of = {"BM_ShaderWarm/random"}, .unit = "us"},
-    {.figure = {"BM_ShaderWarm/random"}, .at_most = 10, .unit = "us"},
+    // Within 10 us in the sitting the goals were set from, whose calibration step was 11.8 ns.
+    vask_bench::at_most_steps("BM_ShaderWarm/random", 850),
 });
 
 const std::vector<gx::PipelineConfig>& configs(bool random) {

@@ -44,10 +44,18 @@
 
 namespace {
 
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"ui_frame", "ns_per_draw"}, .at_most = 1000, .unit = "ns"},
-    {.figure = {"ui_frame", "recording_us"}, .at_most = 500, .unit = "us"},
-    {.figure = {"imgui_freeze"}, .at_most = 100, .unit = "us"},
+    // Multiples of the calibration of the same run: in the sitting the goals were set from
+    // (its step 11.8 ns, its walk 770 us) a draw within 1,000 ns, the recording within 500 us
+    // and the freeze within 100 us.
+    {.figure = {"ui_frame", "ns_per_draw"},
+     .at_most = 85,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .of_scale = 1e9},
+    {.figure = {"ui_frame", "recording_us"}, .at_most = 0.65, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"imgui_freeze"}, .at_most = 0.13, .of = {"BM_Calibration"}, .unit = "us"},
 });
 
 namespace gfx = doredo::gfx;

@@ -271,14 +271,19 @@ using namespace doredo::webgpu;
 
 // Our share with only our own core's caches emptied before the frame, on each page's
 // goal's row, with the share after the driver's frame and the frame after every cache was
-// emptied quoted beside it; and the steady frame's allocations.
+// emptied quoted beside it; and the steady frame's allocations. The share is a multiple of
+// the calibration's processor time in the same run: within 250 us in the sitting the goals
+// were set from, whose walk took 770 us (0.325 walks).
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     {.figure = {"ui_frame_share/0/1/0", "share_swept_us"},
-     .at_most = 250,
+     .at_most = 0.325,
+     .of = {"BM_Calibration", "cpu"},
      .unit = "us",
      .beside = {{"ui_frame_share/0/1/0", "share_us"}}},
     {.figure = {"ui_frame_share/1/1/0", "share_swept_us"},
-     .at_most = 250,
+     .at_most = 0.325,
+     .of = {"BM_Calibration", "cpu"},
      .unit = "us",
      .beside = {{"ui_frame_share/1/1/0", "share_us"}, {"ui_frame_share/1/1/1", "share_emptied_us"}}},
     {.figure = {"ui_frame_share/0/1/0", "allocs"}, .at_most = 0},
