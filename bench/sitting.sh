@@ -5,8 +5,9 @@
 # before each benchmark so that a slower host shows beside the row it slowed: one within
 # the caches, one through memory (for the rows that start from it). Each benchmark prints
 # its goals' verdicts ("goal met: ...", "goal missed: ...", "goal none: ROW" for a row no
-# goal reads), a ratio goal judged against its reference row of the same run; they follow
-# each table in the summary. The load is written at the start and the end.
+# goal reads), a ratio goal judged against its reference row of the same run (most against
+# the calibration the benchmark runs itself, BM_Calibration, which each filter keeps); they
+# follow each table in the summary. The load is written at the start and the end.
 #   bench/sitting.sh [build folder] [output folder] [core] [second core]
 # e.g. `bench/sitting.sh build /tmp/sitting-1 13 14`. Each benchmark's table is its own
 # file in the output folder; summary.txt has them all in order.
@@ -53,18 +54,25 @@ run small_game "$core,$pair" small_game_bench --benchmark_filter='FieldFrame48|B
 run small_game_log "$core,$pair" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn|^BM_Calibration$'
 run battle_turn "$core" battle_turn_bench
 run battle_turn_log "$core" VASK_BATTLE_LOG=1 battle_turn_bench
-run gx_vertex "$core" gx_vertex_bench --benchmark_filter='Position|IndexedVertex|CursorInMemory'
+run gx_vertex "$core" gx_vertex_bench --benchmark_filter='Position|IndexedVertex|CursorInMemory|^BM_Calibration$'
 run mixer "$core" mixer_bench
 run lzss "$core" lzss_bench --benchmark_filter='archive_mix'
 run fibre "$core" fibre_bench --benchmark_filter='FibreSwitch|^BM_Calibration$'
 run shader_gen "$core" shader_gen_bench
-run field_collision "$core" field_collision_bench --benchmark_filter='FrameOf48Commits'
+run field_collision "$core" field_collision_bench --benchmark_filter='FrameOf48Commits|^BM_Calibration$'
 run particle_field "$core" particle_field_bench
 run texture_pack "$core" texture_pack_bench
 run hub "$core,$pair" hub_bench
-run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows|^BM_Calibration$'
-run ui_render "$core" ui_render_bench --benchmark_filter='^ui_frame/|imgui_freeze'
+run ui_doc "$core" ui_doc_bench --benchmark_filter='SetInnerRml|FrameOf50Rows|Attributes|^BM_Calibration$'
+run ui_render "$core" ui_render_bench --benchmark_filter='^ui_frame/|imgui_freeze|^BM_Calibration$'
 run ui_share "$core,$pair" ui_share_bench
 run pipeline_start "$core,$pair" pipeline_start_bench
+run names "$core" names_bench
+run debug_hooks "$core" debug_hooks_bench
+run debug_logs "$core" debug_logs_bench
+run smooth_tags "$core" smooth_tags_bench
+run title_pictures "$core" title_pictures_bench
+run text_engine "$core" text_engine_bench
+run labels "$core,$pair" labels_bench
 
 note "load at the end: $(uptime)"
