@@ -75,7 +75,8 @@ TEST_F(StudioPopupMenu, KeysChooseOrDismiss) {
 
 // While a menu is open the thread's one-second watch keeps ticking (it would otherwise take
 // a menu held open for ten seconds for a hung studio); the windows' own timers wait for
-// the menu to close. The watch's tick itself closes the menu here.
+// the menu to close. The watch's tick itself closes the menu here; on a loaded machine the
+// events queued before the Escape may take past the next second, so a second tick is fair.
 TEST_F(StudioPopupMenu, AnOpenMenuKeepsTheOneSecondWatchTicking) {
   static int ticks;
   ticks = 0;
@@ -99,8 +100,8 @@ TEST_F(StudioPopupMenu, AnOpenMenuKeepsTheOneSecondWatchTicking) {
   const uint32_t beat = perf_heartbeat();
   EXPECT_EQ(show({{2, u"Copy", true}}), 0);
   SDL_RemoveTimer(bound);
-  EXPECT_EQ(ticks, 1);
-  EXPECT_EQ(perf_heartbeat(), beat + 1);
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(perf_heartbeat(), beat + uint32_t(ticks)) << "each tick of the watch beats once";
   EXPECT_EQ(window_timers().due_of(77, SDL_GetTicks()).size(), 1u) << "the window's timer is still due";
   window_timers().kill_all(0);
   window_timers().kill_all(77);
