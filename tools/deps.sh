@@ -168,6 +168,17 @@ fi
 
 [ -d "$DEPS_DIR" ] || $SUDO mkdir -p "$DEPS_DIR"
 
+# The options of a private apt configuration in the folder $1, which keeps the system's
+# sources on bookworm while one package comes from a newer suite. A mirror that is kept
+# behind serves an index past its valid-until date (the testing suite's lasts a week): it
+# is still signed, and what is taken from it is compared with the version pinned here.
+private_apt() {
+  aptopts=(-o "Dir::Etc::SourceList=$1/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
+           -o "Dir::State::Lists=$1/apt/lists" -o "Dir::Cache=$1/apt/cache"
+           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)"
+           -o "Acquire::Check-Valid-Until=false")
+}
+
 # SDL3, built from Debian's own source package of the trixie suite. A private apt
 # configuration keeps the system's sources on bookworm.
 if [ ! -f "$SDL3_PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ]; then
@@ -176,9 +187,7 @@ if [ ! -f "$SDL3_PREFIX/lib/cmake/SDL3/SDL3Config.cmake" ]; then
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
   echo "deb-src $MIRROR trixie main" > "$work/apt/sources.list"
-  aptopts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  private_apt "$work"
   progress "SDL3 source index" '^(Get|Hit):' apt-get "${aptopts[@]}" update
   (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "libsdl3=$SDL3_VERSION*" >/dev/null 2>&1 \
      || apt-get "${aptopts[@]}" source --download-only libsdl3 >/dev/null)
@@ -215,9 +224,7 @@ if [ ! -f "$IMGUI_PREFIX/lib/libimgui.a" ] || ! cmp -s "$IMGUI_CONFIG" "$IMGUI_P
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src" "$work/obj"
   echo "deb-src $MIRROR testing main" > "$work/apt/sources.list"
-  aptopts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  private_apt "$work"
   progress "Dear ImGui source index" '^(Get|Hit):' apt-get "${aptopts[@]}" update
   (cd "$work/src" && apt-get "${aptopts[@]}" source --download-only "imgui=$IMGUI_VERSION*" >/dev/null 2>&1 \
      || apt-get "${aptopts[@]}" source --download-only imgui >/dev/null)
@@ -263,9 +270,7 @@ if ! unicode_ok; then
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/deb"
   echo "deb $MIRROR testing main" > "$work/apt/sources.list"
-  aptopts=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-           -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-           -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+  private_apt "$work"
   progress "unicode-data index" '^(Get|Hit):' apt-get "${aptopts[@]}" update
   (cd "$work/deb" && apt-get "${aptopts[@]}" download "unicode-data=$UNICODE_DATA_VERSION*" >/dev/null 2>&1 \
      || apt-get "${aptopts[@]}" download unicode-data >/dev/null)
