@@ -160,6 +160,10 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[pad_script] window 0x4B ready",
                             "[pad_script] window 0x4C ready",
                             "[battle] action move: species 197 uses move 44 TACKLE",
+                            "[battle] hp 2 ",
+                            " -> 0\n",
+                            "[btext] SPARKIT fainted!   (message ",
+                            "[btext] LEAFLET gained 45 EXP. Points!",
                             "[battle] result 2",
                             "[battle] end: result kind ",
                             "[KXlog] [battle] finalise encounter 1",
@@ -169,6 +173,24 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[vi] the window was closed",
                             "[exit] clean: the game's window was closed"});
   EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
+  // The battle is short: the hero's creature strikes at most five times before the wild one
+  // faints. The event log's lines tell the room the game is in: the field room's save is
+  // told in the field room, not in the battle room it came back from.
+  const size_t battle_start = run.log.find("[battle] start 1"), battle_end = run.log.find("[battle] result 2");
+  ASSERT_LT(battle_start, battle_end) << run.log;
+  const std::string battle = run.log.substr(battle_start, battle_end - battle_start);
+  size_t strikes = 0;
+  for (size_t at = battle.find("[battle] action move: species 197 "); at != std::string::npos;
+       at = battle.find("[battle] action move: species 197 ", at + 1))
+    ++strikes;
+  EXPECT_GE(strikes, 2u) << run.log;
+  EXPECT_LE(strikes, 5u) << run.log;
+  const size_t saved_text = run.log.find(std::string("[text] ") + kSavedText + "   (message ");
+  ASSERT_NE(saved_text, std::string::npos) << run.log;
+  const std::string saved_line = run.log.substr(saved_text, run.log.find('\n', saved_text) - saved_text);
+  EXPECT_NE(saved_line.find(", room 0x1,"), std::string::npos) << saved_line;
+  // The name's question, read from the bank, keeps the letter after the name's code.
+  EXPECT_TRUE(vask_test::has(run.log, "[text] Is your name <name>?   (message ")) << run.log;
   // The title never went to the room it goes to when left alone.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos);
   EXPECT_GT(asked, 0);
@@ -182,7 +204,8 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
        {"The disc image is damaged", "holds a table", "the game cannot start", "[fsys] no table of contents",
         "floorDataBiosGetPtr: no room", "with bad id", "has no buffer (level", "lies outside its level's buffer",
         "couldn't make the camera", "is not an allocated cell", "[debug] ignored", "[panic]", "group decode failed",
-        "sound: cannot", "[font] font at", "the texture couldn't be made", "sprites in use"})
+        "sound: cannot", "[font] font at", "the texture couldn't be made", "sprites in use",
+        "particle: ", "does not verify (damaged"})
     EXPECT_EQ(run.log.find(never), std::string::npos) << never << "\n" << run.log;
   EXPECT_FALSE(run.box) << run.log;
   EXPECT_FALSE(run.dump);

@@ -78,6 +78,8 @@ Bytes font(uint16_t id, bool with_letters) {
 // The control codes the battle's lines insert: the attacker's name, a move's name and the
 // creature named first.
 constexpr int kCodeAttacker = 0x0F, kCodeMoveName = 0x28, kCodeFirstNamed = 0x14;
+// The name of the creature a fixed script names (the fainted one of a faint).
+constexpr int kCodeAppointed = 0x1E;
 // The code a menu's line inserts the text its menu hands it with, and the one of a text the
 // game hands a line (the name the name entry asks about).
 constexpr int kCodeMenuText = 0x37, kCodeString = 0x4D;
@@ -161,7 +163,8 @@ Bytes message_bank(bool without_step_lines) {
        {kMsgCharging, {}, battle_line({{"", kCodeAttacker}, {" flew up high!"}})},
        {kMsgParalysed, {}, battle_line({{"It is paralysed! It may not move!"}})},
        {kMsgFullyParalysed, {}, battle_line({{"", kCodeAttacker}, {" cannot move!"}})},
-       {kMsgFailed, {}, battle_line({{"But it failed!"}})}});
+       {kMsgFailed, {}, battle_line({{"But it failed!"}})},
+       {kMsgFainted, {}, battle_line({{"", kCodeAppointed}, {" fainted!"}})}});
   if (without_step_lines)
     std::erase_if(messages, [](const gamedisc::Message& m) {
       return std::find(std::begin(kStepLines), std::end(kStepLines), m.id) != std::end(kStepLines);
@@ -235,6 +238,10 @@ std::vector<ModuleTable> species_and_moves() {
   tackle.seq = kHitSequence;
   tackle.funcRow = kPresentUserThenTarget, tackle.effect = kHitEffect;
   gamerec::move(moves, tackle);
+  // The given creatures' moves strike as TACKLE does but softer, so that the new game's
+  // creature, stronger than the wild one, wins in a few turns rather than at a blow.
+  gamerec::Move gift = tackle;
+  gift.power = 10;
   gamerec::Move ember;
   ember.pp = 25, ember.power = 40, ember.type = 10, ember.name = kMsgMoveEmber;
   ember.seq = kHitSequence;
@@ -249,7 +256,7 @@ std::vector<ModuleTable> species_and_moves() {
       moves.insert(moves.end(), battle_row.begin(), battle_row.end());
       continue;
     }
-    gamerec::move(moves, given ? tackle : gamerec::Move{});
+    gamerec::move(moves, given ? gift : gamerec::Move{});
   }
   return {{"lbl_80478F90", "lbl_80478F94", species, kSpeciesCount},
           {"waza_data_number", "waza_data", moves, kMoveCount}};

@@ -115,7 +115,14 @@ enum : uint32_t {
 // The send-out's scene: the sequence the ball a creature came in names for its opening
 // (the wild creature's ball 0 and the gift creatures' ball 4), which shows the creature's
 // model, in an archive of its own.
-enum : uint32_t { kSceneSequences = 0x0602, kSendOutScene = 1, kSendOutFile = 0x06020100 };
+// The faint's scene, in the same archive, plays the creature's fall.
+enum : uint32_t {
+  kSceneSequences = 0x0602,
+  kSendOutScene = 1,
+  kSendOutFile = 0x06020100,
+  kFaintScene = 2,
+  kFaintFile = 0x06020200
+};
 inline constexpr uint8_t kSendOutBalls[2] = {0, 4};
 // The hit's presentation: the effect (its row of the sequence kinds) that TACKLE, EMBER and
 // the given creatures' moves name, with the pair of presentation functions that plays the
@@ -251,6 +258,8 @@ enum : uint32_t {
   kMsgParalysed = 30410,
   kMsgFullyParalysed = 30411,
   kMsgFailed = 30419,
+  // A creature's faint (its name from value 30, the appointed creature's).
+  kMsgFainted = 30013,
   // The card's lines of the save, while it writes and once it is written.
   kMsgSaving = 15364,
   kMsgSaved = 15366,

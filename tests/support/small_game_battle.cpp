@@ -109,6 +109,8 @@ constexpr uint8_t kAttacker = 17, kDefender = 18;
 // The pending added effect the scripts write before they apply it.
 constexpr uint32_t kPendingEffect = 0x80478D7B;
 constexpr uint8_t kOnUser = 0x40;
+// The species' and moves' types the type table sets against each other.
+constexpr uint32_t kTypeFire = 10, kTypeGrass = 12;
 
 }  // namespace
 
@@ -190,9 +192,12 @@ Bytes fixed_scripts() {
     std::copy(b.begin(), b.end(), out.begin() + (address - kFixedScripts));
   };
   constexpr uint8_t kFainting = 21, kAppointed = 25;
+  // Each announcement starts the appointed creature's fall, says that it fainted while it
+  // falls and hands out its experience; the faint run waits for the fall to end.
   for (uint32_t announce : {kFaintAttackerScript, kFaintDefenderScript, kFaintFaintingScript}) {
     wstest::Asm a(announce);
-    a.op("wsCmd1A").u8(kAppointed).op("wsCmd23").u8(kAppointed).op("WS_SEQRET");
+    a.op("wsCmd1A").u8(kAppointed).op("wsCmd10").u32(kMsgFainted).op("wsCmd12").u16(kLineWait);
+    a.op("wsCmd23").u8(kAppointed).op("WS_SEQRET");
     put(announce, a);
   }
   wstest::Asm faint(kFaintScript);
@@ -276,7 +281,11 @@ Bytes battle_move_row(uint16_t id) {
 // sequences play: the attack (slot 1) and the hit (slot 8), with their key times in
 // frames: the attack's contact (its third) and end (its fourth), the hit's point (its
 // second) and end (its third).
-enum : int32_t { kLunge = 2, kFlinch = 3, kAttackSlot = 1, kHitSlot = 8, kMotionFrames = 40 };
+enum : int32_t { kLunge = 2, kFlinch = 3, kFall = 4, kAttackSlot = 1, kHitSlot = 8, kMotionFrames = 40 };
+// The fall sinks the model through the floor: its sway reaches the bottom a third of the way
+// through, at the battle's half rate two thirds of its frames into the sequence, where the
+// faint scene ends and the creature is taken off the field.
+enum : int32_t { kFallSlot = 5, kFallFrames = 45, kFallSceneFrames = kFallFrames * 2 / 3 };
 
 // A model that a move sequence's owner shows: a box in a species model file whose 17 motion
 // records (the idle 0, the entry 10, the alternate idle 16 among them, as many as a real
@@ -291,7 +300,9 @@ Bytes owner_file(float height, uint32_t top, uint32_t side) {
   b.motions = 2;
   b.lift = height * 0.5f;
   // The motions play at the battle's half rate: a sway of half the motion's frames.
-  b.sways = {{7, height * 2.5f, kMotionFrames / 2.0f}, {7, -height * 0.8f, kMotionFrames / 2.0f}};
+  b.sways = {{7, height * 2.5f, kMotionFrames / 2.0f},
+             {7, -height * 0.8f, kMotionFrames / 2.0f},
+             {6, -height * 1.2f, float(kFallFrames)}};
   b.under_root = true;
   kpltest::scene(a, {modeltest::box(a, b)});
   modeltest::SpeciesFile f;
@@ -309,6 +320,10 @@ Bytes owner_file(float height, uint32_t top, uint32_t side) {
   hit.times = 3;
   const int32_t hit_times[3] = {0, kMotionFrames / 4, kMotionFrames};
   std::copy(hit_times, hit_times + 3, hit.time);
+  modeltest::Slot& fall = f.slots[kFallSlot];
+  fall.pairs = {{0, kFall}};
+  fall.times = 2;
+  fall.time[1] = kFallSceneFrames;
   return modeltest::species_file(f);
 }
 
@@ -327,6 +342,18 @@ Bytes hit_part(int32_t slot) {
   length.type = 1;
   length.key = 1;
   length.payload = wzxw::value(0, kMotionFrames);
+  f.entries = {length};
+  return wzxw::write(f);
+}
+
+// The faint's scene: the owner's fall, as long as it takes to reach the bottom.
+Bytes faint_scene() {
+  wzxw::File f;
+  f.slot = kFallSlot;
+  wzxw::Entry length;
+  length.type = 1;
+  length.key = 1;
+  length.payload = wzxw::value(0, kFallSceneFrames);
   f.entries = {length};
   return wzxw::write(f);
 }
@@ -538,6 +565,17 @@ void add_battle(Game& g) {
   g.pieces.push_back(plain(
       "ending phases", "lbl_80375D80",
       phase_list({{14, 0}, {15, 1}, {15, 2}, {15, 3}, {15, 4}, {15, 5}, {15, 6}, {15, 7}, {16, 0}, {17, 0}}, false)));
+  // The types: the nine before the typeless type 9 strike with the attack stats, those
+  // after it with the special ones; fire strikes grass twice as hard and grass fire half as
+  // hard, every other pair as it is (0: no entry).
+  Bytes types_table;
+  for (uint32_t t = 0; t < 18; ++t) {
+    gamerec::u8(types_table, t < 9 ? 1 : t == 9 ? 0 : 2), gamerec::u8(types_table, 0), u16(types_table, 0);
+    u32(types_table, 0);
+    for (uint32_t against = 0; against < 18; ++against)
+      u16(types_table, t == kTypeFire && against == kTypeGrass ? 65 : t == kTypeGrass && against == kTypeFire ? 66 : 0);
+  }
+  g.pieces.push_back(plain("types", "lbl_8035B500", types_table, 18));
   Bytes ratios;
   for (int i = 0; i < 16; ++i) ratios.push_back(1), ratios.push_back(1);
   g.pieces.push_back(plain("stage ratios", "lbl_80375D10", ratios, 16));
@@ -647,15 +685,19 @@ void add_battle(Game& g) {
   g.pieces.push_back(plain("sequence variants", "lbl_80373210", Bytes(32, 0), 1));
   Bytes scenes(12, 0);
   u32(scenes, kSceneSequences), u32(scenes, kSendOutFile), u32(scenes, 0);
-  g.pieces.push_back(plain("scene sequences", "lbl_803727C8", scenes, 2));
+  u32(scenes, kSceneSequences), u32(scenes, kFaintFile), u32(scenes, 0);
+  g.pieces.push_back(plain("scene sequences", "lbl_803727C8", scenes, 3));
   g.pieces.push_back(plain("creatures' own sequences", "lbl_80373750", Bytes(367 * 16, 0)));
-  // The balls' scenes: the opening of a send-out is the scene that shows the model; no
-  // recall, faint or capture scenes.
+  // The balls' scenes: the opening of a send-out is the scene that shows the model, the
+  // faint the one of the fall; no recall or capture scenes.
   Bytes balls(13 * 48, 0);
   for (const uint8_t ball : kSendOutBalls) {
     Bytes open;
     u32(open, kSendOutScene);
     std::copy(open.begin(), open.end(), balls.begin() + size_t(ball) * 48 + 8);
+    Bytes faint;
+    u32(faint, kFaintScene);
+    std::copy(faint.begin(), faint.end(), balls.begin() + size_t(ball) * 48 + 16);
   }
   g.pieces.push_back(plain("ball scenes", "lbl_80367AF0", balls));
   g.files.push_back(
@@ -663,12 +705,14 @@ void add_battle(Game& g) {
        fsys_test::build_archive(
            kMoveSequences, {Entry{kHitUserFile, code_of(kTypeSequence), hit_part(kAttackSlot), true, "lunge", ""},
                             Entry{kHitTargetFile, code_of(kTypeSequence), hit_part(kHitSlot), true, "flinch", ""}})});
-  g.files.push_back({"effect/scene_sequences.fsys",
-                     fsys_test::build_archive(kSceneSequences, {Entry{kSendOutFile, code_of(kTypeSequence),
-                                                                      send_out_scene(), true, "send_out", ""}})});
+  g.files.push_back(
+      {"effect/scene_sequences.fsys",
+       fsys_test::build_archive(kSceneSequences,
+                                {Entry{kSendOutFile, code_of(kTypeSequence), send_out_scene(), true, "send_out", ""},
+                                 Entry{kFaintFile, code_of(kTypeSequence), faint_scene(), true, "faint", ""}})});
 
   // The move sequences' particle group: two banks of one emitter each.
-  const Bytes bank = gamedisc::particle_file(64, 0, {gamedisc::emitter_record(1, 0, {})}, {});
+  const Bytes bank = gamedisc::particle_file(67, 0, {gamedisc::emitter_record(1, 0, {})}, {});
   g.files.push_back(
       {"effect/sequence_particles.fsys",
        fsys_test::build_archive(kSequenceParticles,
