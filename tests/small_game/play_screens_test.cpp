@@ -264,7 +264,8 @@ const std::vector<Step>& steps() {
     s.push_back(battle_line(
         "result",
         [](const std::string& log) {
-          return from(last_ready_before(log, kBattleMessageWindow, "[battle] result 2"), 12);
+          // The line follows the faint's in the same window, which does not open again for it.
+          return from(line_frame(log, kGainedExpText), 12);
         },
         kGainedExpText));
     {

@@ -306,7 +306,7 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   const uint32_t wild_line = line_frame(learn.log, kWildAppearedText), sent_out = line_frame(learn.log, "Go! LEAFLET!");
   const uint32_t appeared = sent_out - 2;
   const uint32_t before = menus[0] + 2, after = menus[1] + 2;
-  const uint32_t end = last_ready_before(learn.log, kBattleMessageWindow, result) + 2;
+  const uint32_t end = line_frame(learn.log, kGainedExpText) + 2;
   ASSERT_GT(wild_line, 0u) << learn.log;
   ASSERT_GT(appeared, wild_line) << learn.log;
   ASSERT_GT(end, after) << learn.log;
@@ -382,8 +382,11 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     int colour = 0;
     const int wild_width = bar_width(ended, kWildBar, &colour);
     EXPECT_EQ(wild_width, 0) << "the fainted creature's bar";
-    bool ok = wild_width == 0;
-    ok = bar_shorter(ended, kHeroBar) && ok;
+    // The faint's announcement closes every status window and opens the fainted creature's
+    // alone: the hero's panel is not up while the experience line stands.
+    const int hero_width = bar_width(ended, kHeroBar, &colour);
+    EXPECT_EQ(hero_width, 0) << "the hero's panel while the experience line stands";
+    bool ok = wild_width == 0 && hero_width == 0;
     if (!ok) ADD_FAILURE() << "frame " << end << " kept in " << keep_for_failure("result", ended, run.log);
   }
 }
