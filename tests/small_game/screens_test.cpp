@@ -285,8 +285,8 @@ ModelPixels model_pixels(const Frame& f) {
 // the battle's own shot takes in both creatures, the wild one in the left half and the
 // hero's leaf creature in the right, and both panels show their names over full bars.
 // At the next turn's command menu both have been hit once, and each bar is shorter than it
-// was, but not empty. At the battle's result (its last message window) the wild creature's
-// bar is empty and the hero's still shows.
+// was, but not empty. At the battle's result (the experience line after the faint's) the
+// wild creature's bar is empty and the hero's, up for the experience, still shows.
 TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensTheBar) {
   const vask_test::Deadline deadline("SmallGameScreens.TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensTheBar");
   const vask_test::x11::OwnServer server;
@@ -301,14 +301,19 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   const vask_test::GameRun learn = screens::learn(first, server.display(), result);
   const std::vector<uint32_t> menus = ready_frames(learn.log, kBattleTopMenu);
   ASSERT_GE(menus.size(), 2u) << learn.log;
-  // The wild creature stands framed by the battle's camera while its line stands, until
-  // the hero's creature is sent out with the next line.
+  // The wild creature stands framed by the battle's camera while its line stands, with its
+  // panel once that is up, until the player reads the line through and the hero's creature
+  // is sent out (the send-out's shot and the next line follow).
   const uint32_t wild_line = line_frame(learn.log, kWildAppearedText), sent_out = line_frame(learn.log, "Go! LEAFLET!");
-  const uint32_t appeared = sent_out - 2;
+  uint32_t panel_up = 0;
+  for (const uint32_t f : ready_frames(learn.log, kWildPanel))
+    if (panel_up == 0 && f > wild_line) panel_up = f;
+  const uint32_t appeared = panel_up + 2;
   const uint32_t before = menus[0] + 2, after = menus[1] + 2;
   const uint32_t end = line_frame(learn.log, kGainedExpText) + 2;
   ASSERT_GT(wild_line, 0u) << learn.log;
-  ASSERT_GT(appeared, wild_line) << learn.log;
+  ASSERT_GT(panel_up, wild_line) << learn.log;
+  ASSERT_LT(appeared, sent_out) << learn.log;
   ASSERT_GT(end, after) << learn.log;
   char line[64];
   snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", end);
@@ -382,11 +387,10 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     int colour = 0;
     const int wild_width = bar_width(ended, kWildBar, &colour);
     EXPECT_EQ(wild_width, 0) << "the fainted creature's bar";
-    // The faint's announcement closes every status window and opens the fainted creature's
-    // alone: the hero's panel is not up while the experience line stands.
-    const int hero_width = bar_width(ended, kHeroBar, &colour);
-    EXPECT_EQ(hero_width, 0) << "the hero's panel while the experience line stands";
-    bool ok = wild_width == 0 && hero_width == 0;
+    // The faint's announcement opens the fainted creature's panel, and the experience line
+    // the panel of the creature that gains it.
+    bool ok = wild_width == 0;
+    ok = bar_shorter(ended, kHeroBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << end << " kept in " << keep_for_failure("result", ended, run.log);
   }
 }
