@@ -145,15 +145,28 @@ s32 fightTrainerAiWazaValueJibaku(FightTrainer* t, FightOutVexlorn* user, u16 mo
 
 namespace {
 
-// One step into the move another move turns into at most: game data could lead the
-// terrain's move or the move to mirror back to the move itself for ever.
-u32 g_following = 0;
+// The moves whose values are being taken, the scored move first. Game data can lead the
+// terrain's move and the move to mirror into each other for ever (a terrain move that
+// mirrors, copying the nature-power move): a move already on the way in answers 0, and so
+// does a way longer than the list, where the copies of copies would have run the stack out.
+struct Following {
+  u16 moves[8];
+  u32 depth;
+};
+Following g_following{};
 
-s32 follow(FightTrainer* t, Fo* user, u16 m, Fo* target) {
-  if (g_following != 0) return 0;
-  ++g_following;
-  const s32 v = fn_8023CA9C(t, user, m, target);
-  --g_following;
+s32 follow(FightTrainer* t, Fo* user, u16 move, u16 m, Fo* target) {
+  const bool outermost = g_following.depth == 0;
+  if (outermost) g_following.moves[g_following.depth++] = move;
+  bool again = false;
+  for (u32 i = 0; i < g_following.depth; ++i) again = again || g_following.moves[i] == m;
+  s32 v = 0;
+  if (!again && g_following.depth < sizeof g_following.moves / sizeof g_following.moves[0]) {
+    g_following.moves[g_following.depth++] = m;
+    v = fn_8023CA9C(t, user, m, target);
+    --g_following.depth;
+  }
+  if (outermost) --g_following.depth;
   return v;
 }
 
@@ -186,14 +199,13 @@ s32 fn_8023CA9C(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlor
 }
 
 s32 fightTrainerAiWazaValueOomugaesi(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
-  if (g_following != 0) return 0;
   const u16 m = u16(fightTrainerAiCheckOumu(t, user));
-  return m != 0 && m != move ? follow(t, user, m, target) : 0;
+  return m != 0 && m != move ? follow(t, user, move, m, target) : 0;
 }
 
 s32 fightTrainerAiWazaValueSizennotikara(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   const u16 m = tikeiDataBiosGetWazaId(u16(fightFloorGetStatus(nullptr, 0, 15, 0)));
-  return m == move ? 0 : follow(t, user, m, target);
+  return m == move ? 0 : follow(t, user, move, m, target);
 }
 
 s32 fightTrainerAiWazaValueRandamuSentaku(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn*) {

@@ -454,11 +454,14 @@ class TrainerAiMended : public AiBattle {
  protected:
   void SetUp() override {
     AiBattle::SetUp();
-    // 40 and 41 mirror (row 119), 50 the random-selection row, 60 drain (row 71), 61 the
+    // 40 and 41 mirror (row 119), 42 takes the terrain's move (row 267), 43 a one-hit
+    // knock-out move (row 12), 50 the random-selection row, 60 drain (row 71), 61 the
     // dream-eating row, 62 the desperate attack (row 283).
     publish({{10},
              {40, 0, 0, 119, 0},
              {41, 0, 0, 119, 0},
+             {42, 0, 0, 267, 0},
+             {43, 0, 0, 12},
              {50, 0, 0, 102, 0},
              {60, 80, 0, 71},
              {61, 80, 0, 138},
@@ -513,16 +516,45 @@ TEST_F(TrainerAiMended, ZeroDivisorsAddNothing) {
   }
 }
 
-TEST_F(TrainerAiMended, AMirroredMoveIsFollowedOneStep) {
-  // The mirror memory names move 41, itself a mirroring move: scoring 40 follows to 41
-  // once, and 41 answers 0 without drawing again.
-  ai_creature()->w239_247[8] = 0;
-  ai_creature()->enemy[0].target = kxtest::addr32(opponent());
-  ai_creature()->enemy[0].oumu = 41;
-  ScriptedRand::arm({0});
-  EXPECT_EQ(fightTrainerAiWazaValueOomugaesi(ai_trainer(), ai_creature(), 40, opponent()), 0);
-  EXPECT_EQ(ScriptedRand::draws(), 1u);
-  ScriptedRand::disarm();
+TEST_F(TrainerAiMended, ACopiedMoveIsFollowedUntilAMoveComesAgain) {
+  // The mirror takes the value of the move it copies and the nature-power move that of the
+  // terrain's move, through as many copies as the chain holds; only a move already on the
+  // way in (a chain that would turn for ever) answers 0.
+  records({{309, 7}});
+  const u16 terrain = u16(fightFloorGetStatus(nullptr, 0, 15, 0));
+  ASSERT_LT(terrain, 9u);
+  const u32 savedCount = tikei_data_number;
+  tikei_data_number = 9;
+  struct Case {
+    const char* name;
+    FightTrainerAiWazaFunc handler;
+    uint16_t move;
+    uint16_t mirrored;  // the creature's own mirror memory (0: the enemy memory's 41)
+    uint16_t terrainMove;  // the move the nature-power move becomes
+    uint32_t draws;  // the mirror's draws from the enemy memory
+    int32_t value;
+  } cases[] = {
+      {"mirror to nature power to a one-hit move", fightTrainerAiWazaValueOomugaesi, 40, 42, 43, 0, 7},
+      {"nature power to a mirror of a one-hit move", fightTrainerAiWazaValueSizennotikara, 42, 43, 40, 0, 7},
+      {"mirror to another mirror that copies itself", fightTrainerAiWazaValueOomugaesi, 40, 0, 43, 2, 0},
+      {"nature power to a mirror that copies nature power back", fightTrainerAiWazaValueSizennotikara, 42, 42, 40, 0,
+       0},
+      {"mirror to nature power to the mirror itself", fightTrainerAiWazaValueOomugaesi, 40, 42, 40, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    memcpy(&tikei_data[terrain][4], &c.terrainMove, 2);
+    ai_creature()->w239_247[8] = c.mirrored;
+    ai_creature()->enemy[0].target = kxtest::addr32(opponent());
+    ai_creature()->enemy[0].oumu = 41;
+    ScriptedRand::arm(std::vector<uint32_t>(c.draws, 0));
+    EXPECT_EQ(c.handler(ai_trainer(), ai_creature(), c.move, opponent()), c.value);
+    EXPECT_EQ(ScriptedRand::draws(), c.draws);
+    ScriptedRand::disarm();
+  }
+  const uint16_t none = 0;
+  memcpy(&tikei_data[terrain][4], &none, 2);
+  tikei_data_number = savedCount;
   // The nature-power move with value handlers off answers 0.
   ai(50, 0);
   EXPECT_EQ(fn_8023CA9C(ai_trainer(), ai_creature(), 50, opponent()), 0);
