@@ -83,10 +83,14 @@ if [ "$what" = run ]; then
     echo "tools/build.sh: no disc image given; starting the small game of the tests" \
       "(tools/build.sh run --disc PATH/TO/IMAGE.iso plays yours)" >&2
     cmake --build "$build" --target vaskbrek_small -j "$jobs"
-    exec "$build/tests/vaskbrek_small" --disc "$build/tests/small_game/disc.iso" "$@"
+    # A child, not exec: the game's start-up line tells how long its process ran before
+    # main, counted from the fork, which would then hold the build as well.
+    "$build/tests/vaskbrek_small" --disc "$build/tests/small_game/disc.iso" "$@" || exit $?
+    exit 0
   fi
   cmake --build "$build" --target vaskbrek -j "$jobs"
-  exec "$build/port/src/vaskbrek" "$@"
+  "$build/port/src/vaskbrek" "$@" || exit $?
+  exit 0
 fi
 
 if [ "$what" = install ]; then
