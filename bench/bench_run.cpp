@@ -125,13 +125,28 @@ bool judge(const Goal& goal, const std::map<std::string, Row>& rows) {
   const auto row = rows.find(goal.figure.row);
   if (row == rows.end() || row->second.value() == nullptr) return true;  // not run (a filter)
   const Run& run = *row->second.value();
-  const std::optional<double> v = value_of(run, goal.figure.counter, goal.unit, goal.scale);
+  std::optional<double> v = value_of(run, goal.figure.counter, goal.unit, goal.scale);
   if (!v) {
     fprintf(stderr, "goal unjudged: %s gave no %s\n", goal.figure.row.c_str(), goal.figure.counter.c_str());
     return false;
   }
   const std::string unit = unit_of(run, goal.figure, goal.unit);
-  std::string line = goal.figure.row + " " + goal.figure.counter + " " + number(*v) + (unit.empty() ? "" : " " + unit);
+  std::string line = goal.figure.row + " " + goal.figure.counter;
+  if (!goal.less.row.empty()) {
+    const auto base = rows.find(goal.less.row);
+    if (base == rows.end() || base->second.value() == nullptr) {
+      fprintf(stderr, "goal unjudged: %s, its base %s did not run\n", line.c_str(), goal.less.row.c_str());
+      return true;
+    }
+    const std::optional<double> b = value_of(*base->second.value(), goal.less.counter, goal.unit, goal.scale);
+    if (!b) {
+      fprintf(stderr, "goal unjudged: %s gave no %s\n", goal.less.row.c_str(), goal.less.counter.c_str());
+      return false;
+    }
+    line += " less " + goal.less.row + " " + goal.less.counter + " " + number(*b);
+    v = *v - *b;
+  }
+  line += " " + number(*v) + (unit.empty() ? "" : " " + unit);
   double scale = 1;
   std::string bound_text;
   if (!goal.of.row.empty()) {
@@ -272,11 +287,12 @@ int run(int argc, char** argv) {
   bool ok = ran != 0;
   if (ran == 0) fprintf(stderr, "no benchmark ran\n");
   for (const Goal& goal : goal_list()) ok = judge(goal, keeper.rows) && ok;
-  // The rows no goal reads, so that a table of verdicts shows which rows have none.
+  // The rows no goal reads, so that a table of verdicts shows which rows have none; the
+  // calibrations are the references of the goals, printed beside them by a sitting.
   for (const auto& [name, row] : keeper.rows) {
-    bool read = false;
+    bool read = name.rfind("BM_Calibration", 0) == 0;
     for (const Goal& goal : goal_list()) {
-      read = read || goal.figure.row == name || goal.of.row == name;
+      read = read || goal.figure.row == name || goal.of.row == name || goal.less.row == name;
       for (const Figure& b : goal.beside) read = read || b.row == name;
     }
     if (!read) fprintf(stderr, "goal none: %s\n", name.c_str());

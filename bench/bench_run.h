@@ -5,7 +5,7 @@
 // Verdicts go to standard error as lines beginning "goal ", e.g.
 //   goal met: BM_Position1x16 ns_per_call 0.61, at most 1.3 x BM_CursorInMemory ns_per_call 0.54 = 0.70 (median of 3, cv 0.4 %)
 // ("goal missed: ..." when not), and "goal none: ROW" for each row that ran which no goal
-// reads, neither as its figure nor as a reference.
+// reads, neither as its figure nor as a reference (the calibrations aside).
 // The run fails (exit 1) when a row stopped with an error (SkipWithError: its own checks
 // failed), when no row ran, or when a goal's row ran without the figure the goal reads; a
 // missed goal never fails it, since a loaded host is no broken benchmark.
@@ -41,6 +41,9 @@ struct Goal {
   double at_least = -std::numeric_limits<double>::infinity();
   // When given, the bounds are multiples of this figure of the same run.
   Figure of{};
+  // When given, what is judged is the figure less this one of the same run, in the same
+  // unit: what one row adds to another (keeping a frame's steps to recording it alone).
+  Figure less{};
   // The unit of a time figure ("ns", "us", "ms" or "s"; the row's own when empty); for a
   // counter only a word printed after it.
   std::string unit{};
