@@ -93,6 +93,13 @@ inline double thread_cpu_seconds(pid_t thread) {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The whole process's processor time in seconds: every thread's, ended ones included.
+inline double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The times a thread has been switched out so far, waiting (voluntary) or pre-empted, as
 // the kernel counts them (0 once it has ended): each is a hand-over between threads or a
 // core given away, whatever the host's speed.

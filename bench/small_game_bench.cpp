@@ -41,6 +41,11 @@
 //   frame_us (our threads' processor time) and
 //   switches_per_frame (our threads' context switches, waits and pre-emptions alike), of
 //   them game_switches, worker_switches and fifo_switches.
+// - What a player waits for, in frames and our processor time over them: the room changes
+//   of the computer trainers' battle (the field to the battle room running, and the battle
+//   decided to the field room running again) and the player's battle from its encounter to
+//   the command menu's first question, one battle from the field an iteration, no frame
+//   drawn.
 //   The event log is the settings' default (on) and its lines go to standard output: run it
 //   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
 //   none, e.g. `VASK_BATTLE_LOG=1 taskset -c 3,4 small_game_bench --benchmark_filter=Double >log`.
@@ -59,6 +64,7 @@
 #include "battle/fight_main.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
+#include "menu/menu.h"
 #include "bench_run.h"
 #include "bench_threads.h"
 #include "doredo/config.h"
@@ -104,6 +110,15 @@ namespace {
      .unit = "us",
      .beside = {{"BM_DoubleBattleTurn"}, {"BM_DoubleBattleTurn", "driver_us"}}},
     {.figure = {"BM_DoubleBattleTurn", "switches_per_frame"}, .at_most = 6, .unit = "switches"},
+    // What a player waits for is counted in frames, which the disc's own presentation
+    // decides: no frame more than the small game's disc takes (each a sixtieth of a second
+    // more to wait). Our processor time over those frames is held at half again what it
+    // measured when the goals were set (no goal was given for it).
+    {.figure = {"BM_RoomChangeFieldToBattleAndBack", "frames_to_battle"}, .at_most = 30, .unit = "frames"},
+    {.figure = {"BM_RoomChangeFieldToBattleAndBack", "frames_back"}, .at_most = 114, .unit = "frames"},
+    {.figure = {"BM_RoomChangeFieldToBattleAndBack"}, .at_most = 6.1, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"BM_BattleOpeningToCommandMenu", "frames_to_menu"}, .at_most = 91, .unit = "frames"},
+    {.figure = {"BM_BattleOpeningToCommandMenu"}, .at_most = 3.6, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
 });
 
 struct FieldRoom : smallgametest::SmallGameRoom {
@@ -139,12 +154,6 @@ double wall_seconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-double process_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void BM_FieldFrame48(benchmark::State& state) {
   static FieldRoom room;
   static bool started = room.start();
@@ -159,10 +168,10 @@ void BM_FieldFrame48(benchmark::State& state) {
     state.SkipWithError("the room did not open its 48 characters");
     return;
   }
-  const double cpu0 = process_cpu_seconds();
+  const double cpu0 = vask_bench::process_cpu_seconds();
   for (auto _ : state) FieldRoom::frame();
   state.counters["process_cpu_us"] =
-      benchmark::Counter((process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
+      benchmark::Counter((vask_bench::process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
   state.counters["characters"] = people;
 }
 BENCHMARK(BM_FieldFrame48)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -237,6 +246,166 @@ bool play_one_turn(benchmark::State& state, uint64_t& frames) {
   return true;
 }
 
+// ---- What a player waits for: the room changes between the field and the battle, and the
+// battle's opening until its command menu asks for the player's choice. Each is counted
+// in frames (a frame is a sixtieth of a second to the player, whatever the host: the count
+// is the wait) and timed as the process's processor time over those frames (what our code
+// adds to them). One battle an iteration, from the field room running to the field room
+// running again, the encounter started as the room's script starts it, on a thread of its
+// own that the iteration closes.
+
+u32 g_encounter = 0;
+u32 g_encounter_result = 0xFFFF;
+u32 player_encounter(u32, u32, u32, u32, u32, u32, u32, u32) {
+  g_encounter_result = fieldStartEncount(g_encounter, 1, 0);
+  for (;;) _threadSwitch();
+}
+
+bool in_room(u32 room) { return std092_getCurrentRoomID() == room && pc_floor_step() == 4; }
+bool field_back() { return in_room(smallgame::kFieldRoom) && fn_800FF52C() == 0; }
+
+// The frames and the processor time of one stretch of a battle.
+struct Stretch {
+  uint64_t frames = 0;
+  double cpu = 0;
+};
+
+// Frames until `done`, each with the player's pad as `press` sets it; false (the state
+// told why) when it does not come within 20,000 frames.
+template <typename Done, typename Press>
+bool frames_to(benchmark::State& state, Done done, Press press, Stretch& s, const char* what) {
+  const double cpu0 = vask_bench::process_cpu_seconds();
+  static PADStatus pad[4] = {};
+  for (uint32_t f = 0; !done(); ++f) {
+    if (f == 20000) {
+      state.SkipWithError(what);
+      return false;
+    }
+    pad[0] = {};
+    pad[0].button = press(f);
+    PADSetVirtualStatus(0, &pad[0]);
+    KXinputRead(1);
+    BattleRoom::frame();
+    ++s.frames;
+  }
+  s.cpu += vask_bench::process_cpu_seconds() - cpu0;
+  return true;
+}
+
+// The stretches of one battle: the field to the battle room running, the opening to the
+// command menu, the battle decided to the field room running again.
+struct Battle {
+  Stretch to_battle, to_menu, back;
+};
+
+// One battle of `encounter` from the field room: the player presses A every eighth frame
+// once the command menu is open (the top menu's first command, then the first move), so
+// that a battle the player takes part in ends too.
+bool one_battle(benchmark::State& state, u32 encounter, Battle& b) {
+  g_encounter = encounter;
+  g_encounter_result = 0xFFFF;
+  const auto none = [](uint32_t) -> u16 { return 0; };
+  const auto a_every_eighth = [](uint32_t f) -> u16 { return (f & 8) != 0 ? PAD_BUTTON_A : 0; };
+  const double cpu0 = vask_bench::process_cpu_seconds();
+  KXThread* thread =
+      KXthreadCreate(1, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(player_encounter));
+  b.to_battle.cpu += vask_bench::process_cpu_seconds() - cpu0;
+  if (thread == nullptr) {
+    state.SkipWithError("the encounter's thread was not made");
+    return false;
+  }
+  bool ok = frames_to(
+      state, [] { return in_room(smallgame::kBattleRoom); }, none, b.to_battle,
+      "the battle room did not run within 20,000 frames");
+  // The computer trainers' battle has no menu of the player's: its opening ends with its
+  // creatures out.
+  if (ok && encounter == smallgame::kWildEncounter)
+    ok = frames_to(
+        state, [] { return menuIsCheck(smallgame::kBattleTopMenu) != 0; }, none, b.to_menu,
+        "the command menu did not open within 20,000 frames");
+  Stretch fight;
+  ok = ok && frames_to(
+                 state, [] { return std103_battleGetResult() >= 2; }, a_every_eighth, fight,
+                 "the battle was not decided within 20,000 frames");
+  ok = ok && frames_to(
+                 state, [] { return field_back() && g_encounter_result != 0xFFFF; }, none, b.back,
+                 "the field room did not come back within 20,000 frames");
+  KXthreadClose(thread);
+  return ok;
+}
+
+// The player's battle (encounter 1, the wild SPARKIT the path's event starts) or the
+// computer trainers' (encounter 2), one an iteration.
+struct WaitingRoom : BattleRoom {
+  bool open() {
+    if (!start()) return false;
+    install_battle();
+    smallgametest::use_battle_menus(game_.pieces, false);
+    KXinputInit();
+    KXinputOpen(1);
+    PADSetVirtualExclusive(TRUE);
+    return true;
+  }
+};
+
+// The battles of a row, their stretches summed and the longest of each kept (the first
+// battle of a process loads what the later ones find loaded); the party healed before
+// each, as a creature centre would (untimed), so that every battle opens alike.
+void battles(benchmark::State& state, u32 encounter, Battle& sum, Battle& longest) {
+  static WaitingRoom room;
+  static bool opened = room.open();
+  if (!opened) {
+    state.SkipWithError("the field room did not start");
+    return;
+  }
+  for (auto _ : state) {
+    std216_partyStatusUpdate_8ae(0);
+    Battle b;
+    if (!one_battle(state, encounter, b)) return;
+    // The row's own stretches: the opening's for the player's battle, the room changes'
+    // for the trainers'.
+    state.SetIterationTime(encounter == smallgame::kWildEncounter ? b.to_battle.cpu + b.to_menu.cpu
+                                                                  : b.to_battle.cpu + b.back.cpu);
+    for (auto [to, from] : {std::pair{&sum.to_battle, &b.to_battle}, {&sum.to_menu, &b.to_menu}, {&sum.back, &b.back}})
+      to->frames += from->frames, to->cpu += from->cpu;
+    longest.to_battle.frames = std::max(longest.to_battle.frames, b.to_battle.frames);
+    longest.to_menu.frames = std::max(longest.to_menu.frames, b.to_battle.frames + b.to_menu.frames);
+    longest.back.frames = std::max(longest.back.frames, b.back.frames);
+  }
+}
+
+double per_iteration(const benchmark::State& state, double v) {
+  return v / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+// The room changes of the computer trainers' battle: the field to the battle room running
+// and the battle decided to the field room running again, timed together.
+void BM_RoomChangeFieldToBattleAndBack(benchmark::State& state) {
+  Battle sum, longest;
+  battles(state, smallgame::kAiEncounter, sum, longest);
+  // The longest waits in frames (the first battle's), and the processor time a battle.
+  state.counters["frames_to_battle"] = double(longest.to_battle.frames);
+  state.counters["frames_back"] = double(longest.back.frames);
+  state.counters["to_battle_us"] = per_iteration(state, sum.to_battle.cpu * 1e6);
+  state.counters["back_us"] = per_iteration(state, sum.back.cpu * 1e6);
+}
+BENCHMARK(BM_RoomChangeFieldToBattleAndBack)
+    ->UseManualTime()
+    ->Iterations(vask_bench::iterations(8))
+    ->Unit(benchmark::kMillisecond);
+
+// The player's battle from its encounter until the command menu asks for the first choice.
+void BM_BattleOpeningToCommandMenu(benchmark::State& state) {
+  Battle sum, longest;
+  battles(state, smallgame::kWildEncounter, sum, longest);
+  state.counters["frames_to_menu"] = double(longest.to_menu.frames);
+  state.counters["opening_us"] = per_iteration(state, (sum.to_battle.cpu + sum.to_menu.cpu) * 1e6);
+}
+BENCHMARK(BM_BattleOpeningToCommandMenu)
+    ->UseManualTime()
+    ->Iterations(vask_bench::iterations(8))
+    ->Unit(benchmark::kMillisecond);
+
 void BM_BattleTurn(benchmark::State& state) {
   static BattleRoom battle;
   static bool started = battle.start_battle();
@@ -244,7 +413,7 @@ void BM_BattleTurn(benchmark::State& state) {
     state.SkipWithError("the battle did not open");
     return;
   }
-  const double cpu0 = process_cpu_seconds();
+  const double cpu0 = vask_bench::process_cpu_seconds();
   uint64_t frames = 0;
   for (auto _ : state) {
     if (!play_one_turn(state, frames)) return;
@@ -253,7 +422,7 @@ void BM_BattleTurn(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["process_cpu_us"] =
-      benchmark::Counter((process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
+      benchmark::Counter((vask_bench::process_cpu_seconds() - cpu0) * 1e6, benchmark::Counter::kAvgIterations);
   state.counters["frames_per_turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleTurn)->Unit(benchmark::kMicrosecond)->UseRealTime();
