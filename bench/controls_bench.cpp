@@ -25,6 +25,21 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 5 us a read (420 steps), 100 ms for the icon set on its two cores by the wall (130
+// walks), 1 ms a refresh (1.3 walks), 100 us a live frame (0.13).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_steps("BM_PadFilterPlayer1", 420),
+    {.figure = {"BM_IconSet13Sizes"}, .at_most = 130, .of = {"BM_Calibration"}, .unit = "us"},
+    vask_bench::at_most_walks("BM_ControlsRefresh", 1.3),
+    vask_bench::at_most_walks("BM_ControlsLiveFrame", 0.13),
+});
+
 void BM_PadFilterPlayer1(benchmark::State& state) {
   const std::string folder = std::filesystem::temp_directory_path() / "vask_controls_bench/";
   std::filesystem::create_directories(folder);

@@ -39,6 +39,10 @@ namespace {
     vask_bench::at_most_steps("BM_RecordUnchangedRead", 4.2),
     vask_bench::at_most_steps("BM_InventoryDraw", 8.5),
     vask_bench::at_most_walks("BM_FrameDumpWritten", 21),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_FrameLengthAnswer", 0.65),
+    vask_bench::at_most_steps("BM_ReplayedDraw", 1.4),
 });
 
 char g_bench_folder[512];

@@ -27,6 +27,17 @@ namespace {
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     vask_bench::at_most_steps("BM_EventLogFrame_SwitchesOff", 17),
     vask_bench::at_most_steps("BM_StateLogs_FlagComparison", 170),
+    // What the heap diagnostics' table adds to an allocation and its free with every switch
+    // off: within 10 ns there (0.85 steps).
+    {.figure = {"BM_OsHeapAllocFree_HeapDiagnosticsOff", "cpu"},
+     .at_most = 0.85,
+     .of = {"BM_Calibration", "step_time"},
+     .less = {"BM_OsHeapAllocFree_NoTable", "cpu"},
+     .unit = "ns",
+     .scale = 1e9},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_HeapDiagnostics_AllocatedFreed", 0.67),
 });
 
 // Console memory lies below 4 GB, and so does this program's own data.

@@ -32,6 +32,59 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_NodRead/image_plain", "bytes_per_second"},
+     .at_least = 0.66,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/image_ciso", "bytes_per_second"},
+     .at_least = 0.75,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/image_gcz", "bytes_per_second"},
+     .at_least = 0.061,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/image_wia_lzma2", "bytes_per_second"},
+     .at_least = 0.0094,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/image_rvz_zstd", "bytes_per_second"},
+     .at_least = 0.54,
+     .of = {"BM_ZstdDecompress", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/files_plain", "bytes_per_second"},
+     .at_least = 0.68,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/files_ciso", "bytes_per_second"},
+     .at_least = 0.71,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/files_gcz", "bytes_per_second"},
+     .at_least = 0.05,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/files_wia_lzma2", "bytes_per_second"},
+     .at_least = 0.0055,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/files_rvz_zstd", "bytes_per_second"},
+     .at_least = 0.5,
+     .of = {"BM_ZstdDecompress", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/padding_plain", "bytes_per_second"},
+     .at_least = 0.72,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/padding_ciso", "bytes_per_second"},
+     .at_least = 0.93,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/padding_gcz", "bytes_per_second"},
+     .at_least = 0.21,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/padding_wia_lzma2", "bytes_per_second"},
+     .at_least = 0.42,
+     .of = {"BM_PlainPread", "bytes_per_second"}},
+    {.figure = {"BM_NodRead/padding_rvz_zstd", "bytes_per_second"},
+     .at_least = 0.6,
+     .of = {"BM_ZstdDecompress", "bytes_per_second"}},
+});
+
 using nodtest::Bytes;
 
 // A brief run reads an image an eighth of the size.

@@ -20,6 +20,11 @@ namespace {
      .of = {"BM_Calibration", "step_time"},
      .unit = "ns",
      .scale = 1e9},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_InterruptPairLockOnly", 1.5),
+    vask_bench::at_most_steps("BM_InterruptPairNested", 0.47),
+    vask_bench::at_most_steps("BM_InterruptPairWithInterruptPoint", 5.4),
 });
 
 PcFibre* g_home = nullptr;

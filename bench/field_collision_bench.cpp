@@ -28,6 +28,11 @@ namespace {
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     {.figure = {"BM_FrameOf48Commits"}, .at_most = 0.43, .of = {"BM_Calibration"}, .unit = "us"},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_GroundQuery", 14),
+    vask_bench::at_most_steps("BM_WallSweep", 130),
+    vask_bench::at_most_steps("BM_ThruQuery", 30),
 });
 
 constexpr int kCells = 64;

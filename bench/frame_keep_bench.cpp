@@ -18,6 +18,23 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// What keeping adds to a draw, at most 200 ns over the calibration step of 11.8 ns of the
+// sitting the goals were set from (17 steps).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"record_frame/keep:1", "ns_per_draw"},
+     .at_most = 17,
+     .of = {"BM_Calibration", "step_time"},
+     .less = {"record_frame/keep:0", "ns_per_draw"},
+     .unit = "ns",
+     .scale = 1e9},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("record_frame/keep:0", 7.4, "ns_per_draw"),
+});
+
 namespace gfx = doredo::gfx;
 
 constexpr int kDraws = 4000;

@@ -28,6 +28,18 @@ extern char** environ;
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 10 s by the wall each (13,000 walks of its time column).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_GeneratorClosureDisc"}, .at_most = 13000, .of = {"BM_Calibration"}, .unit = "us"},
+    {.figure = {"BM_GeneratorLargeImage"}, .at_most = 13000, .of = {"BM_Calibration"}, .unit = "us"},
+});
+
 namespace fs = std::filesystem;
 
 constexpr uint64_t kLargeImage = 1400ull * 1024 * 1024;

@@ -22,6 +22,17 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_DecodeSceneWarm", 0.62),
+    vask_bench::at_most_walks("BM_DecodeSceneCold/room_change", 0.65),
+    vask_bench::at_most_walks("BM_DecodeSceneCold/first_frame", 3.2),
+});
+
 using namespace doredo;
 using namespace doredo::gx;
 

@@ -28,12 +28,25 @@ constexpr int kBatch = 4096;
 [[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
     {.figure = {"BM_Position1x16", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Position1x8", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Normal1x16", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Color1x16", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_TexCoord1x16", "ns_per_call"}, .at_most = 1.3, .of = {"BM_CursorInMemory", "ns_per_call"}},
     // Within 1 ns in the sitting the goals were set from, whose calibration step was 11.8 ns.
     {.figure = {"BM_IndexedVertex", "ns_per_scalar"},
      .at_most = 0.085,
      .of = {"BM_Calibration", "step_time"},
      .unit = "ns",
      .of_scale = 1e9},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_Position3f32", "ns_per_call"}, .at_most = 1.2, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Position3s16", "ns_per_call"}, .at_most = 1.5, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Normal3f32", "ns_per_call"}, .at_most = 1.2, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Color4u8", "ns_per_call"}, .at_most = 0.92, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Color4f32", "ns_per_call"}, .at_most = 5.2, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_TexCoord2f32", "ns_per_call"}, .at_most = 1.2, .of = {"BM_CursorInMemory", "ns_per_call"}},
+    {.figure = {"BM_Vertex", "ns_per_call"}, .at_most = 1.7, .of = {"BM_CursorInMemory", "ns_per_call"}},
 });
 
 struct Fifo {

@@ -21,6 +21,18 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 5 us an event (420 steps), 17 us a read (1,440).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_steps("BM_MouseMotions", 420, "per_event"),
+    vask_bench::at_most_steps("BM_PADReadFourPorts", 1440),
+});
+
 using namespace doredo::input;
 
 doredo::input::EventResult pass(const InputEvent&, void*) { return EventResult::Pass; }

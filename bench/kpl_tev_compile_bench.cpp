@@ -15,6 +15,22 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 50 ms for the sixteen-stage tree to give up (65 walks), 1 ms the largest material's
+// compile (1.3).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_walks("BM_SixteenStageTree", 65),
+    vask_bench::at_most_walks("BM_LargestMaterial", 1.3),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_OneStageModulate", 55),
+});
+
 void* bench_alloc(u32 size, u32, u32) { return calloc(1, size); }
 void bench_free(void* p) { free(p); }
 

@@ -13,6 +13,19 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_FirstFitPastHoles/16", 11),
+    vask_bench::at_most_steps("BM_FirstFitPastHoles/256", 170),
+    vask_bench::at_most_steps("BM_FirstFitPastHoles/1024", 820),
+    vask_bench::at_most_steps("BM_FirstFitPastHoles/4096", 3400),
+    vask_bench::at_most_steps("BM_FirstFitIntoFirstHole/4096", 5.8),
+});
+
 constexpr size_t kHeapBytes = 16u << 20;
 
 // A heap with `holes` free 64-byte holes at its start, each between two live blocks.

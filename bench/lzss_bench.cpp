@@ -27,6 +27,29 @@ namespace {
      .of = {"BM_Lz4DecodeCold/archive_mix", "bytes_per_second"},
      .unit = "B/s",
      .beside = {{"BM_MemcpyCold/archive_mix", "bytes_per_second"}}},
+    // The same half of lz4's speed on the textures, cold and warm.
+    {.figure = {"BM_LzssDecodeCold/textures", "bytes_per_second"},
+     .at_least = 0.5,
+     .of = {"BM_Lz4DecodeCold/textures", "bytes_per_second"},
+     .unit = "B/s"},
+    {.figure = {"BM_LzssDecodeWarm/textures", "bytes_per_second"},
+     .at_least = 0.5,
+     .of = {"BM_Lz4DecodeWarm/textures", "bytes_per_second"},
+     .unit = "B/s"},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_LzssDecodeCold/tables", "bytes_per_second"},
+     .at_least = 0.085,
+     .of = {"BM_MemcpyCold/archive_mix", "bytes_per_second"}},
+    {.figure = {"BM_LzssDecodeCold/text", "bytes_per_second"},
+     .at_least = 0.11,
+     .of = {"BM_MemcpyCold/archive_mix", "bytes_per_second"}},
+    {.figure = {"BM_LzssDecodeWarm/tables", "bytes_per_second"},
+     .at_least = 0.021,
+     .of = {"BM_MemcpyWarm", "bytes_per_second"}},
+    {.figure = {"BM_LzssDecodeWarm/text", "bytes_per_second"},
+     .at_least = 0.022,
+     .of = {"BM_MemcpyWarm", "bytes_per_second"}},
 });
 
 using game_like::Kind;

@@ -19,9 +19,22 @@
 
 namespace {
 
+// The goal as a multiple of the calibration of the same run: a hundred times real time is
+// a 5 ms block within 50 us, which over the walk of the sitting the goals were set from
+// (770 us) is 0.065 walks, by the wall as the rows are timed; the multiple of real time is
+// quoted beside it.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
 [[maybe_unused]] const bool kGoals = vask_bench::goals({
-    {.figure = {"BM_MixerBlock64Voices2Reverbs", "audio_s_per_s"}, .at_least = 100, .unit = "x real time"},
-    {.figure = {"BM_MixerBlock64AdpcmVoices2Reverbs", "audio_s_per_s"}, .at_least = 100, .unit = "x real time"},
+    {.figure = {"BM_MixerBlock64Voices2Reverbs"},
+     .at_most = 0.065,
+     .of = {"BM_Calibration"},
+     .unit = "us",
+     .beside = {{"BM_MixerBlock64Voices2Reverbs", "audio_s_per_s", "x real time"}}},
+    {.figure = {"BM_MixerBlock64AdpcmVoices2Reverbs"},
+     .at_most = 0.065,
+     .of = {"BM_Calibration"},
+     .unit = "us",
+     .beside = {{"BM_MixerBlock64AdpcmVoices2Reverbs", "audio_s_per_s", "x real time"}}},
 });
 
 // Low memory, or where it cannot be reserved (under valgrind, whose own code lies there) a

@@ -67,6 +67,17 @@ void __wrap_fadeDaemon(void);
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_MessageFrame", 0.36),
+    vask_bench::at_most_walks("BM_MenuAndMessageFrame", 0.41),
+    vask_bench::at_most_walks("BM_MenuFrame", 0.052),
+});
+
 alignas(32) uint8_t g_atlas[2][512 * 512 / 2];
 alignas(32) uint8_t g_handles[2][64];
 int g_created = 0;

@@ -31,6 +31,9 @@ namespace {
     vask_bench::at_most_steps("BM_InsertHit", 170),
     vask_bench::at_most_steps("BM_InsertShapedArabic", 1700),
     vask_bench::at_most_steps("BM_MessageFit", 1700),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_InsertMiss", 98),
 });
 
 constexpr int kNicknames = 100;

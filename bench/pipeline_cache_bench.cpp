@@ -21,6 +21,18 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_FindBuiltPipeline", 31),
+    vask_bench::at_most_steps("BM_GetPipeline", 1.5),
+    vask_bench::at_most_walks("BM_StartPipelineDatabase/0", 170),
+    vask_bench::at_most_walks("BM_StartPipelineDatabase/1", 29),
+});
+
 using namespace doredo::gfx;
 
 constexpr int kRows = 3000;

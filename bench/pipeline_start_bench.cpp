@@ -36,6 +36,16 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_StartAndBuildPipelines/0"}, .at_most = 8700, .of = {"BM_Calibration"}, .unit = "us"},
+    {.figure = {"BM_StartAndBuildPipelines/1"}, .at_most = 7300, .of = {"BM_Calibration"}, .unit = "us"},
+});
+
 using namespace doredo::gfx;
 namespace gx = doredo::gx;
 

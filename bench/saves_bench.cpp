@@ -19,6 +19,20 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 100 ms for the first listing of the 64 slots (130 walks).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_walks("BM_SavesListFirst64", 130),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_SavesListAgain64", 6.3),
+});
+
 constexpr int kSlots = 64;
 
 struct Store {

@@ -18,6 +18,23 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 1 ms a rebuild of each tab (1.3 walks).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_walks("BM_SettingsRefresh/0", 1.3),
+    vask_bench::at_most_walks("BM_SettingsRefresh/1", 1.3),
+    vask_bench::at_most_walks("BM_SettingsRefresh/2", 1.3),
+    vask_bench::at_most_walks("BM_SettingsRefresh/3", 1.3),
+    vask_bench::at_most_walks("BM_SettingsRefresh/4", 1.3),
+    vask_bench::at_most_walks("BM_SettingsRefresh/5", 1.3),
+    vask_bench::at_most_walks("BM_SettingsRefresh/6", 1.3),
+});
+
 namespace so = settings_overlay;
 
 vask::ui::RmlDocument& document() {

@@ -15,6 +15,28 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // Half libcrypto's speed on the same bytes, where the processor's SHA instructions
+    // serve both; the portable code is no match for them and is held apart below.
+    {.figure = {"BM_Sha1/standard", "bytes_per_second"},
+     .at_least = 0.5,
+     .of = {"BM_Sha1Libcrypto", "bytes_per_second"}},
+    {.figure = {"BM_Sha1/legacy", "bytes_per_second"}, .at_least = 0.5, .of = {"BM_Sha1Libcrypto", "bytes_per_second"}},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_SlotPrepare", 1.1),
+    vask_bench::at_most_walks("BM_SlotVerify", 1.1),
+    {.figure = {"BM_Sha1/standard_portable", "bytes_per_second"},
+     .at_least = 0.07,
+     .of = {"BM_Sha1Libcrypto", "bytes_per_second"}},
+    {.figure = {"BM_Sha1/legacy_portable", "bytes_per_second"},
+     .at_least = 0.071,
+     .of = {"BM_Sha1Libcrypto", "bytes_per_second"}},
+});
+
 const std::vector<uint8_t>& mebibyte() {
   static const std::vector<uint8_t> data = [] {
     std::vector<uint8_t> d(1 << 20);

@@ -31,6 +31,11 @@ namespace gx = doredo::gx;
     {.figure = {"BM_ShaderCold/random"}, .at_most = 2.5, .of = {"BM_ShaderWarm/random"}, .unit = "us"},
     // Within 10 us in the sitting the goals were set from, whose calibration step was 11.8 ns.
     vask_bench::at_most_steps("BM_ShaderWarm/random", 850),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_FirstShader"}, .at_most = 0.44, .of = {"BM_Calibration"}, .unit = "us"},
+    {.figure = {"BM_ShaderCold/one_stage", "time"}, .at_most = 4.2, .of = {"BM_ShaderWarm/one_stage", "time"}},
+    vask_bench::at_most_steps("BM_ShaderWarm/one_stage", 190),
 });
 
 const std::vector<gx::PipelineConfig>& configs(bool random) {

@@ -30,6 +30,21 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// a plan within 0.5 us a block (42 steps), a preparation, later or first, within 0.25 us
+// (21), a lookup within 50 ns (4.2).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_steps("BM_PlanStep", 42, "ns_per_block"),
+    vask_bench::at_most_steps("BM_Prepare", 21, "ns_per_block"),
+    vask_bench::at_most_steps("BM_PrepareFirst", 21, "ns_per_block"),
+    vask_bench::at_most_steps("BM_OverrideLookups", 4.2, "ns_per_lookup"),
+});
+
 namespace gfx = doredo::gfx;
 namespace sc = doredo::gfx::smooth_camera;
 using gfx::detail::FramePacket;

@@ -33,6 +33,25 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 10 ms a full paint (13 walks), 2 ms a composition by the wall, the device's work
+// in it (2.6 walks of the time column), 25 us a text's width (0.032 walks).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_walks("BM_FullPaint/10", 13),
+    vask_bench::at_most_walks("BM_FullPaint/15", 13),
+    {.figure = {"BM_Compose/10"}, .at_most = 2.6, .of = {"BM_Calibration"}, .unit = "us"},
+    {.figure = {"BM_Compose/15"}, .at_most = 2.6, .of = {"BM_Calibration"}, .unit = "us"},
+    vask_bench::at_most_walks("BM_TextWidth20", 0.032),
+    vask_bench::at_most_walks("BM_PagesPaint/0", 13),
+    vask_bench::at_most_walks("BM_PagesPaint/1", 13),
+    vask_bench::at_most_walks("BM_PagesPaint/4", 13),
+});
+
 using namespace studio;
 
 void BM_FullPaint(benchmark::State& state) {

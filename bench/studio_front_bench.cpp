@@ -35,6 +35,21 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 0.1 ms a layout (0.13 walks), 10 ms a paint of the tab (13).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_walks("BM_LayoutMovesTab60Rows9Stages", 0.13),
+    vask_bench::at_most_walks("BM_PaintMovesTab", 13),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_OpenPageAndFullPaint"}, .at_most = 8.7, .of = {"BM_Calibration"}, .unit = "us"},
+});
+
 using namespace studio;
 
 // A writer-made disc opened as the studio opens one, with its species list and their

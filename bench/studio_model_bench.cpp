@@ -17,6 +17,32 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 300 ns a corner parsed (25 steps), 60 ns an enveloped corner posed (5.1), 20 ns a
+// rigid one (1.7).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_steps("Parse/2000/0", 25, "per_corner"),
+    vask_bench::at_most_steps("Parse/10000/0", 25, "per_corner"),
+    vask_bench::at_most_steps("Parse/50000/0", 25, "per_corner"),
+    vask_bench::at_most_steps("Parse/2000/1", 25, "per_corner"),
+    vask_bench::at_most_steps("Parse/10000/1", 25, "per_corner"),
+    vask_bench::at_most_steps("Parse/50000/1", 25, "per_corner"),
+    vask_bench::at_most_steps("PoseEnvelope/2000", 5.1, "per_corner"),
+    vask_bench::at_most_steps("PoseEnvelope/10000", 5.1, "per_corner"),
+    vask_bench::at_most_steps("PoseEnvelope/50000", 5.1, "per_corner"),
+    vask_bench::at_most_steps("PoseRigid/2000", 1.7, "per_corner"),
+    vask_bench::at_most_steps("PoseRigid/10000", 1.7, "per_corner"),
+    vask_bench::at_most_steps("PoseRigid/50000", 1.7, "per_corner"),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("JointWorld", 25, "per_joint"),
+});
+
 struct Loaded {
   VaskModel m{};
   std::vector<std::vector<VaskVertex>> buffers;

@@ -17,6 +17,23 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 150 ns a live particle stepped (13 steps), 60 ns a quad (5.1).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_steps("Step/2000", 13, "per_particle"),
+    vask_bench::at_most_steps("Step/10000", 13, "per_particle"),
+    vask_bench::at_most_steps("Quads/2000", 5.1, "per_quad"),
+    vask_bench::at_most_steps("Quads/10000", 5.1, "per_quad"),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("RunTicks", 80),
+});
+
 // A parent of life 60 emitted `rate` a frame from a disc that makes one child of life 20
 // after its first loops: about 80 x rate particles live once the system is warm.
 std::vector<uint8_t> mixed_bank(float rate) {
@@ -74,6 +91,8 @@ void Step(benchmark::State& state) {
     vask_particles_step(w.s);
   }
   state.SetItemsProcessed(items);
+  state.counters["per_particle"] =
+      benchmark::Counter(double(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["live"] = vask_particles_count(w.s);
 }
 BENCHMARK(Step)->Arg(2000)->Arg(10000);
@@ -88,6 +107,8 @@ void Quads(benchmark::State& state) {
     items += n;
   }
   state.SetItemsProcessed(items);
+  state.counters["per_quad"] =
+      benchmark::Counter(double(items), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Quads)->Arg(2000)->Arg(10000);
 

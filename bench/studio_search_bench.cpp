@@ -14,6 +14,18 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 1 ms a keystroke (1.3 walks), 10 ms an index (13).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_walks("BM_SearchKeystroke420", 1.3),
+    vask_bench::at_most_walks("BM_BuildSearchDocs420", 13),
+});
+
 const char16_t* const kSyllables[] = {u"pik", u"ka",  u"lo", u"ran", u"sev", u"el",  u"bul", u"bo",  u"mi",  u"tor",
                                       u"zu",  u"bat", u"ne", u"vo",  u"dra", u"gon", u"fla", u"rex", u"qui", u"lux"};
 constexpr int kSyl = 20;

@@ -22,6 +22,33 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 5 us a row dumped (420 steps; the counter is in microseconds); the scan at least half
+// the bare read's speed, a ratio of the same run already.
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"DumpSpeciesRow", "us_per_row"},
+     .at_most = 420,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .scale = 1e3,
+     .of_scale = 1e9},
+    {.figure = {"DumpMovesRow", "us_per_row"},
+     .at_most = 420,
+     .of = {"BM_Calibration", "step_time"},
+     .unit = "ns",
+     .scale = 1e3,
+     .of_scale = 1e9},
+    {.figure = {"TextScan", "bytes_per_second"},
+     .at_least = 0.5,
+     .of = {"NodReadArchives", "bytes_per_second"},
+     .unit = "B/s"},
+});
+
 struct Fixture {
   vask_test::TempFolder tmp;
   std::string path;

@@ -21,6 +21,20 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 1 us an idle tick (85 steps), 0.3 us a part checked (25), 15 us a part recorded and
+// submitted (1,270).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    vask_bench::at_most_steps("BM_IdleTickUnchanged", 85),
+    vask_bench::at_most_steps("BM_ApplyTexturesUnchanged", 25, "per_part_ns"),
+    vask_bench::at_most_steps("BM_FrameRecordAndSubmit", 1270, "per_part_ns"),
+});
+
 using namespace studio;
 
 uint64_t still_counter() { return 1'000'000; }

@@ -29,6 +29,22 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+// The goals as multiples of the calibration, from the absolute goals above over the
+// calibration of the sitting the goals were set from (its walk 770 us of processor time, its
+// step 11.8 ns):
+// 60 ms by the wall for the step back until the device has drawn it (78 walks of the
+// time column), 60 ns a quad made into runs (5.1 steps).
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    {.figure = {"BM_HeldMoveStepBack90To89"}, .at_most = 78, .of = {"BM_Calibration"}, .unit = "us"},
+    vask_bench::at_most_steps("BM_ParticleRuns", 5.1, "per_quad"),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_ParticleLayers", 1.1),
+});
+
 using namespace studio;
 
 uint64_t moves_counter() { return 1'000'000; }
@@ -176,6 +192,8 @@ void BM_ParticleRuns(benchmark::State& state) {
     benchmark::DoNotOptimize(verts.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(m.quads.size()));
+  state.counters["per_quad"] = benchmark::Counter(double(state.iterations()) * double(m.quads.size()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["quads"] = double(m.quads.size());
   state.counters["live"] = double(vask_particles_count(m.ps));
   state.counters["runs"] = double(runs.size());

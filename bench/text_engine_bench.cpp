@@ -36,6 +36,10 @@ namespace {
     vask_bench::at_most_walks("BM_GraphemeCount", 0.106),
     vask_bench::at_most_steps("BM_ShapeLineLatin40", 1700),
     vask_bench::at_most_steps("BM_ShapeLineArabic", 4200),
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_RtlDisplayNameUtf8", 200),
+    vask_bench::at_most_steps("BM_GenerateStringKnownGlyphs", 180),
 });
 
 // "بلال محمد 12": beh lam alef lam, a blank, meem hah meem dal, a blank, two digits.

@@ -20,6 +20,33 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"BM_Decode/0", "MB_s"}, .at_least = 0.15, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/1", "MB_s"}, .at_least = 0.17, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/2", "MB_s"}, .at_least = 0.058, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/3", "MB_s"}, .at_least = 0.1, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/4", "MB_s"}, .at_least = 0.1, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/5", "MB_s"}, .at_least = 0.1, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/6", "MB_s"}, .at_least = 0.073, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/8", "MB_s"}, .at_least = 0.13, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/9", "MB_s"}, .at_least = 0.14, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/10", "MB_s"}, .at_least = 0.075, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/14", "MB_s"}, .at_least = 0.067, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/65", "MB_s"}, .at_least = 0.29, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/67", "MB_s"}, .at_least = 0.14, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_Decode/78", "MB_s"}, .at_least = 0.065, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_PaletteExpansion/8", "MB_s"}, .at_least = 0.11, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_PaletteExpansion/9", "MB_s"}, .at_least = 0.12, .of = {"BM_Memcpy", "MB_s"}},
+    {.figure = {"BM_PaletteExpansion/10", "MB_s"}, .at_least = 0.1, .of = {"BM_Memcpy", "MB_s"}},
+    vask_bench::at_most_steps("BM_FastPathEightMaps", 6.8),
+    vask_bench::at_most_steps("BM_CmprMiss", 280),
+});
+
 using namespace doredo;
 
 constexpr uint32_t kSide = 512;

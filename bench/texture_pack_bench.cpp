@@ -49,6 +49,9 @@ namespace {
      .unit = "x XXH64's speed",
      .beside = {{"BM_Xxh64Reference/c8_512", "bytes_per_second", "bytes/s"}}},
     {.figure = {"BM_ParsePng", "cpu"}, .at_most = 1.1, .of = {"BM_PlainLibpng", "cpu"}, .unit = "ms"},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_LoadFolder", 42),
 });
 
 using namespace doredo::texture;

@@ -11,6 +11,16 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_VideoFrame640x480", 4.1),
+    vask_bench::at_most_steps("BM_AudioFrameStereo", 1300),
+});
+
 void BM_VideoFrame640x480(benchmark::State& state) {
   const vask::test::YuvPicture source = vask::test::yuv_edges(640, 480);
   const std::vector<uint8_t> data = vask::test::thp_unstuff(vask::test::jpeg_encode(source, 90));

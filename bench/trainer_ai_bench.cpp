@@ -16,6 +16,16 @@ u32 __wrap_fightSeqGetNromalWazaDamage(u32 trainer, u32 move, u32 attacker, u32 
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_TrainerAiDoubleTurn", 0.17),
+    vask_bench::at_most_steps("BM_SimulatedDamage", 82),
+});
+
 uint64_t g_simulated = 0;
 
 struct AiTurn : aitest::AiBattle {

@@ -29,6 +29,13 @@ namespace {
     {.figure = {"BM_SetInnerRml50Rows", "cpu"}, .at_most = 0.13, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
     {.figure = {"BM_ParseTagOf50000Attributes"}, .at_most = 130, .of = {"BM_Calibration"}, .unit = "ms"},
     {.figure = {"BM_FrameOf50RowsLaidOutAndPainted/1/1"}, .at_most = 0.65, .of = {"BM_Calibration"}, .unit = "us"},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_LookupById", 2.1),
+    vask_bench::at_most_steps("BM_ClickThroughEightAncestors", 11),
+    vask_bench::at_most_walks("BM_FrameOf50RowsLaidOutAndPainted/0/0", 0.048),
+    vask_bench::at_most_walks("BM_FrameOf50RowsLaidOutAndPainted/0/1", 0.5),
+    vask_bench::at_most_walks("BM_FrameOf50RowsLaidOutAndPainted/1/0", 0.15),
 });
 
 // About 6 KB: fifty rows of a name, a value and a state picture.

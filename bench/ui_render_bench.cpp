@@ -56,6 +56,15 @@ namespace {
      .of_scale = 1e9},
     {.figure = {"ui_frame", "recording_us"}, .at_most = 0.65, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
     {.figure = {"imgui_freeze"}, .at_most = 0.13, .of = {"BM_Calibration"}, .unit = "us"},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"ui_frame_one_draw", "recording_us"}, .at_most = 0.041, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_page/0", "recording_us"}, .at_most = 0.07, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_page/1", "recording_us"}, .at_most = 0.18, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_page/2", "recording_us"}, .at_most = 0.12, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_page/4", "recording_us"}, .at_most = 0.12, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_page/7", "recording_us"}, .at_most = 0.19, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"imgui_replay", "recording_us"}, .at_most = 0.45, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
 });
 
 namespace gfx = doredo::gfx;

@@ -288,6 +288,12 @@ using namespace doredo::webgpu;
      .beside = {{"ui_frame_share/1/1/0", "share_us"}, {"ui_frame_share/1/1/1", "share_emptied_us"}}},
     {.figure = {"ui_frame_share/0/1/0", "allocs"}, .at_most = 0},
     {.figure = {"ui_frame_share/1/1/0", "allocs"}, .at_most = 0},
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    {.figure = {"ui_frame_share/0/0/0", "share_us"}, .at_most = 0.51, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_share/1/0/0", "share_us"}, .at_most = 0.94, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"ui_frame_share/0/0/0", "allocs"}, .at_most = 0},
+    {.figure = {"ui_frame_share/1/0/0", "allocs"}, .at_most = 0},
 });
 
 using ui_bench::clock_seconds;

@@ -16,6 +16,18 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_steps("BM_TextHit", 2.5),
+    vask_bench::at_most_steps("BM_TxTwoValues", 20),
+    vask_bench::at_most_steps("BM_GlyphFetchHit", 1.5),
+    vask_bench::at_most_steps("BM_MissingFirstDraw", 9900),
+});
+
 void setup_once() {
   static const bool done = [] {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/vask_ui_text_bench/";

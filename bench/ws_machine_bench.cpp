@@ -13,6 +13,15 @@
 
 namespace {
 
+// The host's speed in the same run, the reference of this file's goals.
+[[maybe_unused]] const bool kCalibrated = vask_bench::calibration();
+
+[[maybe_unused]] const bool kGoals = vask_bench::goals({
+    // No goal was given for the rows below: each is held at half again what it measured
+    // against the same run's reference when its goal was set, a guard against a slowdown.
+    vask_bench::at_most_walks("BM_FlowCompareStoreLoop", 0.041),
+});
+
 constexpr uint32_t kScript = 0x80378000u;
 constexpr uint32_t kVars = 0x80379000u;
 constexpr uint32_t kRounds = 256;
