@@ -128,7 +128,7 @@ std::vector<std::u16string> correct_word(const SearchIndex& ix, const std::u16st
 SearchOut search_query(const SearchIndex& ix, const std::vector<Entry>& all, std::u16string_view raw_in,
                        bool target_only) {
   SearchOut out;
-  // Typed text has no length of its own: a bound keeps every keystroke quick.
+  // The field's text as the window reads it: its first 127 code units.
   const std::u16string_view raw = raw_in.substr(0, kQueryMax);
   std::vector<std::u16string> words = fold_words(raw);
   if (words.empty()) return out;

@@ -171,9 +171,9 @@ TEST_F(StudioSearchBoxes, CtrlKOpensThePaletteAfreshAndEscapeLeavesItsText) {
   EXPECT_TRUE(key_event(key_down(SDLK_K, SDL_KMOD_LCTRL)));
   EXPECT_TRUE(search_box(Box::Palette).text().empty());
   EXPECT_TRUE(g.sres.empty());
-  // A paste longer than a query keeps only what the search reads.
-  EXPECT_TRUE(type(std::string(kQueryMax + 100, 'b').c_str()));
-  EXPECT_EQ(search_box(Box::Palette).text().size(), kQueryMax);
+  // A paste longer than a query keeps only what the window reads of the field: 127 units.
+  EXPECT_TRUE(type(std::string(227, 'b').c_str()));
+  EXPECT_EQ(search_box(Box::Palette).text().size(), 127u);
   // A click outside the palette closes it; the page's keys work again.
   g.mouse_x = 2, g.mouse_y = 2;
   click(HIT_PAL_BG);

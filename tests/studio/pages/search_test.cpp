@@ -335,6 +335,25 @@ TEST_F(StudioSearch, TargetModeListsSpeciesOnlyAndWordSearchesStopAtSixty) {
   EXPECT_EQ(search_query(big, many, u"1", false).sres.size(), 100u);
 }
 
+TEST_F(StudioSearch, TheQueryIsTheFieldsFirst127CodeUnits) {
+  const struct {
+    size_t spaces;
+    const char16_t* word;
+    bool found;
+  } cases[] = {
+      {121, u"pikkal", true},  // ends at the 127th unit
+      {122, u"pikkal", true},  // its last letter cut: "pikka" still starts the title
+      {127, u"pikkal", false},  // begins at the 128th unit: nothing is read of it
+      {200, u"25", false},
+  };
+  for (const auto& c : cases) {
+    const std::u16string raw = std::u16string(c.spaces, u' ') + c.word;
+    const SearchOut r = search_query(ix, all, raw, false);
+    EXPECT_EQ(!r.sres.empty(), c.found) << c.spaces;
+    if (!c.found) EXPECT_TRUE(r.note.empty()) << c.spaces;
+  }
+}
+
 TEST_F(StudioSearch, MarksMapBackIntoTheShownText) {
   EXPECT_EQ(mark_ranges(u"Mr. Mimo", {u"mimo"}), (std::vector<std::pair<size_t, size_t>>{{4, 8}}));
   EXPECT_EQ(mark_ranges(u"St. Ives", {u"stiv", u"zz", u""}), (std::vector<std::pair<size_t, size_t>>{{0, 6}}));

@@ -86,8 +86,8 @@ int edit_distance(std::u16string_view a, std::u16string_view b, int limit);
 std::vector<std::u16string> correct_word(const SearchIndex& ix, const std::u16string& w,
                                          const std::vector<std::u16string>& others);
 
-// The query text is cut to this many code units before it is searched.
-inline constexpr size_t kQueryMax = 512;
+// The window reads at most this many code units of a search field's text: the query.
+inline constexpr size_t kQueryMax = 127;
 // Word searches list at most this many results.
 inline constexpr size_t kMaxResults = 60;
 
