@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class StudioSearchBoxes : public ::testing::Test {
   void SetUp() override {
     win_state_reset();
     log_open(dir_.path() + "/logs", false);
+    // A chosen target saves the preferences: into this test's own folder.
+    g.settings_dir = dir_.path() + "/settings";
+    std::filesystem::create_directories(g.settings_dir);
     window_added(6);
     trail_set_sink(log_trail_line);
     int number = 1;
