@@ -120,6 +120,17 @@ TEST_F(StudioReportPanel, ASavedArchiveAboveNineAndAHalfMegabytesIsFlagged) {
   EXPECT_EQ(report_rect(800, 700).h, 250);
 }
 
+// Mended: a small archive read "Size: 0.0 MB"; its size is written in the unit that fits.
+TEST_F(StudioReportPanel, ASmallArchiveShowsItsSizeInTheUnitThatFits) {
+  g.report_open = true;
+  g.report_stage = 1;
+  g.report_file = "Studio-20261229-174500.zip";
+  g.report_mb = 24000.0 / 1048576.0;
+  draw_report(canvas, look, 800, 700);
+  EXPECT_EQ(with("'Size: 24 KB'").size(), 1u);
+  EXPECT_TRUE(with("0.0 MB").empty());
+}
+
 TEST_F(StudioReportPanel, TheMessagePageCentresItsColumn) {
   // A content column of 250: the body keeps its least width of 200, centred.
   draw_message_page(canvas, look, 306, 600, u"No disc to read", u"Choose one.", -1, false, u"");
