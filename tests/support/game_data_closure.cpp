@@ -177,6 +177,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // disc holds every room its declarations bind.
   std::map<std::pair<std::string, uint32_t>, uint32_t> extra_row;  // (object, key): its row
   auto row_of = [&](const gamedata::Binding& b) -> int64_t {
+    if (!b.head.empty()) return -1;  // a chained row is the disc's, as its facts lay it
     if (!b.keyed) return b.row;
     if (const auto x = extra_row.find({b.object, b.key}); x != extra_row.end()) return x->second;
     if (b.key_offset != 12 || b.key < 921) return -1;
@@ -204,7 +205,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     for (const playerdisc::MenuItems& m : playerdisc::menu_items())
       for (const std::string& draw : m.draws) {
         chained[m.menu].push_back(next_item);
-        fact_at[{facts_items->name, uint64_t(next_item) * 28 + playerdisc::kItemDraw}] = draw;
+        if (!draw.empty()) fact_at[{facts_items->name, uint64_t(next_item) * 28 + playerdisc::kItemDraw}] = draw;
         ++next_item;
       }
     bound_rows[facts_items->name] = next_item;

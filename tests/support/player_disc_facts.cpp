@@ -239,12 +239,20 @@ const std::vector<MenuItems>& menu_items() {
     std::vector<MenuItems> m;
     // The bag item's action menu: row highlights, row labels, layout.
     m.push_back({90, {"fn_80014AE4", "fn_80014BA0", "fn_80014C38", "fn_80014D1C"}});
-    // The quantity menus: digits, digit markers, total price, tinted parts.
-    for (uint32_t q = 91; q <= 94; ++q)
-      m.push_back({q, {"menuPocket2PrintNumMenu", "fn_80014234", "menuPocket2PrintPrice", "fn_80014550"}});
-    // The item storage list: its rows, cursor, pending mark, two arrows, title and help line,
-    // drawn by callbacks the description does not name.
-    m.push_back({37, {"?", "?", "?", "?", "?", "?", "?"}});
+    // The quantity menus (91 and 93 of two digits, 92 and 94 of three): a frame without a
+    // handler, the digits, two markers a digit, the total price and the tinted parts.
+    for (uint32_t q = 91; q <= 94; ++q) {
+      const uint32_t digits = q == 91 || q == 93 ? 2 : 3;
+      MenuItems items{q, {""}};
+      for (uint32_t k = 0; k < digits; ++k) items.draws.push_back("menuPocket2PrintNumMenu");
+      for (uint32_t k = 0; k < 2 * digits; ++k) items.draws.push_back("fn_80014234");
+      items.draws.push_back("menuPocket2PrintPrice");
+      for (uint32_t k = 0; k < 2; ++k) items.draws.push_back("fn_80014550");
+      m.push_back(std::move(items));
+    }
+    // The item storage list: its frame (no handler), rows, cursor, pending mark, two arrows,
+    // title and help line, drawn by callbacks the description does not name, and a backdrop.
+    m.push_back({37, {"", "?", "?", "?", "?", "?", "?", "?", ""}});
     // The box-mark menu's four mark sprites.
     m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});
     return m;

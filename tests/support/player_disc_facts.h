@@ -53,7 +53,7 @@ const std::vector<SlotFact>& slot_facts();
 std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 
 // Items of a menu whose ids the description does not give, in its order, each with the
-// drawing handler it names: the disc chains them from the menu's record.
+// drawing handler it names (empty: none): the disc chains them from the menu's record.
 struct MenuItems {
   uint32_t menu = 0;
   std::vector<std::string> draws;

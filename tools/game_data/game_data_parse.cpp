@@ -838,6 +838,44 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
           out.bindings.push_back(b);
         }
       continue;
+    } else if (macro == "CHAIN" && a.size() == 7) {
+      Chain c;
+      c.where = where;
+      if (!ok || !identifier(a[1]) || !number(a[2], c.head_stride) || !number(a[3], c.first) || !number(a[4], c.next) ||
+          !number(a[5], c.last_byte) || !number(a[6], c.last_mask) || c.head_stride == 0 ||
+          uint64_t(c.first) + 2 > c.head_stride || c.last_mask == 0 || c.last_mask > 0xFF) {
+        bad("malformed");
+        continue;
+      }
+      c.items = std::string(a[0]);
+      c.head = std::string(a[1]);
+      for (const Chain& other : out.chains)
+        if (other.items == c.items && other.head == c.head) ok = false;
+      if (!ok || out.chains.size() >= kMaxListItems) {
+        bad("the chain is given twice");
+        continue;
+      }
+      out.chains.push_back(std::move(c));
+      continue;
+    } else if (macro == "BIND_CHAIN" && a.size() == 7) {
+      Binding b;
+      b.where = where;
+      std::vector<std::pair<uint32_t, uint32_t>> heads;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !identifier(a[3]) || !row_list(a[4], heads) ||
+          !number(a[5], b.nth) || !identifier(a[6]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride ||
+          b.nth == 0) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      b.head = std::string(a[3]);
+      b.function = std::string(a[6]);
+      for (const auto& [first, last] : heads)
+        for (uint64_t r = first; r <= last && out.bindings.size() < kMaxDeclarations; ++r) {
+          b.head_row = uint32_t(r);
+          out.bindings.push_back(b);
+        }
+      continue;
     } else if (macro == "BIND_LIST" && a.size() == 6) {
       Binding b;
       b.where = where;

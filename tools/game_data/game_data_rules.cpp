@@ -326,12 +326,97 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::string absent_rows;
   for (const Object& o : decl.objects)
     if (o.located || o.extent == Extent::Bound || o.match.declared) located_names.insert(o.name);
+  // A chained binding's row: the head row's items, followed from its first along each
+  // item's next until the one marked last (at most as many steps as the item table has
+  // rows), give their slot's handler words in order; the row is the first item that holds
+  // the nth distinct one. Items without a handler (0) are passed over, and every item
+  // holding the same word is named with it. False, with the reason, when the chain leaves
+  // the table, does not end or holds fewer handlers.
+  auto chained_row = [&](Binding& b, const Object& o, const std::string& row) {
+    const Chain* ch = nullptr;
+    for (const Chain& c : decl.chains)
+      if (c.items == b.object && c.head == b.head) ch = &c;
+    const auto ph = placed_by_name.find(b.head);
+    if (ch == nullptr || ph == placed_by_name.end()) {
+      unplaced.push_back(row + ": binds " + b.function + ", but " +
+                         (ch == nullptr ? "no line says how " + b.head + " chains " + b.object
+                                        : "the build could not place " + b.head));
+      return false;
+    }
+    const Object& h = *ph->second;
+    const uint64_t head_at = uint64_t(b.head_row) * ch->head_stride;
+    if (head_at + ch->head_stride > extent[h.name]) {
+      absent_rows += "  " + row + ": " + b.function + ", past the " + std::to_string(extent[h.name] / ch->head_stride) +
+                     " records of " + h.name + " the disc holds\n";
+      return false;
+    }
+    const uint64_t items = extent[o.name] / b.stride;
+    if (uint64_t(ch->next) + 2 > b.stride || ch->last_byte >= b.stride) {
+      unplaced.push_back(row + ": binds " + b.function + ", but the chain's fields lie outside " + o.name +
+                         "'s records (" + ch->where + ")");
+      return false;
+    }
+    const uint8_t* heads = at(h.address, extent[h.name]);
+    const uint8_t* rows = at(o.address, extent[o.name]);
+    if (heads == nullptr || rows == nullptr) return false;
+    auto be16 = [](const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; };
+    uint32_t id = be16(heads + head_at + ch->first), found = 0;
+    std::vector<uint32_t> handlers;
+    bool ended = false;
+    for (uint64_t step = 0; step < items && !ended; ++step) {
+      if (id >= items) {
+        unplaced.push_back(row + ": binds " + b.function + ", but the chain names item " + std::to_string(id) +
+                           ", past the " + std::to_string(items) + " rows of " + o.name + " on this disc");
+        return false;
+      }
+      const uint8_t* item = rows + uint64_t(id) * b.stride;
+      const uint32_t v = be32(item + b.offset);
+      if (v != 0 && std::find(handlers.begin(), handlers.end(), v) == handlers.end()) {
+        handlers.push_back(v);
+        if (handlers.size() == b.nth) found = id;
+      }
+      ended = (item[ch->last_byte] & ch->last_mask) != 0;
+      id = be16(item + ch->next);
+    }
+    if (!ended || handlers.size() < b.nth) {
+      unplaced.push_back(row + ": binds " + b.function + ", but " +
+                         (!ended ? "the chain does not end within the " + std::to_string(items) + " rows of " + o.name
+                                 : "the chain's items hold " + std::to_string(handlers.size()) + " handlers"));
+      return false;
+    }
+    // A handler the game gives by its console address must be the word the chain holds,
+    // so that a chain in another order than the game's names no handler wrongly.
+    uint32_t given = 0;
+    if (b.function.size() == 11 && b.function.rfind("fn_", 0) == 0 && number("0x" + b.function.substr(3), given) &&
+        given != handlers[b.nth - 1]) {
+      unplaced.push_back(row + ": binds " + b.function + ", but the chain's handler there is " +
+                         hex(handlers[b.nth - 1]));
+      return false;
+    }
+    b.row = found;
+    return true;
+  };
+  // Chained bindings wait for both their tables; each is bound once.
+  std::set<size_t> chains_bound;
+  auto bind_chains = [&](auto&& bind_one) {
+    for (size_t k = 0; k < decl.bindings.size(); ++k) {
+      const Binding& b = decl.bindings[k];
+      if (b.head.empty() || chains_bound.count(k) != 0 || placed_by_name.count(b.object) == 0 ||
+          placed_by_name.count(b.head) == 0)
+        continue;
+      chains_bound.insert(k);
+      bind_one(b);
+    }
+  };
   // The rows of the objects at console addresses first: their handlers' addresses may be
   // what places the located objects, whose own rows are bound once they are placed.
   auto bind = [&](const Binding& keyed_or_not) {
     Binding b = keyed_or_not;
     const std::string row = b.object +
-                            (b.keyed ? " row of key " + std::to_string(b.key) : " row " + std::to_string(b.row)) +
+                            (!b.head.empty() ? " handler " + std::to_string(b.nth) + " of the chain of " + b.head +
+                                                   " row " + std::to_string(b.head_row)
+                             : b.keyed ? " row of key " + std::to_string(b.key)
+                                       : " row " + std::to_string(b.row)) +
                             " (" + b.where + ")";
     if (b.function.empty()) b.function = "no handler";
     const auto po = placed_by_name.find(b.object);
@@ -340,6 +425,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       return;
     }
     const Object& o = *po->second;
+    if (!b.head.empty() && !chained_row(b, o, row)) return;
     if (b.keyed) {
       // The disc's rows name themselves: the first that holds the key is the bound one.
       const uint8_t* rows = at(o.address, extent[o.name]);
@@ -414,7 +500,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     bound[{o.name, uint32_t(off)}] = b.function;
   };
   for (const Binding& b : decl.bindings)
-    if (located_names.count(b.object) == 0) bind(b);
+    if (located_names.count(b.object) == 0 && b.head.empty()) bind(b);
+  bind_chains(bind);
 
   // Objects the disc's code places: the named functions' console addresses come from
   // their names or from the slots bound to them; every address found is checked against
@@ -767,11 +854,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     // Its rows bound now: the handlers they name may be callers the next lines need.
     placed_by_name[o.name] = &located_store.back();
     for (const Binding& b : decl.bindings) {
-      if (b.object != o.name) continue;
+      if (b.object != o.name || !b.head.empty()) continue;
       bind(b);
-      for (const auto& [v, name] : named)
-        if (learned.emplace(name, v).second) owner_of.emplace(v, name);  // a clash is refused below
     }
+    bind_chains(bind);
+    for (const auto& [v, name] : named)
+      if (learned.emplace(name, v).second) owner_of.emplace(v, name);  // a clash is refused below
   };
 
   // Lines and objects wait for the function they need until a pass learns nothing new.
@@ -974,7 +1062,17 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     r.placements[o.name] = {4, hex(placed_one->address) + ", " + std::to_string(found[0].rows) +
                                    " rows, the one run of the data that matches " + layout};
     for (const Binding& b : decl.bindings)
-      if (b.object == o.name) bind(b);
+      if (b.object == o.name && b.head.empty()) bind(b);
+    bind_chains(bind);
+  }
+  // A chained binding whose tables were never both placed.
+  for (size_t k = 0; k < decl.bindings.size(); ++k) {
+    const Binding& b = decl.bindings[k];
+    if (b.head.empty() || chains_bound.count(k) != 0) continue;
+    const std::string& missing = placed_by_name.count(b.object) == 0 ? b.object : b.head;
+    unplaced.push_back(b.object + " handler " + std::to_string(b.nth) + " of the chain of " + b.head + " row " +
+                       std::to_string(b.head_row) + " (" + b.where + "): binds " + b.function +
+                       ", but the build could not place " + missing);
   }
 
   // Objects reached through a placed table's data slots: each step's object lies whole in a

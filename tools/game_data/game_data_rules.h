@@ -136,7 +136,21 @@ struct Binding {
   // Keyed: the row is the first whose big-endian word at `key_offset` is `key` on the disc.
   bool keyed = false;
   uint32_t key_offset = 0, key = 0;
+  // Chained (VASK_DATA_BIND_CHAIN): the row is the first of the items that row `head_row`
+  // of the table `head` chains whose slot holds the chain's `nth` distinct handler word.
+  std::string head;
+  uint32_t head_row = 0, nth = 0;
   std::string function;
+  std::string where;
+};
+
+// How the rows of a table of heads (a menu record) chain rows of an item table
+// (VASK_DATA_CHAIN): the head's big-endian 16-bit id of its first item at `first`, each
+// item's id of the next at `next`, the last item marked by `last_mask` in its byte
+// `last_byte`.
+struct Chain {
+  std::string items, head;
+  uint32_t head_stride = 0, first = 0, next = 0, last_byte = 0, last_mask = 0;
   std::string where;
 };
 
@@ -210,6 +224,7 @@ struct Declarations {
   std::vector<Copy> copies;
   std::vector<Clear> clears;
   std::vector<Binding> bindings;
+  std::vector<Chain> chains;
   std::vector<Naming> namings;
   std::vector<Called> calls;
   std::vector<Reach> reaches;

@@ -192,6 +192,15 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "81 263", menuPanelCtrlLvUp);
 // The level-up panel's background and stat items name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "146-152", fn_8001329C);
 
+// The quantity menus' items are known by their order only: the digits, the digit markers,
+// the total price and the tinted parts, each kind drawn by one handler, along each menu's
+// chain; the markers' and the tint's handlers have console addresses, which the chain's
+// second and fourth handler must be.
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "91-94", 1, menuPocket2PrintNumMenu);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "91-94", 2, fn_80014234);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "91-94", 3, menuPocket2PrintPrice);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "91-94", 4, fn_80014550);
+
 // Item 547 of the action panel, the one layout item that keeps its own colour, names the
 // layout's drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "547", fn_80014D1C);

@@ -365,6 +365,17 @@ void itemStorageQuantityTick(WindowWork* window) {
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "37", itemStorageListButtonCB);
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "37", itemStorageListSeq);
 
+// The list's items are known by their order only: the rows, the cursor, the pending
+// marker, the down and up arrows, the title and the help line, each drawn by a handler of
+// its own, along the list's chain.
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 1, itemStorageListDrawCB);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 2, itemStorageCursorCB);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 3, itemStoragePickedCB);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 4, itemStorageArrowDownCB);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 5, itemStorageArrowUpCB);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 6, itemStorageTitleCB);
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "37", 7, itemStorageHelpCB);
+
 // The storage's top menu moves its cursor, its cursor piece and the question's answer
 // pieces follow the choice, and the quantity entry steps its digits, through the
 // functions their records name.

@@ -45,6 +45,9 @@ VASK_DATA_CALLBACK_KIND(kx_gamedata_menu_data, 16, 1, 2, 7, 4, 3);
 // A menu whose button callback the program lacks cannot be closed with A or B: the report
 // lists each by menu.
 VASK_DATA_NEEDED(kx_gamedata_menu_data, "menu", "12:cursor 16:button");
+// A menu's items hang on its record: its first item's id, each item's next, the last one
+// marked; a menu whose items are listed without their ids binds them along this chain.
+VASK_DATA_CHAIN(kx_gamedata_menu_item, kx_gamedata_menu_data, 28, 4, 24, 0, 0x40);
 VASK_DATA_HOLDER(_menu_data, kx_gamedata_menu_data);
 VASK_DATA_COUNT(_menu_data_number, kx_gamedata_menu_data);
 

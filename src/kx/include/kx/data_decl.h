@@ -160,6 +160,16 @@
 //   VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, "keys", function)
 //                           as BIND, in the row whose big-endian word at `key_offset` holds
 //                           one of the keys on the disc (a room's own number): "921 929"
+//   VASK_DATA_CHAIN(name, head, head_stride, first, next, last_byte, last_mask)
+//                           the rows of `head` (of `head_stride` bytes) chain rows of `name`:
+//                           a head's big-endian 16-bit id of its first item at `first`, each
+//                           item's id of the next at `next`, the last one marked by
+//                           `last_mask` in its byte `last_byte`
+//   VASK_DATA_BIND_CHAIN(name, stride, offset, head, "head rows", nth, function)
+//                           along the chain of each listed row of `head`, the nth distinct
+//                           handler word the items hold in their slot at `offset` (0 not
+//                           counted) is `function`: items a row's description lists in order
+//                           without their ids; one given as fn_XXXXXXXX must be that word
 //   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
 //                           row first_row + i holds the functions of the i-th
 //                           MACRO(function, ...) line of this file, the k-th in the slot at
@@ -352,6 +362,16 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
 #define VASK_DATA_BIND_KEYED(name, stride, offset, key_offset, keys, function)                        \
   static_assert((offset) + 4 <= (stride) && (key_offset) + 4 <= (stride) && sizeof(name) >= (stride), \
                 #name ": a keyed binding's slot or key lies outside its row");                        \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_CHAIN(name, head, head_stride, first, next, last_byte, last_mask)                  \
+  static_assert((first) + 2 <= (head_stride) && sizeof(head) >= (head_stride) && sizeof(name) > 0 && \
+                    (last_mask) > 0 && (last_mask) < 256,                                            \
+                #name ": a chain's first id lies in its head's record and its mark in one byte");    \
+  static_assert((next) >= 0 && (last_byte) >= 0, #name)
+#define VASK_DATA_BIND_CHAIN(name, stride, offset, head, rows, nth, function)                             \
+  static_assert((offset) + 4 <= (stride) && sizeof(name) >= (stride) && (nth) > 0,                        \
+                #name ": a chained binding's slot lies in the item's record, its handlers count from 1"); \
+  static_assert(sizeof(head) > 0 && sizeof(rows) > 1, #head);                                             \
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                                        \
   static_assert(                                                                                                       \

@@ -1039,52 +1039,27 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
               ::testing::Contains(HasSubstr("kx_gamedata_room_entries: holds kx_gamedata_room_table")));
 }
 
-// A slot the disc aims at code the program has no function for (an item the game's
-// description gives a handler without naming it) holds the stand-in the generator made:
-// called as the game calls a handler, its first call reports the table, row, slot and
-// console address on standard error and in the working folder's log, and returns 0; a
-// second call says nothing. The game goes on: no signal, no console address.
-TEST(GameDataClosure, AHandlerTheProgramLacksReportsItsFirstCallAndReturnsZero) {
-  // The first item slot whose handler no function of the program is.
-  std::string slot;
-  uint32_t console = 0;
-  const uint8_t* word = nullptr;
+// A slot the disc aims at code the program has no function for would hold the stand-in
+// the generator makes (its first call reported, 0 returned: RelLink.MissingFunctionsReport
+// TheirFirstCall runs one, GameDataRules the generated text); on the closure's disc every
+// item slot the game's description gives a handler without naming it lies on a chain the
+// program binds, so that none is left to a stand-in: each holds, relocated, the program's
+// own function, never 0 nor its console address, and the report counts no missing handler.
+TEST(GameDataClosure, EveryItemHandlerTheDiscHoldsWithoutANameIsTheProgramsOwn) {
+  closure_relocate();
+  size_t items = 0;
   for (const auto& [at, address] : closure().unknown) {
     const size_t plus = at.find("+0x");
     const uint32_t off = uint32_t(strtoul(at.c_str() + plus + 3, nullptr, 16));
     if (at.substr(0, plus) != "kx_gamedata_menu_item" || off + 4 > sizeof kx_gamedata_menu_item) continue;
-    word = kx_gamedata_menu_item + off;
-    slot = at;
-    console = address;
-    break;
+    ++items;
+    const uint32_t fn = closure_be32(kx_gamedata_menu_item + off);
+    EXPECT_NE(fn, 0u) << at;
+    EXPECT_NE(fn, address) << at;  // a console address would be jumped to
   }
-  ASSERT_NE(word, nullptr) << "no item slot whose handler the program lacks";
-  const uint32_t stride = 28;
-  const uint32_t off = uint32_t(strtoul(slot.c_str() + slot.find("+0x") + 3, nullptr, 16));
-  char line[160];
-  snprintf(line, sizeof line, ": %s row %u slot +0x%X at 0x%08X called from 0x", slot.substr(0, slot.find('+')).c_str(),
-           off / stride, off % stride, console);
-  const vask_test::TempFolder folder("vask_closure_missing");
-  ASSERT_FALSE(folder.path().empty());
-  const vask_test::ChildResult child = vask_test::run_child(
-      [&] {
-        if (chdir(folder.path().c_str()) != 0) return 2;
-        closure_relocate();
-        const uint32_t fn = closure_be32(word);
-        if (fn == 0 || fn == console) return 3;  // a console address would be jumped to
-        using Handler = uintptr_t (*)(void);
-        const uintptr_t first = reinterpret_cast<Handler>(uintptr_t(fn))();
-        const uintptr_t second = reinterpret_cast<Handler>(uintptr_t(fn))();
-        fputs("[test] the game goes on\n", stderr);
-        return first == 0 && second == 0 ? 0 : 4;
-      },
-      vask_test::Capture::StandardError);
-  EXPECT_TRUE(child.exited(0)) << child.status << "\n" << child.out;
-  EXPECT_THAT(child.out, HasSubstr(std::string("missing function #1") + line)) << child.out;
-  EXPECT_THAT(child.out, HasSubstr(" (unknown return type)\n[test] the game goes on\n")) << child.out;
-  EXPECT_THAT(child.out, Not(HasSubstr("missing function #2"))) << child.out;
-  EXPECT_THAT(closure_text(folder.file("missing_functions.log").c_str()),
-              HasSubstr(std::string("missing function #1") + line));
+  EXPECT_EQ(items, 7u);  // the item storage list's
+  EXPECT_THAT(closure_text(VASK_CLOSURE_REPORT),
+              HasSubstr("data left out: 0; handlers missing from the program: 0 slots, 0 addresses"));
 }
 
 // The card matrix as the disc binds it: its cells', level tabs', series names' and EX lines'

@@ -1,0 +1,151 @@
+// Handlers bound by their place along a menu's chain of items: the items a menu's record
+// chains, in order, hold handler words whose ids nobody gives; the nth distinct word is
+// the nth handler the menu lists. Small executables written as a player's disc holds them:
+// a frame item without a handler in the chain, one handler held by two items, and a decoy
+// menu whose chain has the same shape with other words.
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "game_data_ladder_fixture.h"
+#include "game_data_rules.h"
+
+namespace game_data_chain {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr uint32_t kText = 0x80010000;
+constexpr uint32_t kData = 0x80400000;
+constexpr uint32_t kItems = kData, kHeads = kData + 0x400;
+constexpr uint32_t kRows = 0x80010100, kCursor = 0x80010200, kHelp = 0x80010300;  // menu 1's handlers
+constexpr uint32_t kDecoy = 0x80010400;  // the decoy menu's handlers, 0x100 apart
+
+struct Disc : LadderProgram {
+  Disc() : LadderProgram(kText, kData, 0x800, kData + 0x1000, 0x80010800) {
+    std::fill(data.begin(), data.end(), uint8_t(0));
+  }
+  // Item `id`: its handler word, the id of the next item, marked last or not.
+  void item(uint32_t id, uint32_t handler, uint32_t next, bool last) {
+    put32(kItems + 28 * id + 20, handler);
+    put16(kItems + 28 * id + 24, uint16_t(next));
+    data[kItems + 28 * id - kData] = last ? 0x40 : 0x80;
+  }
+  void head(uint32_t row, uint32_t first) { put16(kHeads + 28 * row + 4, uint16_t(first)); }
+};
+
+const char kTables[] =
+    "VASK_DATA_PLAIN(items, 0x80400000, 448);\n"
+    "VASK_DATA_SLOTS(items, 28, 28, \"20:fn\");\n"
+    "VASK_DATA_PLAIN(heads, 0x80400400, 112);\n";
+const char kChain[] = "VASK_DATA_CHAIN(items, heads, 28, 4, 24, 0, 0x40);\n";
+const char kBindings[] =
+    "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 1, draw_rows);\n"
+    "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 2, draw_cursor);\n"
+    "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 3, fn_80010300);\n";
+
+// Menu 1 chains items 5 (a frame, no handler), 2 (rows), 9 (cursor), 4 (rows again) and 7
+// (help, the last); menu 3, the decoy, chains 10 to 14 in the same shape with its own words.
+Disc player_disc() {
+  Disc d;
+  d.head(1, 5);
+  d.item(5, 0, 2, false);
+  d.item(2, kRows, 9, false);
+  d.item(9, kCursor, 4, false);
+  d.item(4, kRows, 7, false);
+  d.item(7, kHelp, 0, true);
+  d.head(3, 10);
+  d.item(10, 0, 11, false);
+  for (uint32_t k = 11; k <= 13; ++k) d.item(k, kDecoy + 0x100 * (k - 11), k + 1, false);
+  d.item(14, kDecoy + 0x200, 0, true);
+  return d;
+}
+
+gamedata::Result generate(const Disc& disc, const std::string& lines) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(lines, "menus.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  const std::vector<std::string> functions = {"draw_rows", "draw_cursor", "fn_80010300", "draw_other"};
+  std::string names, header;
+  for (const std::string& f : functions) names += f + "\n", header += "void " + f + "(void);\n";
+  gamedata::parse_functions(names, d);
+  gamedata::parse_header(header, "menus.h", d);
+  const std::vector<uint8_t> dol = disc.dol();
+  return gamedata::generate(d, dol.data(), dol.size());
+}
+
+// The relocation line of item `id`'s handler slot, as the generated source writes it.
+std::string slot_line(uint32_t id, const std::string& function) {
+  return "(vask_data_items + " + std::to_string(28 * id + 20) + "), (uint64_t)(uintptr_t)&" + function + ",";
+}
+
+// Each handler word of menu 1's chain is the function its place names, in every item that
+// holds it; the frame's empty slot stays empty and the decoy's words are no one's.
+TEST(GameDataChain, EachHandlerOfAMenusChainIsTheFunctionItsPlaceNames) {
+  const gamedata::Result r = generate(player_disc(), std::string(kTables) + kChain + kBindings);
+  ASSERT_TRUE(r.ok) << r.report;
+  for (const auto& [id, function] : std::vector<std::pair<uint32_t, std::string>>{
+           {2, "draw_rows"}, {4, "draw_rows"}, {9, "draw_cursor"}, {7, "fn_80010300"}})
+    EXPECT_THAT(r.source, HasSubstr(slot_line(id, function))) << id << "\n" << r.source;
+  EXPECT_THAT(r.source, Not(HasSubstr("(vask_data_items + " + std::to_string(28 * 5 + 20) + ")")));
+  for (uint32_t id = 11; id <= 14; ++id)
+    EXPECT_THAT(r.report, HasSubstr("items row " + std::to_string(id) + " slot +0x14"));
+  EXPECT_EQ(r.missing.size(), 4u) << r.report;
+
+  // Bound along the decoy's chain instead, the same places name its words, and menu 1's
+  // are no one's: the head row is what picks the chain.
+  std::string decoy = kBindings;
+  for (size_t at = decoy.find("\"1\""); at != std::string::npos; at = decoy.find("\"1\"", at + 3)) decoy[at + 1] = '3';
+  const gamedata::Result other = generate(player_disc(), std::string(kTables) + kChain + decoy);
+  EXPECT_THAT(other.report, HasSubstr("but the chain's handler there is 0x80010600")) << other.report;
+  EXPECT_THAT(other.source, Not(HasSubstr(slot_line(2, "draw_rows"))));
+}
+
+// A chain the generator cannot follow, or one that holds another handler where the game
+// gives a console address, binds nothing and says why, with the binding's line.
+TEST(GameDataChain, AChainThatCannotBeFollowedBindsNothingAndSaysWhy) {
+  struct Case {
+    const char* name;
+    void (*change)(Disc&);
+    std::string lines, line;
+  } cases[] = {
+      {"fewer handlers", [](Disc&) {},
+       std::string(kTables) + kChain + "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 4, draw_other);\n",
+       "items handler 4 of the chain of heads row 1 (menus.cpp:5): binds draw_other, but the chain's items hold 3 "
+       "handlers"},
+      {"no end", [](Disc& d) { d.item(7, kHelp, 2, false); }, std::string(kTables) + kChain + kBindings,
+       "but the chain does not end within the 16 rows of items"},
+      {"leaves the table", [](Disc& d) { d.item(9, kCursor, 40, false); }, std::string(kTables) + kChain + kBindings,
+       "but the chain names item 40, past the 16 rows of items on this disc"},
+      {"another order", [](Disc& d) { d.item(9, kHelp, 4, false), d.item(7, kCursor, 0, true); },
+       std::string(kTables) + kChain + kBindings, "binds fn_80010300, but the chain's handler there is 0x80010200"},
+      {"no chain line", [](Disc&) {}, std::string(kTables) + kBindings,
+       "binds draw_rows, but no line says how heads chains items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc d = player_disc();
+    c.change(d);
+    const gamedata::Result r = generate(d, c.lines);
+    EXPECT_FALSE(r.ok);
+    EXPECT_THAT(r.report, HasSubstr(c.line)) << r.report;
+  }
+  // Handlers count from 1, and a chain is given once.
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(
+      std::string(kChain) + kChain + "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 0, draw_rows);\n", "menus.cpp",
+      d, errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_THAT(errors[0], HasSubstr("menus.cpp:2: VASK_DATA_CHAIN: the chain is given twice"));
+  EXPECT_THAT(errors[1], HasSubstr("menus.cpp:3: VASK_DATA_BIND_CHAIN: malformed"));
+}
+
+}  // namespace
+}  // namespace game_data_chain
