@@ -18,9 +18,11 @@ inline const std::filesystem::path& scratch() {
     std::error_code ec;
     std::filesystem::path base = "/dev/shm";
     if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
-    auto* d = new std::filesystem::path(base / ("vask-fuzz-" + std::to_string(getpid())));
-    std::filesystem::remove_all(*d, ec);
-    std::filesystem::create_directories(*d, ec);
+    // A name of its own, made here: a folder a killed run left under a reused process id
+    // (another user's, on a shared machine) can't be written or removed.
+    std::string name = (base / "vask-fuzz-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    auto* d = new std::filesystem::path(name);
     std::atexit([] {
       std::error_code e;
       std::filesystem::remove_all(scratch(), e);

@@ -36,6 +36,7 @@
 #include "support/particle_emitter_writer.h"
 #include "support/picture_writer.h"
 #include "support/script_image_writer.h"
+#include "support/temp_folder.h"
 #include "support/png_test_writer.h"
 #include "support/word_sheet_writer.h"
 #include "support/wzx_writer.h"
@@ -936,8 +937,8 @@ int main(int argc, char** argv) {
   }
 
   {
-    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-" + std::to_string(::getpid()));
-    fs::create_directories(scratch);
+    const vask_test::TempFolder scratch_folder{"vask_fuzz_seeds"};
+    const fs::path scratch = scratch_folder.path();
     const fs::path image = scratch / "card.raw";
     doredo::card::CardRawFile card;
     card.InitCard("RQ4E", "01");
@@ -956,8 +957,6 @@ int main(int argc, char** argv) {
     save(root / "raw", "card.raw", file_bytes(image, 7 * doredo::card::BlockSize));
     gci.resize(n);
     save(root / "gci", "save.gci", gci);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
   }
 
   save(root / "card_task", "empty_slots.bin", card_task_card({0, 0, 0}, false, true, 1, {0, 1, 5, 6, 7}));
@@ -1474,8 +1473,8 @@ int main(int argc, char** argv) {
   save(root / "ws_script", "pattern.bin", pattern(512, 37, 5));
   // Zip archives: stored entries through the archive writer, and one deflated entry.
   {
-    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-zip-" + std::to_string(::getpid()));
-    fs::create_directories(scratch);
+    const vask_test::TempFolder scratch_folder{"vask_fuzz_seeds_zip"};
+    const fs::path scratch = scratch_folder.path();
     const Bytes version{'1', '.', '2', '\n'}, body = pattern(300, 3, 9);
     const PcZipFile files[] = {{"app/version.txt", version.data(), version.size()},
                                {"save/body.bin", body.data(), body.size()},
@@ -1485,8 +1484,6 @@ int main(int argc, char** argv) {
       save(root / "zip", "stored.zip", file_bytes(stored, 1u << 20));
     const fs::path empty = scratch / "empty.zip";
     if (pc_zip_write(empty.c_str(), nullptr, 0) != 0) save(root / "zip", "empty.zip", file_bytes(empty, 1u << 20));
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
     save(root / "zip", "deflated.zip", deflated_zip("app/version.txt", pattern(2000, 1, 0)));
   }
   save(root / "font_bank", "bank.bin", font_bank_input());
@@ -1502,8 +1499,8 @@ int main(int argc, char** argv) {
     std::memcpy(gci.data() + 8, "vexlorn_brekkaton", 17);
     gci[57] = 1;  // one block
     const std::string manifest = "format = 1\nslot = 1\n", ini = basic, extras = "[names]\n";
-    const fs::path scratch = fs::temp_directory_path() / ("vask-fuzz-seeds-vasksave-" + std::to_string(::getpid()));
-    fs::create_directories(scratch);
+    const vask_test::TempFolder scratch_folder{"vask_fuzz_seeds_vasksave"};
+    const fs::path scratch = scratch_folder.path();
     const PcZipFile full[] = {{"manifest.ini", manifest.data(), manifest.size()},
                               {"01-RQ4E-vexlorn_brekkaton.gci", gci.data(), gci.size()},
                               {"slot.ini", ini.data(), ini.size()},
@@ -1512,8 +1509,6 @@ int main(int argc, char** argv) {
       save(root / "vasksave_import", "full.vasksave", file_bytes(scratch / "full", 1u << 20));
     if (pc_zip_write((scratch / "save").c_str(), full + 1, 1) != 0)
       save(root / "vasksave_import", "save_only.vasksave", file_bytes(scratch / "save", 1u << 20));
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
     const std::string path = ziptest::zip_of({{"../x", "x"}, {"a.gci", std::string(gci.begin(), gci.end())}});
     save(root / "vasksave_import", "path.vasksave", Bytes(path.begin(), path.end()));
   }

@@ -57,6 +57,9 @@ std::vector<HbGlyph> hb_shape(const std::string& font, const std::string& before
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // hb-shape reads its arguments in the locale's encoding, and a machine without a
+        // UTF-8 locale set (a fresh one, a CI runner) would refuse the texts.
+        setenv("LC_ALL", "C.UTF-8", 1);
         execvp("hb-shape", argv.data());
         return 127;
       },
