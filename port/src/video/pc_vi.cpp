@@ -448,8 +448,6 @@ void pc_vi_retrace_interrupt(void) {
   if (s.post != nullptr) s.post(s.retraces);
   if (s.port_hook != nullptr) s.port_hook();
   close_while_stuck();
-  // The frame's log lines, which the report layer leaves in the buffer, reach the log.
-  fflush(stdout);
   pc_os_thread_wakeup(&s_retrace_key);
 }
 

@@ -427,11 +427,11 @@ int OSReportFormatPC(char* out, size_t cap, const char* fmt, va_list ap) {
 
 u32 OSReportCountPC(void) { return s_reports; }
 
-// Once the run's log has started, standard output is unbuffered, so each line is written to
-// the log as a whole at once and a crash loses none. Without it (tools, tests) the lines wait
-// in standard output's buffer, which the retrace empties every frame, as do the exit and the
-// crash report. The battle writes hundreds of lines a turn: their integers and texts are
-// formatted here, in one piece, rather than through the C library's printf.
+// Each line is written out before the call returns, whatever standard output goes to (the
+// run's log, a pipe, a file): a crash, a kill or an _exit right after it loses none, and a
+// reader of the pipe sees it ahead of anything written later. The battle writes hundreds of
+// lines a turn: their integers and texts are formatted here, in one piece, rather than
+// through the C library's printf.
 void OSReport(const char* fmt, ...) {
   ++s_reports;
   char line[1024];
@@ -447,6 +447,7 @@ void OSReport(const char* fmt, ...) {
     vprintf(fmt, ap);
   }
   va_end(ap);
+  fflush(stdout);
 }
 
 // ---- Reset and shutdown -----------------------------------------------------------------

@@ -448,25 +448,6 @@ TEST_F(Vi, ConfigureRemembersTheModeAndNullGoesBackTo640By480) {
   EXPECT_FALSE(doredo::vi::g_renderMode.has_value());
 }
 
-// The report layer's lines wait in standard output's buffer: each retrace writes them out,
-// so a program that ends at once after it (no exit handlers) has them in its log.
-TEST_F(Vi, TheRetraceWritesOutTheFramesReportedLines) {
-  const vask_test::ChildResult child = vask_test::run_child(
-      [] {
-        // As when the output goes to a file or a pipe, whatever the test's own goes to.
-        setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
-        OSReport("[battle] speed: %u %u\n", 12u, 30u);
-        pc_vi_retrace_interrupt();
-        OSReport("[battle] after the retrace\n");
-        _exit(0);
-        return 0;
-      },
-      vask_test::Capture::BothStreams);
-  EXPECT_TRUE(child.exited(0)) << child.out;
-  EXPECT_THAT(child.out, HasSubstr("[battle] speed: 12 30\n"));
-  EXPECT_THAT(child.out, Not(HasSubstr("after the retrace"))) << "only the retrace writes the lines out";
-}
-
 // Closing the window while no game frame ends (a loading wait) ends the program at the
 // 30th retrace without a new game frame.
 TEST(ViDeathTest, ACloseWhileTheGameIsStuckEndsTheProgramAfter30Retraces) {

@@ -258,6 +258,23 @@ TEST(OsStubsMisc, ReportedLinesReachTheOutputInTheirOrder) {
   EXPECT_TRUE(has(child.out, "one 1\ntwo 2.5\n" + std::string(1500, 'w') + "\nthree 3!\n")) << child.out;
 }
 
+// A reported line is in the pipe before the call returns, so it comes ahead of whatever the
+// program writes after it, even when the program then ends without its exit handlers.
+TEST(OsStubsMisc, AReportedLineIsInThePipeBeforeAnyLaterOutput) {
+  const ChildResult child = run_child([] {
+    // As when standard output is the run's pipe or a file: filled blocks, not lines.
+    setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    OSReport("[battle] speed: %u %u\n", 12u, 30u);
+    OSReport("%s\n", std::string(1500, 'w').c_str());
+    static const char later[] = "later, past the stream\n";
+    if (write(STDOUT_FILENO, later, sizeof later - 1) != ssize_t(sizeof later - 1)) return 3;
+    _exit(0);
+    return 0;
+  });
+  EXPECT_TRUE(child.exited(0)) << child.out;
+  EXPECT_EQ(child.out, "[battle] speed: 12 30\n" + std::string(1500, 'w') + "\nlater, past the stream\n");
+}
+
 TEST(OsStubsMisc, ReportAndSdkOnlyLines) {
   const ChildResult child = run_child([] {
     OSReport("heap %d at %s\n", 3, "arena");

@@ -74,8 +74,7 @@ void PPCHalt(void);
 
 // ---- Log output -------------------------------------------------------------------------
 
-// printf to standard output, left in its buffer: the port's retrace flushes it every frame,
-// and the exit and the crash report flush what is left.
+// printf to standard output, flushed.
 void OSReport(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The line OSReport writes, into `out` (at most cap - 1 bytes and a zero) exactly as
 // vsnprintf would make it: its length, or -1 when the line does not fit or its format asks
