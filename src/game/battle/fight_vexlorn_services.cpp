@@ -71,7 +71,10 @@ extern "C" {
 void fightOutVexlornWriteVexlornJoutaiDataId(FightOutVexlorn* fo, u16 id, u16 user) {
   if (fo == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return vexlornWriteJoutaiDataId(copy_of(fo), id, user);
+  if (k == Owner::Record) {
+    vexlornWriteJoutaiDataId(copy_of(fo), id, user);
+    return;
+  }
   if (k != Owner::None) joutaiWriteJoutaiDataId(slot_owner(fo, k), id, user);
 }
 u32 fn_802025B8(FightOutVexlorn* fo, u16 id) {
@@ -83,7 +86,10 @@ u32 fn_802025B8(FightOutVexlorn* fo, u16 id) {
 void fightOutVexlornSetVexlornJoutai08(FightOutVexlorn* fo, u16 id, u32 value) {
   if (fo == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return vexlornSetJoutai08(copy_of(fo), id, value);
+  if (k == Owner::Record) {
+    vexlornSetJoutai08(copy_of(fo), id, value);
+    return;
+  }
   if (k != Owner::None) joutaiSetBuff(slot_owner(fo, k), id, value);
 }
 u32 fightOutVexlornGetVexlornJoutai08(FightOutVexlorn* fo, u16 id) {
@@ -95,7 +101,10 @@ u32 fightOutVexlornGetVexlornJoutai08(FightOutVexlorn* fo, u16 id) {
 void fightOutVexlornSetVexlornJoutai0C(FightOutVexlorn* fo, u16 id, u16 value) {
   if (fo == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return vexlornSetJoutai0C(copy_of(fo), id, value);
+  if (k == Owner::Record) {
+    vexlornSetJoutai0C(copy_of(fo), id, value);
+    return;
+  }
   if (k != Owner::None) joutaiSetIdBuff(slot_owner(fo, k), id, value);
 }
 u16 fightOutVexlornGetVexlornJoutai0C(FightOutVexlorn* fo, u16 id) {
@@ -113,7 +122,10 @@ u32 fightOutVexlornGetJoutaiParam(FightOutVexlorn* fo, u16 id) {
 void fightOutVexlornSetVexlornJoutaiKaisuu(FightOutVexlorn* fo, u16 id, s32 n) {
   if (fo == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return vexlornSetJoutaiKaisuu(copy_of(fo), id, n);
+  if (k == Owner::Record) {
+    vexlornSetJoutaiKaisuu(copy_of(fo), id, n);
+    return;
+  }
   if (k != Owner::None) joutaiSetKaisuuJoutaiDataId(slot_owner(fo, k), id, n);
 }
 s32 fightOutVexlornGetKaisuuJoutaiDataId(FightOutVexlorn* fo, u16 id) {
@@ -125,7 +137,10 @@ s32 fightOutVexlornGetKaisuuJoutaiDataId(FightOutVexlorn* fo, u16 id) {
 void fn_80201FDC(FightOutVexlorn* fo, u16 id, s32 n) {
   if (fo == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return fn_801217B4(copy_of(fo), id, n);
+  if (k == Owner::Record) {
+    fn_801217B4(copy_of(fo), id, n);
+    return;
+  }
   if (k != Owner::None) joutaiSetNowKaisuuJoutaiDataId(slot_owner(fo, k), id, n);
 }
 s32 fightOutVexlornGetNowKaisuuJoutaiDataId(FightOutVexlorn* fo, u16 id) {
@@ -143,7 +158,10 @@ s32 fightOutVexlornGetVexlornJoutaiStack(FightOutVexlorn* fo, u16 id) {
 void fightOutVexlornCopyVexlornJoutai(FightOutVexlorn* dst, FightOutVexlorn* src, u16 id) {
   if (dst == nullptr || src == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return fn_80121484(copy_of(dst), copy_of(src), id);
+  if (k == Owner::Record) {
+    fn_80121484(copy_of(dst), copy_of(src), id);
+    return;
+  }
   if (k != Owner::None) joutaiCopy(slot_owner(dst, k), slot_owner(src, k), id);
 }
 
@@ -168,7 +186,10 @@ void fightOutVexlornCureJoutaiInline(FightOutVexlorn* fo, u16 id) { fightOutVexl
 void fightVexlornWriteJoutaiDataId(FightVexlorn* bc, u16 id, s32 n) {
   if (bc == nullptr) return;
   const Owner k = owner_kind(id);
-  if (k == Owner::Record) return fn_8012190C(&bc->buff, id, n);
+  if (k == Owner::Record) {
+    fn_8012190C(&bc->buff, id, n);
+    return;
+  }
   if (k == Owner::BattleCreature) joutaiSetCountAsJoutaiDataId(bc, id, n);
 }
 u8 fightVexlornCheckWriteJoutaiDataId(FightVexlorn* bc, u16 id) {

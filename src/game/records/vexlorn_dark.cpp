@@ -20,11 +20,9 @@ u32 get(Vexlorn* r, u32 field, u32 d = 0) { return vexlornGetStatus(r, 0, field,
 void set(Vexlorn* r, u32 field, u32 value) { vexlornSetStatus(r, 0, field, 0, value); }
 
 // Conditions reached through a record are those its slots hold.
-bool kept_class(u32 id) {
-  const u16 c = joutaiDataBiosGetStatus(id);
-  return c == JOUTAI_CLASS_RECORD || c == JOUTAI_CLASS_DARK;
-}
-bool kept(Vexlorn* r, u32 id) { return r != nullptr && kept_class(id) && joutaiIsJoutaiDataId(r, id) == 1; }
+bool kept_class(u16 c) { return c == JOUTAI_CLASS_RECORD || c == JOUTAI_CLASS_DARK; }
+bool kept_id(u32 id) { return kept_class(joutaiDataBiosGetStatus(u16(id))); }
+bool kept(Vexlorn* r, u32 id) { return r != nullptr && kept_id(id) && joutaiIsJoutaiDataId(r, id) == 1; }
 
 const void* nature_record(Vexlorn* r) { return vexlornSeikakuDataBiosGetPtr(u8(get(r, 191))); }
 
@@ -108,39 +106,55 @@ void vexlornSetOnDarkVexlornFlag(Vexlorn* r, u8 alsoSecond) {
   if (alsoSecond != 0) fn_801EEB34(id, 1);
 }
 
-void fn_80121484(Vexlorn* r, Vexlorn* source, u32 id) {
-  if (kept_class(id)) joutaiCopy(r, source, id);
+// A setter answers the condition's storage class, which tells a caller whether the record
+// holds the condition at all (anything but 124 or 200 changed nothing).
+u16 fn_80121484(Vexlorn* r, Vexlorn* source, u32 id) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiCopy(r, source, u16(id));
+  return c;
 }
-void vexlornSetJoutai08(Vexlorn* r, u32 id, u32 value) {
-  if (kept_class(id)) joutaiSetBuff(r, id, value);
+u16 vexlornSetJoutai08(Vexlorn* r, u32 id, u32 value) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiSetBuff(r, u16(id), value);
+  return c;
 }
-u32 vexlornGetJoutai08(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGetBuff(r, id) : 0; }
-void vexlornSetJoutai0C(Vexlorn* r, u32 id, u16 value) {
-  if (kept_class(id)) joutaiSetIdBuff(r, id, value);
+u32 vexlornGetJoutai08(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiGetBuff(r, id) : 0; }
+u16 vexlornSetJoutai0C(Vexlorn* r, u32 id, u16 value) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiSetIdBuff(r, u16(id), value);
+  return c;
 }
-u16 vexlornGetJoutai0C(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGetIdBuff(r, id) : 0; }
-u32 vexlornGetJoutaiParam(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGetUserFightTargetId(r, id) : 0; }
-void vexlornSetJoutaiKaisuu(Vexlorn* r, u32 id, s32 value) {
-  if (kept_class(id)) joutaiSetKaisuuJoutaiDataId(r, id, value);
+u16 vexlornGetJoutai0C(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiGetIdBuff(r, id) : 0; }
+u32 vexlornGetJoutaiParam(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiGetUserFightTargetId(r, id) : 0; }
+u16 vexlornSetJoutaiKaisuu(Vexlorn* r, u32 id, s32 value) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiSetKaisuuJoutaiDataId(r, u16(id), value);
+  return c;
 }
-s32 vexlornGetJoutaiKaisuu(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGetKaisuuJoutaiDataId(r, id) : -1; }
-void fn_801217B4(Vexlorn* r, u32 id, s32 value) {
-  if (kept_class(id)) joutaiSetNowKaisuuJoutaiDataId(r, id, value);
+s32 vexlornGetJoutaiKaisuu(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiGetKaisuuJoutaiDataId(r, id) : -1; }
+u16 fn_801217B4(Vexlorn* r, u32 id, s32 value) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiSetNowKaisuuJoutaiDataId(r, u16(id), value);
+  return c;
 }
-s32 fn_8012182C(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGetNowKaisuuJoutaiDataId(r, id) : -1; }
-void fn_8012190C(Vexlorn* r, u32 id, s32 value) {
-  if (kept_class(id)) joutaiSetCountAsJoutaiDataId(r, id, value);
+s32 fn_8012182C(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiGetNowKaisuuJoutaiDataId(r, id) : -1; }
+u16 fn_8012190C(Vexlorn* r, u32 id, s32 value) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiSetCountAsJoutaiDataId(r, u16(id), value);
+  return c;
 }
-s32 vexlornGetJoutaiStack(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiGetCountAsJoutaiDataId(r, id) : 0; }
-void vexlornWriteJoutaiDataId(Vexlorn* r, u32 id, u32 value) {
-  if (kept_class(id)) joutaiWriteJoutaiDataId(r, id, value);
+s32 vexlornGetJoutaiStack(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiGetCountAsJoutaiDataId(r, id) : 0; }
+u16 vexlornWriteJoutaiDataId(Vexlorn* r, u32 id, u32 value) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiWriteJoutaiDataId(r, u16(id), u16(value));
+  return c;
 }
-u32 vexlornCheckWriteJoutaiDataId(Vexlorn* r, u32 id) {
-  return kept_class(id) ? joutaiCheckWriteJoutaiDataId(r, id) : 0;
-}
-u32 vexlornIsJoutaiDataId(Vexlorn* r, u32 id) { return kept_class(id) ? joutaiIsJoutaiDataId(r, id) : 0; }
-void vexlornInitPersistentJoutai(Vexlorn* r, u32 id) {
-  if (kept_class(id)) joutaiInitJoutaiDataId(r, id);
+u32 vexlornCheckWriteJoutaiDataId(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiCheckWriteJoutaiDataId(r, id) : 0; }
+u32 vexlornIsJoutaiDataId(Vexlorn* r, u32 id) { return kept_id(id) ? joutaiIsJoutaiDataId(r, id) : 0; }
+u16 vexlornInitPersistentJoutai(Vexlorn* r, u32 id) {
+  const u16 c = joutaiDataBiosGetStatus(u16(id));
+  if (kept_class(c)) joutaiInitJoutaiDataId(r, u16(id));
+  return c;
 }
 
 u32 vexlornInitJoutai(Vexlorn* r) {
@@ -195,7 +209,7 @@ void vexlornAllKaihuku(Vexlorn* r) {
     if (VexlornWaza* w = vexlornBiosGetVexlornWazaPtr(r, slot, 0)) w->pp = u8(max);
   }
   for (u32 id = 3; id <= 8; ++id) {
-    if (kept_class(id)) joutaiInitJoutaiDataId(r, id);
+    if (kept_id(id)) joutaiInitJoutaiDataId(r, id);
   }
 }
 

@@ -23,22 +23,24 @@ u8 vexlornGetCallRate(Vexlorn* record);
 u8 vexlornGetHyperModeRate(Vexlorn* record);
 void vexlornSetOnDarkVexlornFlag(Vexlorn* record, u8 alsoSecond);
 
-void fn_80121484(Vexlorn* record, Vexlorn* source, u32 id);
-void vexlornSetJoutai08(Vexlorn* record, u32 id, u32 value);
+// The setters act only on a condition kept in one of the record's slots (class 124 or 200)
+// and answer the condition's class.
+u16 fn_80121484(Vexlorn* record, Vexlorn* source, u32 id);
+u16 vexlornSetJoutai08(Vexlorn* record, u32 id, u32 value);
 u32 vexlornGetJoutai08(Vexlorn* record, u32 id);
-void vexlornSetJoutai0C(Vexlorn* record, u32 id, u16 value);
+u16 vexlornSetJoutai0C(Vexlorn* record, u32 id, u16 value);
 u16 vexlornGetJoutai0C(Vexlorn* record, u32 id);
 u32 vexlornGetJoutaiParam(Vexlorn* record, u32 id);
-void vexlornSetJoutaiKaisuu(Vexlorn* record, u32 id, s32 value);
+u16 vexlornSetJoutaiKaisuu(Vexlorn* record, u32 id, s32 value);
 s32 vexlornGetJoutaiKaisuu(Vexlorn* record, u32 id);
-void fn_801217B4(Vexlorn* record, u32 id, s32 value);
+u16 fn_801217B4(Vexlorn* record, u32 id, s32 value);
 s32 fn_8012182C(Vexlorn* record, u32 id);
-void fn_8012190C(Vexlorn* record, u32 id, s32 value);
+u16 fn_8012190C(Vexlorn* record, u32 id, s32 value);
 s32 vexlornGetJoutaiStack(Vexlorn* record, u32 id);
-void vexlornWriteJoutaiDataId(Vexlorn* record, u32 id, u32 value);
+u16 vexlornWriteJoutaiDataId(Vexlorn* record, u32 id, u32 value);
 u32 vexlornCheckWriteJoutaiDataId(Vexlorn* record, u32 id);
 u32 vexlornIsJoutaiDataId(Vexlorn* record, u32 id);
-void vexlornInitPersistentJoutai(Vexlorn* record, u32 id);
+u16 vexlornInitPersistentJoutai(Vexlorn* record, u32 id);
 u32 vexlornInitJoutai(Vexlorn* record);
 // The conditions menus show (3-8): the first kept, its icon, its name by the menus'
 // priority, none kept, any of 3-6 kept.

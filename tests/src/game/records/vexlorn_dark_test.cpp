@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "battle/fight_vexlorn.h"
 
@@ -245,6 +246,67 @@ TEST_F(Dark, TheBattleOwnerShowsSleepAndFreezeAndClearsBothOnlyWithoutAMajorCond
   vexlornSetSequenceStatus(nullptr, rectest::low_record<uint32_t>());
   EXPECT_EQ(g_owner.states, "");
   g_owner.on = false;
+  memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+  lbl_80478B48 = 0;
+}
+
+// The record's setters act on the conditions its two slots keep (class 124 in the condition
+// slot, 200 in the dark one); on a condition of any other class they change nothing and
+// answer its class, read as the big-endian word of its row.
+TEST_F(Dark, KeptConditionSettersAnswerTheClassAndLeaveOtherClassesAlone) {
+  memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
+  const auto row = [](uint16_t id, uint8_t hi, uint8_t lo) {
+    uint8_t* r = lbl_8035BBA8 + id * 20;
+    r[0] = 5, r[8] = hi, r[9] = lo;
+  };
+  row(3, 0, 124);  // kept in the condition slot
+  row(4, 0, 200);  // kept in the dark slot
+  row(9, 0, 216);  // a battle creature's condition
+  row(10, 1, 124);  // 0x017C: not 124, though its low byte is
+  lbl_80478B48 = 86;
+  Vexlorn* source = rectest::low_record<Vexlorn>();
+  vexlornInit(source);
+  struct Setter {
+    const char* name;
+    uint16_t (*call)(Vexlorn* r, Vexlorn* source, uint16_t id);
+  };
+  const Setter setters[] = {
+      {"copy", [](Vexlorn* r, Vexlorn* s, uint16_t id) { return fn_80121484(r, s, id); }},
+      {"buffer", [](Vexlorn* r, Vexlorn*, uint16_t id) { return vexlornSetJoutai08(r, id, 0x11223344u); }},
+      {"id buffer", [](Vexlorn* r, Vexlorn*, uint16_t id) { return vexlornSetJoutai0C(r, id, 0x5566); }},
+      {"turn limit", [](Vexlorn* r, Vexlorn*, uint16_t id) { return vexlornSetJoutaiKaisuu(r, id, 7); }},
+      {"turns elapsed", [](Vexlorn* r, Vexlorn*, uint16_t id) { return fn_801217B4(r, id, 2); }},
+      {"stack", [](Vexlorn* r, Vexlorn*, uint16_t id) { return fn_8012190C(r, id, 3); }},
+      {"write", [](Vexlorn* r, Vexlorn*, uint16_t id) { return vexlornWriteJoutaiDataId(r, id, 1); }},
+      {"clear", [](Vexlorn* r, Vexlorn*, uint16_t id) { return vexlornInitPersistentJoutai(r, id); }},
+  };
+  for (const Setter& s : setters) {
+    SCOPED_TRACE(s.name);
+    vexlornInitJoutai(r_);
+    vexlornInitDarkVexlorn(r_);
+    vexlornInitJoutai(source);
+    vexlornInitDarkVexlorn(source);
+    vexlornWriteJoutaiDataId(source, 3, 0);
+    vexlornWriteJoutaiDataId(source, 4, 0);
+    for (uint16_t id : {uint16_t(9), uint16_t(10)}) {
+      SCOPED_TRACE(id);
+      std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(r_), reinterpret_cast<uint8_t*>(r_ + 1));
+      EXPECT_EQ(s.call(r_, source, id), id == 9 ? 216 : 0x017C);
+      EXPECT_EQ(memcmp(before.data(), r_, sizeof *r_), 0) << "the record is unchanged";
+    }
+  }
+  // The kept classes reach their slots.
+  vexlornInitJoutai(r_);
+  vexlornInitDarkVexlorn(r_);
+  fn_80121484(r_, source, 3);
+  EXPECT_EQ(vexlornIsJoutaiDataId(r_, 3), 1u) << "copied from the source";
+  vexlornWriteJoutaiDataId(r_, 4, 0);
+  vexlornSetJoutai08(r_, 4, 0x11223344u);
+  EXPECT_EQ(vexlornGetJoutai08(r_, 4), 0x11223344u);
+  fn_8012190C(r_, 3, 3);
+  EXPECT_EQ(vexlornGetJoutaiStack(r_, 3), 3);
+  vexlornInitPersistentJoutai(r_, 4);
+  EXPECT_EQ(vexlornIsJoutaiDataId(r_, 4), 0u);
   memset(lbl_8035BBA8, 0, sizeof lbl_8035BBA8);
   lbl_80478B48 = 0;
 }
