@@ -16,7 +16,9 @@
 #include "kx/kx_particle.h"
 #include "kx/kx_res.h"
 #include "kx/kx_texture.h"
+#include "kpl/jobj.h"
 #include "kpl/state.h"
+#include "kpl/types.h"
 #include "pelorin/gx.h"
 
 namespace {
@@ -58,6 +60,52 @@ bool target_of(void* model, s32 joint, f32 out[3]) {
   out[0] = p.x, out[1] = p.y, out[2] = p.z;
   return true;
 }
+
+// The model's root joint scaled about the middle of the model's bound, so that the aura's
+// enlarged copies grow around the body rather than out of its feet: the point the root
+// places the middle at stays where it is. A root that keeps a matrix of its own is left as
+// it is.
+class RootScaling {
+ public:
+  explicit RootScaling(KXmodel* m) : root_(m->renderJObj) {
+    if (root_ == nullptr || (root_->flags & JOBJ_MTX_INDEP_SRT) != 0) {
+      root_ = nullptr;
+      return;
+    }
+    keep_scale_ = root_->scale;
+    keep_translate_ = root_->translate;
+    const KXbound* b = KXmodelGetBound(m);
+    Vec mid{0, 0, 0};
+    if (b != nullptr && b->empty == 0) {
+      mid = Vec{(b->centerStart.x + b->centerEnd.x) * 0.5f, (b->centerStart.y + b->centerEnd.y) * 0.5f,
+                (b->centerStart.z + b->centerEnd.z) * 0.5f};
+    }
+    // The root's turn and scale carry the middle this far from the root's own position.
+    KPL_JObjSetupMatrix(root_);
+    const Mtx& r = root_->mtx;
+    offset_ =
+        Vec{r[0][0] * mid.x + r[0][1] * mid.y + r[0][2] * mid.z, r[1][0] * mid.x + r[1][1] * mid.y + r[1][2] * mid.z,
+            r[2][0] * mid.x + r[2][1] * mid.y + r[2][2] * mid.z};
+  }
+  void scale(f32 s) {
+    if (root_ == nullptr) return;
+    root_->scale = Vec{keep_scale_.x * s, keep_scale_.y * s, keep_scale_.z * s};
+    const f32 k = 1.0f - s;
+    root_->translate =
+        Vec{keep_translate_.x + offset_.x * k, keep_translate_.y + offset_.y * k, keep_translate_.z + offset_.z * k};
+    fn_8019D620(root_);
+  }
+  void restore() {
+    if (root_ == nullptr) return;
+    root_->scale = keep_scale_;
+    root_->translate = keep_translate_;
+    fn_8019D620(root_);
+  }
+
+ private:
+  KPL_JObj* root_;
+  Vec keep_scale_{1, 1, 1}, keep_translate_{0, 0, 0}, offset_{0, 0, 0};
+};
 
 }  // namespace
 
@@ -127,21 +175,18 @@ void _auraRender(void* data) {
   auto* model = at<KXmodel>(a->model);
   auto* texture = at<KXtextureHandle>(a->texture);
   if (model == nullptr || texture == nullptr || a->layers == 0) return;
-  KXvec* scale = KXmodelGetScalePtr(model);
-  const KXvec keep = scale != nullptr ? *scale : KXvec{1, 1, 1};
+  RootScaling root(model);
   static KPL_PEDesc layerPE = {0, 0, 0, 0, 1, 4, 5, 0, 1, 7, 0, 7};
   static KPL_PEDesc solidPE = {0, 0, 0, 0, 2, 5, 0, 0, 1, 7, 0, 7};
   KXgfxRenderLayer(texture, 1);
   KXmodelInitMaterialAlpha(model);
   for (u32 i = 1; i <= a->layers; ++i) {
-    const f32 s = a->scale + (1.0f - a->scale) * f32(i - 1) / f32(a->layers);
-    const KXvec scaled{keep.x * s, keep.y * s, keep.z * s};
-    KXmodelSetScale(model, &scaled);
+    root.scale(a->scale + (1.0f - a->scale) * f32(i - 1) / f32(a->layers));
     KXmodelSetPEdescr(model, &layerPE);
     KXmodelSetMaterialAlpha(model, f32(i - 1) / f32(a->layers));
     KXmodelDrawModel(model, 0);
   }
-  KXmodelSetScale(model, &keep);
+  root.restore();
   KXmodelSetMaterialAlpha(model, 1.0f);
   KXmodelSetPEdescr(model, &solidPE);
   KXmodelDrawModel(model, 0);

@@ -93,6 +93,13 @@ void __wrap_KXmodelSetScale(void* model, const KXvec* s) {
   scene.scales.push_back(fxtest::Joint{s->x, s->y, s->z});
   __real_KXmodelSetScale(model, s);
 }
+void __real_KXmodelDrawModel(void* model, u32 drawFlags);
+void __wrap_KXmodelDrawModel(void* model, u32 drawFlags) {
+  if (!scene.recordDraws) return __real_KXmodelDrawModel(model, drawFlags);
+  const KPL_JObj* root = static_cast<KXmodel*>(model)->renderJObj;
+  scene.drawScales.push_back(fxtest::Joint{root->scale.x, root->scale.y, root->scale.z});
+  scene.drawTranslations.push_back(fxtest::Joint{root->translate.x, root->translate.y, root->translate.z});
+}
 void __wrap_KPL_MObjSetFlags(KPL_MObj*, u32 flags) { scene.materialFlags.push_back(flags); }
 void __wrap_KPL_MObjCompileTev(KPL_MObj*) { ++scene.tevCompiles; }
 u16 __wrap_KXtextureGetXsize(const KXtextureHandle*) { return 640; }

@@ -31,6 +31,10 @@ struct Scene {
   // Models answer as animating when set; the positions and scales given to models.
   bool animating = false;
   std::vector<Joint> positions, scales;
+  // While set, model draws are recorded instead of drawn: the drawn root joint's scale and
+  // translation at each.
+  bool recordDraws = false;
+  std::vector<Joint> drawScales, drawTranslations;
   // Material flags set and TEV compilations asked for.
   std::vector<u32> materialFlags;
   int tevCompiles = 0;

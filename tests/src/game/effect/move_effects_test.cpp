@@ -26,7 +26,9 @@
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
+#include "kpl/jobj.h"
 #include "kpl/types.h"
+#include "pelorin/gx.h"
 #include "move_effect_fakes.h"
 #include "sequence/sequence_ids.h"
 #include "src/kx/kx_test_support.h"
@@ -439,6 +441,86 @@ TEST_F(MoveEffects, AfterimagesAndAuraPulse) {
     EXPECT_NEAR(a.scale, c.scale, 1e-5f) << c.name;
     EXPECT_NEAR(a.colourFactor, c.factor, 1e-5f) << c.name;
   }
+}
+
+// The aura draws its copies with the model's root joint scaled about the middle of the
+// model's bound: the middle stays where the model stands, the copies grow around it, and
+// the root is as it was for the last, solid draw.
+TEST_F(MoveEffects, AuraCopiesGrowAroundTheMiddleOfTheModelsBound) {
+  kpltest::init_library();
+  KXmaterialInit(16);
+  KXpartInit(8);
+  KXmodelInit(8);
+  // A root at the origin over one joint with a triangle whose corners span x 1..3, y 0..4,
+  // z 0..1: the bound's middle is (2, 2, 0.5).
+  kpltest::Archive arc;
+  kpltest::VtxAttr pos;
+  pos.attr = GX_VA_POS;
+  pos.type = GX_DIRECT;
+  pos.cnt = GX_POS_XYZ;
+  pos.comp = GX_F32;
+  const uint32_t verts = kpltest::vtx_descs(arc, {pos});
+  kpltest::DisplayList dl;
+  dl.prim(GX_TRIANGLES, 3);
+  for (float c : {1.0f, 0.0f, 0.0f, 3.0f, 0.0f, 0.0f, 1.0f, 4.0f, 1.0f}) dl.f32(c);
+  const auto [list, blocks] = kpltest::display_list(arc, dl);
+  kpltest::PObj p;
+  p.verts = verts;
+  p.n_display = blocks;
+  p.display = list;
+  kpltest::MObj mat;
+  mat.mat = kpltest::material(arc, {}, {200, 200, 200, 255}, {}, 1.0f, 1.0f);
+  kpltest::Joint body;
+  body.flags = JOBJ_OPA | JOBJ_ROOT_OPA;
+  body.u = kpltest::dobj(arc, 0, kpltest::mobj(arc, mat), kpltest::pobj(arc, p));
+  kpltest::Joint root;
+  root.flags = JOBJ_OPA | JOBJ_ROOT_OPA;
+  root.child = kpltest::joint(arc, body);
+  kpltest::ModelSet set;
+  set.joint = kpltest::joint(arc, root);
+  const uint32_t res = kpltest::model_set(arc, set);
+  uint8_t* data = kpltest::parse(arc);
+  ASSERT_NE(data, nullptr);
+  auto* model = static_cast<KXmodel*>(KXmodelLoad(data + res));
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->bound.empty, 0);
+  // Placed at (10, 0, -5) at twice its size.
+  const KXvec at{10, 0, -5}, twice{2, 2, 2};
+  KXmodelSetPosition(model, &at);
+  KXmodelSetScale(model, &twice);
+
+  EffectAura a{};
+  a.model = kxtest::addr32(model);
+  a.layers = 3;
+  a.flags = 1;  // steady: scale 1 + base + range
+  a.base = 0.4f, a.range = 0.2f;
+  a.duration = 60;
+  ASSERT_TRUE(_auraInit(&a, 0));
+  ASSERT_TRUE(_auraUpdate(&a, 1));
+  ASSERT_NEAR(a.scale, 1.6f, 1e-6f);
+  scene.recordDraws = true;
+  _auraRender(&a);
+  scene.recordDraws = false;
+  ASSERT_EQ(scene.drawScales.size(), 4u) << "three copies and the model itself";
+  const f32 steps[4] = {1.6f, 1.4f, 1.2f, 1.0f};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const fxtest::Joint& k = scene.drawScales[i];
+    const fxtest::Joint& t = scene.drawTranslations[i];
+    EXPECT_NEAR(k.x, 2 * steps[i], 1e-5f);
+    EXPECT_NEAR(k.y, 2 * steps[i], 1e-5f);
+    EXPECT_NEAR(k.z, 2 * steps[i], 1e-5f);
+    // Where the root puts the bound's middle: the same for every copy.
+    EXPECT_NEAR(t.x + k.x * 2.0f, 14.0f, 1e-4f);
+    EXPECT_NEAR(t.y + k.y * 2.0f, 4.0f, 1e-4f);
+    EXPECT_NEAR(t.z + k.z * 0.5f, -4.0f, 1e-4f);
+  }
+  EXPECT_NEAR(scene.drawTranslations[3].x, 10.0f, 1e-5f) << "the solid draw stands where the model does";
+  EXPECT_NEAR(model->renderJObj->translate.x, 10.0f, 1e-6f);
+  EXPECT_NEAR(model->renderJObj->translate.z, -5.0f, 1e-6f);
+  EXPECT_NEAR(model->renderJObj->scale.y, 2.0f, 1e-6f);
+  _auraDestroy(&a);
+  KXmodelFree(model);
 }
 
 TEST_F(MoveEffects, SurfWaveAndWaterGridLimits) {
