@@ -44,6 +44,7 @@ struct FrameMemory {
   int last_system = -1;
   int badge_hold = -1;
   int shown_now = -1, shown_best = -1;  // the display rates last shown
+  uint32_t shown_id = 0;  // and the display they were read from
   PcUpdateStatus shown{};  // the update status last shown
   bool status_seen = false;
   int studio_shown = -1;
@@ -153,8 +154,10 @@ void toasts(uint64_t t_now) {
 void rates_watch() {
   if (!s_win.open || s_win.tab != 2) return;
   const DisplayRates d = display_rates();
-  if (d.now == s_mem.shown_now && d.best == s_mem.shown_best) return;
+  const uint32_t id = rates_display_id();
+  if (id == s_mem.shown_id && d.now == s_mem.shown_now && d.best == s_mem.shown_best) return;
   const bool first = s_mem.shown_now < 0;
+  s_mem.shown_id = id;
   s_mem.shown_now = d.now;
   s_mem.shown_best = d.best;
   if (!first) rebuild();

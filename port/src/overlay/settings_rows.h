@@ -148,6 +148,11 @@ DisplayRates display_rates();
 // Where display_rates reads the display (null: SDL's), so tests give a display of their own.
 using DisplayRatesReader = DisplayRates (*)();
 void set_display_rates_reader(DisplayRatesReader reader);
+// The id of the display that shows the window, 0 without a window.
+uint32_t rates_display_id();
+// Where rates_display_id reads it (null: SDL's), as for the rates.
+using DisplayIdReader = uint32_t (*)();
+void set_display_id_reader(DisplayIdReader reader);
 
 // The label of an About row, with the version filled in.
 std::string about_name(const RowDef& row);

@@ -48,6 +48,7 @@ DisplayRates read_display(SDL_DisplayID display) {
 }
 
 DisplayRatesReader s_rates_reader = nullptr;
+DisplayIdReader s_display_id_reader = nullptr;
 DisplayRates s_rates;
 uint64_t s_rates_at = 0;
 bool s_rates_known = false;
@@ -105,6 +106,14 @@ std::string frame_rate_code(const RowDef& r) {
 void set_display_rates_reader(DisplayRatesReader reader) {
   s_rates_reader = reader;
   s_rates_known = false;
+}
+
+void set_display_id_reader(DisplayIdReader reader) { s_display_id_reader = reader; }
+
+uint32_t rates_display_id() {
+  if (s_display_id_reader != nullptr) return s_display_id_reader();
+  SDL_Window* window = doredo_get_window();
+  return window != nullptr ? uint32_t(SDL_GetDisplayForWindow(window)) : 0;
 }
 
 DisplayRates display_rates() {

@@ -303,5 +303,34 @@ TEST_F(SettingsWindow, OnTheGraphicsTabANewRefreshRateRebuilds) {
   so::set_display_rates_reader(nullptr);
 }
 
+uint32_t g_about_display = 1;
+
+// A move to another display rebuilds too, though it offers the same rates.
+TEST_F(SettingsWindow, OnTheGraphicsTabAnotherDisplayRebuildsAtTheSameRates) {
+  g_about_rates = so::DisplayRates{60, 144};
+  g_about_display = 1;
+  so::set_display_rates_reader([] { return g_about_rates; });
+  so::set_display_id_reader([] { return g_about_display; });
+  set_up();
+  so::set_open(true, "F2");
+  so::set_tab(2);
+  pc_settings_overlay_frame();
+  vask::ui::UiElement* live = so::s_win.doc->element_by_id("live");
+  ASSERT_NE(live, nullptr);
+  live->set_inner_rml("marker");
+  pc_settings_overlay_frame();
+  EXPECT_EQ(live->inner_rml(), "marker");
+  g_about_display = 2;
+  pc_settings_overlay_frame();
+  EXPECT_NE(live->inner_rml(), "marker");
+  live = so::s_win.doc->element_by_id("live");
+  ASSERT_NE(live, nullptr);
+  live->set_inner_rml("marker");
+  pc_settings_overlay_frame();
+  EXPECT_EQ(live->inner_rml(), "marker") << "the same display again: nothing to show anew";
+  so::set_display_id_reader(nullptr);
+  so::set_display_rates_reader(nullptr);
+}
+
 }  // namespace
 }  // namespace settings_window_test
