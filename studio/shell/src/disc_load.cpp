@@ -10,7 +10,6 @@
 
 #include <SDL3/SDL_filesystem.h>
 
-#include "pc_disc_record.h"
 #include "pc_paths.h"
 #include "studio/lang.h"
 #include "studio/log.h"
@@ -100,14 +99,22 @@ std::string identity_line(const std::string& id, const std::string& digest, int 
 std::string disc_check_text(const std::filesystem::path& image, const std::filesystem::path& record) {
   SDL_PathInfo info;
   if (!SDL_GetPathInfo(path_text(image).c_str(), &info)) return std::string(kCheck) + "the file couldn't be looked at";
-  const auto lines = pc_disc_read_record(path_text(record).c_str());
-  if (!lines) return std::string(kCheck) + "not run yet (Velmaris hasn't started with a disc)";
-  std::string first = lines->first.substr(0, 199);
-  std::string word = lines->second.substr(0, 39);
+  FILE* f = fopen(path_text(record).c_str(), "r");
+  if (f == nullptr) return std::string(kCheck) + "not run yet (Velmaris hasn't started with a disc)";
+  // Two reads of a line each, as a stream reads them: a first line longer than its 199
+  // characters leaves the rest to the second read, and only a read that finds nothing at
+  // all fails (an empty second line is an empty word).
+  char first[200];
+  char second[40];
+  const bool read = fgets(first, sizeof first, f) != nullptr && fgets(second, sizeof second, f) != nullptr;
+  fclose(f);
+  if (!read) return std::string(kCheck) + "its record couldn't be read";
+  second[strcspn(second, "\r\n")] = 0;
+  const std::string word = second;
   char manifest[64];
   unsigned long long size = 0;
   long long time = 0;
-  if (word.empty() || sscanf(first.c_str(), "%63s %llu %lld", manifest, &size, &time) != 3) {
+  if (sscanf(first, "%63s %llu %lld", manifest, &size, &time) != 3) {
     return std::string(kCheck) + "its record couldn't be read";
   }
   if (size != uint64_t(info.size) || time != int64_t(info.modify_time)) {

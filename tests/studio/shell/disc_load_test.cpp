@@ -156,7 +156,7 @@ TEST_F(StudioDiscLoad, TheDiscCheckRecordSaysWhatTheGameFound) {
   const std::string record = dir_.file("disc-check.txt");
   struct Case {
     std::string text;
-    const char* says;
+    std::string says;
   } cases[] = {
       {key + "\nok\r\n", "passed for this file (every file on the disc as the US release has it)"},
       {key + "\naccepted\n", "files differ from the US release; the player chose to play anyway"},
@@ -165,6 +165,14 @@ TEST_F(StudioDiscLoad, TheDiscCheckRecordSaysWhatTheGameFound) {
       {"usa-1 999" + key.substr(key.rfind(' ')) + "\nok\n", "last run on another disc file (not this one)"},
       {"usa-1 1000\nok\n", "its record couldn't be read"},
       {key + "\n", "its record couldn't be read"},
+      {"", "its record couldn't be read"},
+      // A second line present but empty is an empty word.
+      {key + "\n\n", ""},
+      {key + "\n\r\n", ""},
+      // A first line past its 199 characters leaves the rest to the second read, which
+      // takes 39 of them.
+      {key + std::string(199 - key.size(), ' ') + std::string(50, 'x') + "\nok\n", std::string(39, 'x')},
+      {key + "\n" + std::string(45, 'w') + "\n", std::string(39, 'w')},
   };
   for (const Case& c : cases) {
     std::ofstream(record, std::ios::binary) << c.text;
