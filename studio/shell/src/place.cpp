@@ -155,9 +155,11 @@ void startup_report() {
   startup_mark("first page shown");
   s_startup_done = true;
   std::string list;
-  // The first mark's own time is its wait; of equal waits the earlier mark is named.
-  const char* longest = s_startup.front().first;
-  double wait = s_startup.front().second, prev = 0;
+  // The first mark's own time is its wait; of equal waits the earlier mark is named, and
+  // only a wait of some length names one: marks that all carry 0 ms (the process's times
+  // could not be read) name none.
+  const char* longest = "";
+  double wait = 0, prev = 0;
   for (size_t i = 0; i < s_startup.size(); ++i) {
     char piece[96];
     snprintf(piece, sizeof piece, "%s%s at %.0f ms", i ? ", " : "", s_startup[i].first, s_startup[i].second);

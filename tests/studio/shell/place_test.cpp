@@ -197,8 +197,8 @@ TEST_F(StudioPlace, TheStartUpLineNamesTheLongestWait) {
   EXPECT_EQ(text.find("[startup] ready", text.find("[startup] ready") + 1), std::string::npos);
 }
 
-// The first mark's own time is its wait, and of equal waits the earlier mark is named: with
-// every mark at 0 ms (the process's times could not be read) that is the first.
+// The first mark's own time is its wait, and of equal waits the earlier mark is named; with
+// every mark at 0 ms (the process's times could not be read) no wait is positive and none is.
 TEST_F(StudioPlace, OfEqualWaitsTheEarlierMarkIsNamed) {
   struct Case {
     double first, second, shown;
@@ -206,7 +206,7 @@ TEST_F(StudioPlace, OfEqualWaitsTheEarlierMarkIsNamed) {
   } cases[] = {
       {0, 0, 0,
        "ready 0 ms after the program started: log open at 0 ms, settings read at 0 ms, first page shown at 0 ms; "
-       "the longest wait was before \"log open\" (0 ms)"},
+       "the longest wait was before \"\" (0 ms)"},
       {100, 200, 250,
        "ready 250 ms after the program started: log open at 100 ms, settings read at 200 ms, first page shown at 250 "
        "ms; the longest wait was before \"log open\" (100 ms)"},
