@@ -1,5 +1,4 @@
-// Archive listing and loading, LZSS included, and the listing from an archive's first
-// bytes, which must be the whole listing whenever it answers.
+// Archive listing and loading, LZSS included.
 #include <stdlib.h>
 
 #include "vask/formats.hpp"
@@ -14,23 +13,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded++ < 8) total += vask::fsys_load(arc, e).size();
   }
   total += vask::lzss(data, size).size();
-  // Heads of a few lengths, the last byte of the input choosing one of them.
-  const size_t heads[4] = {size / 2, size > 64 ? size - 64 : 0, size > 0 ? data[size - 1] * size_t(16) : 0, size};
-  for (size_t head : heads) {
-    if (head > size) continue;
-    std::vector<vask::FsysEntry> got;
-    if (!vask::fsys_entries_from_head(vask::Bytes(data, data + head), size, got)) {
-      if (!got.empty()) abort();
-      continue;
-    }
-    if (got.size() != whole.size()) abort();
-    for (size_t i = 0; i < got.size(); ++i) {
-      const vask::FsysEntry& a = got[i];
-      const vask::FsysEntry& b = whole[i];
-      if (a.index != b.index || a.name != b.name || a.type != b.type || a.id != b.id || a.offset != b.offset ||
-          a.stored != b.stored || a.packed != b.packed)
-        abort();
-    }
-  }
   return total == size_t(-1) ? 1 : 0;
 }

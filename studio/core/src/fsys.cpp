@@ -62,30 +62,6 @@ std::vector<FsysEntry> fsys_entries(const Bytes& arc) {
   return out;
 }
 
-bool fsys_entries_from_head(const Bytes& head, uint64_t file_size, std::vector<FsysEntry>& out) {
-  out.clear();
-  if (head.size() >= file_size) {
-    out = fsys_entries(head);
-    return true;
-  }
-  // The listing reads the header, the word that places the entry list, the list and each
-  // entry's record and name: each must lie wholly inside the head, or the rest of the
-  // file could change what it finds.
-  if (head.size() < 32) return false;
-  const uint32_t list_word = doredo::load_be32(head.data() + 0x18);
-  if (!inside(list_word, 4, head.size())) return false;
-  uint64_t count = doredo::load_be32(head.data() + 0x0C);
-  if (FSYS_READ_STUDIO.maxEntries != 0 && count > FSYS_READ_STUDIO.maxEntries) count = FSYS_READ_STUDIO.maxEntries;
-  if (!inside(doredo::load_be32(head.data() + list_word), 4 * count, head.size())) return false;
-  ListState state{&head, &out};
-  list_into(head, state);
-  if (state.cut || out.size() != count) {
-    out.clear();
-    return false;
-  }
-  return true;
-}
-
 size_t lzss_into(const uint8_t* src, size_t n, Bytes& buf) {
   if (src == nullptr || n <= FSYS_LZSS_HEADER_SIZE) return 0;
   // The header's sizes are not read: a damaged or zeroed one must not cut the entry. What

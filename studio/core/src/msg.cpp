@@ -124,8 +124,7 @@ void insert_bank(Disc& d, const uint8_t* bank, size_t n) {
 // The buffers of a scan over many archives, kept from one archive to the next: fresh ones
 // each time cost more in allocation and page faults than the decoding of the banks.
 struct Scan {
-  Bytes arc, stored, bank;
-  std::vector<FsysEntry> entries;
+  Bytes arc, bank;
 };
 
 void add_bank(Disc& d, const FsysEntry& e, const uint8_t* stored, size_t n, Scan& scan,
@@ -151,32 +150,11 @@ void add_banks_of(Disc& d, const Bytes& arc, Scan& scan, std::unordered_set<uint
   }
 }
 
-// Archives list their entries in their first bytes; the rest is the entries' data, of
-// which a text scan needs only the message banks.
-constexpr size_t kArchiveHead = 64 * 1024;
-
-// The message banks of one archive file: its head, then each bank's stored bytes alone;
-// the whole file when the head cannot list the archive.
+// The message banks of one archive file, read whole: an archive that does not read to its
+// end gives no text at all, and none of its ids counts as seen.
 void add_banks_of_file(Disc& d, const std::string& path, Scan& scan, std::unordered_set<uint32_t>* seen) {
-  DiscFile file;
-  if (!d.open_file(path, file)) return;
-  const uint64_t length = file.length();
-  scan.arc.resize(size_t(length < kArchiveHead ? length : kArchiveHead));
-  if (!file.read(0, scan.arc.data(), scan.arc.size())) return;
-  if (!fsys_entries_from_head(scan.arc, length, scan.entries)) {
-    scan.arc.resize(size_t(length));
-    if (!file.read(0, scan.arc.data(), scan.arc.size())) return;
-    add_banks_of(d, scan.arc, scan, seen);
-    return;
-  }
-  for (const FsysEntry& e : scan.entries) {
-    if (e.type != kMessageBankType) continue;
-    // As fsys_load reads the whole file: the stored bytes cut at its end, none past it.
-    const size_t n = e.offset >= length ? 0 : size_t(std::min<uint64_t>(e.stored, length - e.offset));
-    scan.stored.resize(n);
-    if (n != 0 && !file.read(e.offset, scan.stored.data(), n)) return;
-    add_bank(d, e, scan.stored.data(), n, scan, seen);
-  }
+  if (!d.read_file(path, scan.arc)) return;
+  add_banks_of(d, scan.arc, scan, seen);
 }
 
 }  // namespace

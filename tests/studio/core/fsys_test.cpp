@@ -125,67 +125,6 @@ TEST(StudioFsys, DamagedListsCostOnlyWhatTheyHold) {
   EXPECT_EQ(entries[0].name, "end");
 }
 
-bool same_entries(const std::vector<vask::FsysEntry>& a, const std::vector<vask::FsysEntry>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].index != b[i].index || a[i].name != b[i].name || a[i].type != b[i].type || a[i].id != b[i].id ||
-        a[i].offset != b[i].offset || a[i].stored != b[i].stored || a[i].packed != b[i].packed)
-      return false;
-  }
-  return true;
-}
-
-// A reader that fetches only the entries it wants lists the archive from its first bytes;
-// whenever those cannot tell what the whole file lists, it must hear so.
-TEST(StudioFsys, ListingFromTheHeadIsTheWholeListingOrRefused) {
-  using fsys_test::Entry;
-  fsys_test::Layout layout;
-  const Bytes arc = fsys_test::build_archive(
-      7,
-      {Entry{1, 5, Bytes(300, 'a'), false, "the first entry's long name", ""},
-       Entry{2, 9, Bytes(200, 'b'), true, "two", ""}, Entry{3, 5, Bytes(40, 'c'), false, "three", ""}},
-      false, &layout);
-  const auto whole = vask::fsys_entries(arc);
-  ASSERT_EQ(whole.size(), 3u);
-  // The name "three" is the last of the names, past the 80 bytes the listing asks of the
-  // last record.
-  const char kThree[] = "three";
-  const size_t three = size_t(std::search(arc.begin(), arc.end(), kThree, kThree + 5) - arc.begin());
-  ASSERT_GT(three, layout.records.back() + 80);
-  struct Case {
-    const char* what;
-    size_t head;
-    bool listed;
-  };
-  const Case cases[] = {
-      {"the whole file", arc.size(), true},
-      {"the table region", layout.region, true},
-      {"up to the last name's end", three + 6, true},
-      {"the last name cut", three + 3, false},
-      {"the last record cut", layout.records.back() + 0x20, false},
-      {"the entry list cut", layout.offsets + 6, false},
-      {"the header alone", 32, false},
-      {"less than a header", 16, false},
-  };
-  for (const Case& c : cases) {
-    std::vector<vask::FsysEntry> got(1);
-    const Bytes head(arc.begin(), arc.begin() + std::ptrdiff_t(c.head));
-    EXPECT_EQ(vask::fsys_entries_from_head(head, arc.size(), got), c.listed) << c.what;
-    if (c.listed) {
-      EXPECT_TRUE(same_entries(got, whole)) << c.what;
-    } else {
-      EXPECT_TRUE(got.empty()) << c.what;
-    }
-  }
-  // A record whose position lies past the head but inside the file: the whole file
-  // lists it, so the head must not answer.
-  Bytes moved = arc;
-  gamedisc::be32(moved, layout.offsets + 4, uint32_t(layout.region + 32));
-  std::vector<vask::FsysEntry> got;
-  EXPECT_FALSE(vask::fsys_entries_from_head(Bytes(moved.begin(), moved.begin() + std::ptrdiff_t(layout.region)),
-                                            moved.size(), got));
-}
-
 TEST(StudioFsys, ArchiveTableTakesTheLastRowOfAnId) {
   const Bytes toc = fsys_test::build_toc({{0x10, "first"}, {0x20, "b"}, {0x10, "second"}});
   const auto m = vask::parse_toc(toc);

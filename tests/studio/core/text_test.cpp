@@ -96,4 +96,56 @@ TEST(StudioText, ScanOfArchivesListedInTheirHeadAndOnlyWhole) {
   EXPECT_STREQ(vask_text(d.get(), 11), "endi");
 }
 
+// An archive the disc layer cannot read to its end gives the scan nothing: neither the
+// texts of the banks before the failure nor their ids, so a later archive's bank of the
+// same id is the one decoded; a failure in bytes that hold no bank passes it over too.
+TEST(StudioText, AnArchiveThatDoesNotReadToItsEndIsPassedOver) {
+  using fsys_test::Entry;
+  const Bytes early = gamedisc::message_bank({{1, {'e', 'a', 'r', 'l', 'y'}}});
+  const Bytes kept = gamedisc::message_bank({{1, {'k', 'e', 'p', 't'}}});
+  struct Case {
+    const char* what;
+    std::vector<Entry> broken;
+  };
+  const Case cases[] = {
+      {"a bank past the failure",
+       {Entry{0x800, 5, early, false, "first", ""},
+        Entry{0x801, 5, gamedisc::message_bank({{2, {'l', 'a', 't', 'e'}}}), false, "second", ""},
+        Entry{0x802, 3, Bytes(0x40000, 9), false, "data", ""}}},
+      {"only data past the failure",
+       {Entry{0x800, 5, early, false, "first", ""}, Entry{0x802, 3, Bytes(0x40000, 9), false, "data", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes broken = fsys_test::build_archive(1, c.broken);
+    nodtest::ImageOptions o;
+    // In path order the broken archive comes first; on the disc it lies last, so that the
+    // image can end inside it.
+    o.files = {{"b/good.fsys", fsys_test::build_archive(2, {Entry{0x800, 5, kept, false, "texts", ""}})},
+               {"a/broken.fsys", broken}};
+    const nodtest::Image img = nodtest::build_image(o);
+    uint64_t at = 0;
+    for (const nodtest::Image::File& f : img.files) {
+      if (f.path.find("broken") != std::string::npos) at = f.offset;
+    }
+    ASSERT_NE(at, 0u);
+    // A compressed image whose block half way into the archive's last entry no longer
+    // matches its checksum: the disc layer refuses to read it.
+    constexpr uint32_t kBlock = 0x8000;
+    Bytes gcz = nodtest::write_gcz(img, kBlock);
+    const uint64_t blocks = (img.size + kBlock - 1) / kBlock;
+    const uint64_t bad = (at + broken.size() - kBlock) / kBlock;
+    uint64_t pointer = 0;
+    for (int i = 7; i >= 0; --i) pointer = pointer << 8 | gcz[size_t(32 + 8 * bad + uint64_t(i))];
+    gcz[size_t(32 + 12 * blocks + (pointer & ~(1ull << 63)) + 2)] ^= 0x5A;
+    vask_test::TempFolder tmp;
+    const std::string path = tmp.write("broken.gcz", gcz);
+    vask_test::DiscPtr d(vask_disc_open(path.c_str(), nullptr, 0));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(vask_text_count(d.get()), 1);
+    EXPECT_STREQ(vask_text(d.get(), 1), "kept");
+    EXPECT_STREQ(vask_text(d.get(), 2), "");
+  }
+}
+
 }  // namespace

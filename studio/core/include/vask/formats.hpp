@@ -45,12 +45,6 @@ struct FsysEntry {
 };
 
 std::vector<FsysEntry> fsys_entries(const Bytes& arc);
-// The entries of an archive of `file_size` bytes from its first `head.size()` bytes, so
-// that a reader can fetch only the entries it wants: true, with what fsys_entries gives
-// for the whole file, when the header, the entry list, every record and every name lie
-// inside the head (or the head is the whole file); false (out empty) when only the whole
-// file can tell.
-bool fsys_entries_from_head(const Bytes& head, uint64_t file_size, std::vector<FsysEntry>& out);
 Bytes fsys_load(const Bytes& arc, const FsysEntry& e);
 // Unpacks an entry's stored bytes (16-byte header, then the stream): every byte the
 // stream makes, whatever the header says, up to the largest file the core reads.
