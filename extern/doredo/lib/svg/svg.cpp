@@ -1,13 +1,12 @@
-// SVG documents through librsvg, drawn with cairo.
+// SVG documents through librsvg, drawn with cairo, for the pictures the port's own rasteriser
+// does not read: the studio's stroked symbols and the window icons picked by element id.
 #include "doredo/svg.hpp"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -157,108 +156,6 @@ bool render_premultiplied(std::string_view text, int size, std::vector<uint8_t>&
   if (!canvas.cr) return false;
   if (std::shared_ptr<Document> doc = Document::parse(text)) doc->draw(canvas.cr, 0, 0, size);
   rgba = canvas.bytes(false);
-  return true;
-}
-
-namespace {
-
-// A tag's attribute: a blank, the name, '=' and a double quote, up to the next quote; ""
-// for anything else.
-std::string_view attr(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const size_t at = tag.find(key);
-  if (at == std::string_view::npos) return {};
-  const size_t from = at + key.size(), to = tag.find('"', from);
-  return to == std::string_view::npos ? std::string_view() : tag.substr(from, to - from);
-}
-
-bool is_fill_colour(std::string_view fill) {
-  if (fill.size() != 7 || fill[0] != '#') return false;
-  for (size_t i = 1; i < 7; ++i) {
-    if (!std::isxdigit(static_cast<unsigned char>(fill[i]))) return false;
-  }
-  return true;
-}
-
-// The text without the skipped paths; `drawn` counts the paths left with a colour fill.
-std::string without_skipped(std::string_view text, const std::vector<std::string>& skip, int& drawn) {
-  std::string out;
-  out.reserve(text.size());
-  size_t copied = 0;
-  drawn = 0;
-  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-    const size_t end = text.find('>', at);
-    if (end == std::string_view::npos) break;
-    const std::string_view tag = text.substr(at, end - at + 1);
-    if (tag.substr(0, 10) == "<metadata>") {
-      const size_t close = text.find("</metadata>", end);
-      if (close == std::string_view::npos) break;
-      at = close;
-      continue;
-    }
-    if (tag.substr(0, 5) != "<path") continue;
-    const std::string_view fill = attr(tag, "fill");
-    if (std::find(skip.begin(), skip.end(), fill) == skip.end()) {
-      if (is_fill_colour(fill)) ++drawn;
-      at = end;
-      continue;
-    }
-    // Left out whole: an open tag takes its contents and its end tag along.
-    size_t stop = end + 1;
-    if (tag.size() < 2 || tag[tag.size() - 2] != '/') {
-      const size_t close = text.find("</path>", end);
-      stop = close == std::string_view::npos ? text.size() : close + 7;
-    }
-    out.append(text.substr(copied, at - copied));
-    copied = stop;
-    at = stop - 1;
-  }
-  out.append(text.substr(std::min(copied, text.size())));
-  return out;
-}
-
-// The root's view box: four floats in a row; one that cannot be read ends the reading, it
-// and the rest counting as 0.
-bool view_box(std::string_view text, double box[4]) {
-  const size_t root = text.find("<svg");
-  const size_t end = text.find('>', root);
-  const std::string value(
-      attr(text.substr(root, end == std::string_view::npos ? std::string_view::npos : end - root + 1), "viewBox"));
-  const char* p = value.c_str();
-  for (int i = 0; i < 4; ++i) box[i] = 0;
-  for (int i = 0; i < 4; ++i) {
-    char* next = nullptr;
-    const float v = std::strtof(p, &next);
-    if (next == p) break;
-    box[i] = v;
-    p = next;
-  }
-  for (int i = 0; i < 4; ++i) {
-    if (!std::isfinite(box[i])) return false;
-  }
-  return box[2] > 0 && box[3] > 0;
-}
-
-}  // namespace
-
-bool render_width(std::string_view text, int width, int& height, std::vector<uint8_t>& rgba,
-                  const std::vector<std::string>& skip_fills) {
-  if (text.size() < 4 || text.find("<svg") == std::string_view::npos || !side_ok(width)) return false;
-  double box[4];
-  if (!view_box(text, box)) return false;
-  const double tall = std::round(double(width) / box[2] * box[3]);
-  if (!std::isfinite(tall) || tall > kMaxSide) return false;
-  const int h = std::max(1, int(tall));
-  int drawn = 0;
-  const std::string kept = without_skipped(text, skip_fills, drawn);
-  if (drawn == 0) return false;
-  const std::shared_ptr<Document> doc = Document::parse(kept);
-  if (!doc) return false;
-  Canvas canvas(width, h);
-  if (!canvas.cr) return false;
-  doc->draw_box(canvas.cr, 0, 0, width, h);
-  rgba = canvas.bytes(true);
-  height = h;
   return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "pc_icon_draw.h"
+#include "pc_svg.h"
 
 int pc_usable_processors() {
   cpu_set_t set;

@@ -1,6 +1,7 @@
-// The product's one SVG drawing, over librsvg into cairo: parsed documents that a canvas
-// draws at any place and size, and square pictures (the window icons of the studio and the
-// game, which are made of whole documents and of elements picked by id). A text that
+// SVG over librsvg into cairo, for what the port's own rasteriser (svg_raster.hpp) does not
+// read: parsed documents that the studio's canvas draws at any place and size (its stroked
+// symbols among them), and square pictures (the window icons of the studio and the game,
+// which are made of whole documents and of elements picked by id). A text that
 // librsvg refuses gives no document, which draws nothing. Pure functions of their inputs;
 // a document is used by one thread at a time, and the free functions parse their own.
 #pragma once
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "doredo/svg_raster.hpp"
 
 typedef struct _cairo cairo_t;
 typedef struct _RsvgHandle RsvgHandle;
@@ -42,15 +45,6 @@ class Document {
   RsvgHandle* handle_;
 };
 
-// The longest side of any picture drawn here, asked for or following a view box: twice
-// the largest the programs draw (the hub's disc at 2048), and a picture of at most 64 MiB.
-// A side above it is refused rather than given gigabytes.
-inline constexpr int kMaxSide = 4096;
-
-// The most bytes of SVG text a program reads for one picture: its own pictures are a few
-// kilobytes each, so a file far larger is no picture of theirs.
-inline constexpr uint64_t kMaxTextBytes = uint64_t(4) << 20;
-
 // The document drawn into a size x size square of premultiplied RGBA bytes; false when the
 // picture cannot be made (size outside 1..kMaxSide). A text that is not SVG gives a
 // transparent square.
@@ -69,15 +63,5 @@ struct Layer {
 // A; false when the picture cannot be made (size outside 1..kMaxSide). Texts that are not SVG
 // add nothing.
 bool render_layers(const std::vector<Layer>& layers, int size, std::vector<uint8_t>& rgba);
-
-// The document drawn `width` pixels across into straight-alpha bytes R, G, B, A, rows top
-// to bottom; its height follows the root's view box (round(width x h / w), at least 1). A
-// <path> whose "fill" is one of `skip_fills` (exact text, "#FFCB05") is left out, the way a
-// disc is drawn without its printed label. False, with height and pixels untouched, for a
-// text without "<svg", a width below 1, a view box that is missing, not finite or not above
-// 0, a side above kMaxSide, a text librsvg refuses, or when no path with a "#RRGGBB" fill
-// is left to draw.
-bool render_width(std::string_view text, int width, int& height, std::vector<uint8_t>& rgba,
-                  const std::vector<std::string>& skip_fills);
 
 }  // namespace doredo::svg
