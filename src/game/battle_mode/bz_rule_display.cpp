@@ -13,7 +13,9 @@
 #include "msg/kx_msg_print.h"
 
 extern "C" {
-u32 menu_bz_rule_label_data[2], menu_bz_rule_label_data_number[2];
+u32 menu_bz_rule_label_data, menu_bz_rule_label_data_number;
+u32 menu_bz_rule_label2_data, menu_bz_rule_label2_data_number;
+u8 kx_gamedata_bz_rule_labels1[BZ_RULE_LABEL_ROOM * 8], kx_gamedata_bz_rule_labels2[BZ_RULE_LABEL_ROOM * 8];
 u32 menu_bz_rule_choice_labels[8][2];
 s16 menu_bz_rule_page1_highlights[8], menu_bz_rule_page2_highlights[6];
 s16 menu_bz_rule_list_items[11][4];
@@ -23,7 +25,7 @@ namespace {
 
 constexpr u16 kA = 0x10, kR = 0x400;
 constexpr u16 kHighlight = 401;
-constexpr u32 kMaxLabels = 32;
+constexpr u32 kMaxLabels = BZ_RULE_LABEL_ROOM;
 
 struct Label {
   s32 item;
@@ -52,9 +54,10 @@ void label(WindowWork* w, s32 id, u32 text) {
 
 void apply_labels(WindowWork* w, s32 table) {
   LabelTable& t = s_labels[table];
-  if (!t.made && menu_bz_rule_label_data[table] != 0) {
-    const u8* b = kx_ptr<u8>(menu_bz_rule_label_data[table]);
-    const u32 n = menu_bz_rule_label_data_number[table];
+  const u32 data = table == 0 ? menu_bz_rule_label_data : menu_bz_rule_label2_data;
+  if (!t.made && data != 0) {
+    const u8* b = kx_ptr<u8>(data);
+    const u32 n = table == 0 ? menu_bz_rule_label_data_number : menu_bz_rule_label2_data_number;
     t.count = n < kMaxLabels ? n : kMaxLabels;
     for (u32 i = 0; i < t.count; ++i) {
       t.rows[i] = {s32(doredo::load_be32(b + i * 8)), doredo::load_be32(b + i * 8 + 4)};
@@ -248,19 +251,31 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2404-2409 2574-2575 3469-3477 348
 VASK_DATA_SWAPPED(menu_bz_rule_choice_labels, 0, 64, 4);
 VASK_DATA_AT_CODE(menu_bz_rule_choice_labels, fn_8006FBFC, "address", 0);
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_bz_rule_label_data,
-    "step 2 fails: its readers fn_8006F720 and fn_8006F284 have console addresses but each forms its label table's address with its row highlights' and its native copy's in an order not known; step 4 fails: a label row's item and text ids have no range and neither page gives its count");
-VASK_DATA_NOT_PLACED(menu_bz_rule_label_data_number,
-                     "placed only with the label tables: neither count's value nor a word of it is given");
+// Each page sets its labels from its own game-data table first: the rows lie where the
+// first word its display loads that holds a data address points, their count where the
+// second points, as the start-up publishes every game-data table; kept as stored (the page
+// turns them into its copy).
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_bz_rule_labels1, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_bz_rule_labels1, fn_8006F720, "pointers", 1, 2);
+VASK_DATA_HOLDER(menu_bz_rule_label_data, kx_gamedata_bz_rule_labels1);
+VASK_DATA_COUNT(menu_bz_rule_label_data_number, kx_gamedata_bz_rule_labels1);
+VASK_DATA_OPTIONAL(kx_gamedata_bz_rule_labels1, "the rule screen's first page keeps its items' own labels");
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_bz_rule_labels2, 0, 8, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_bz_rule_labels2, fn_8006F284, "pointers", 1, 2);
+VASK_DATA_HOLDER(menu_bz_rule_label2_data, kx_gamedata_bz_rule_labels2);
+VASK_DATA_COUNT(menu_bz_rule_label2_data_number, kx_gamedata_bz_rule_labels2);
+VASK_DATA_OPTIONAL(kx_gamedata_bz_rule_labels2, "the rule screen's second page keeps its items' own labels");
+// Then each page shows its cursor row's highlight: the first address of the initialised
+// data its display forms (its native copy lies in the zero-initialised data; the labels of
+// the rows' values come after), the items' ids as 16-bit words turned into the machine's
+// order, eight rows on page 1 and six on page 2.
+VASK_DATA_SWAPPED(menu_bz_rule_page1_highlights, 0, 16, 2);
+VASK_DATA_AT_CODE(menu_bz_rule_page1_highlights, fn_8006F720, "data", 1);
+VASK_DATA_SWAPPED(menu_bz_rule_page2_highlights, 0, 12, 2);
+VASK_DATA_AT_CODE(menu_bz_rule_page2_highlights, fn_8006F284, "data", 1);
+
+// Read by the code, placed by no declaration: it stays zero, and the build's report names
+// it with the step that fails.
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_list_items,
     "step 2 fails: the list's display menuRuleItemListCtrl is bound but what is known of the console's game names what its 11 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
-VASK_DATA_NOT_PLACED(
-    menu_bz_rule_page1_highlights,
-    "step 2 fails: fn_8006F720 forms the highlights' address with its label table's and copy's in an order not given; step 4 fails: the eight highlight items' ids are not given");
-VASK_DATA_NOT_PLACED(
-    menu_bz_rule_page2_highlights,
-    "step 2 fails: fn_8006F284 forms the highlights' address with its label table's and copy's in an order not given; step 4 fails: the six highlight items' ids are not given");

@@ -36,7 +36,7 @@ MenuBZReadyPortItems menu_bz_ready_ports[4];
 s16 menu_bz_ready_all_mark;
 MenuBZReadySlotItems menu_bz_ready_slots[2];
 s16 menu_bz_cursor_items[6];
-char menu_bz_id_format[16];
+MenuBZTexts menu_bz_id_format;
 }
 
 namespace {
@@ -348,18 +348,20 @@ u16 trainer_picture(const MenuBZPlayer* t, bool ready) {
 }
 
 // The game data's id format is used only when it prints one unsigned number and nothing
-// else that reads an argument.
+// else that reads an argument, within a short text.
+constexpr u32 kIdFormatRoom = 16;
 bool id_format_fits(const char* f) {
+  if (f == nullptr || memchr(f, 0, kIdFormatRoom) == nullptr) return false;
   s32 conversions = 0;
-  for (u32 i = 0; i < sizeof menu_bz_id_format && f[i] != 0; ++i) {
+  for (u32 i = 0; f[i] != 0; ++i) {
     if (f[i] != '%') continue;
     ++i;
-    if (i < sizeof menu_bz_id_format && f[i] == '%') continue;
-    while (i < sizeof menu_bz_id_format && (f[i] == '0' || (f[i] >= '1' && f[i] <= '9'))) ++i;
-    if (i >= sizeof menu_bz_id_format || (f[i] != 'd' && f[i] != 'u' && f[i] != 'x' && f[i] != 'X')) return false;
+    if (f[i] == '%') continue;
+    while (f[i] >= '0' && f[i] <= '9') ++i;
+    if (f[i] != 'd' && f[i] != 'u' && f[i] != 'x' && f[i] != 'X') return false;
     ++conversions;
   }
-  return conversions == 1 && memchr(f, 0, sizeof menu_bz_id_format) != nullptr;
+  return conversions == 1;
 }
 
 // The three parts of a card: 0 picture, 1 name, 2 hero id.
@@ -371,7 +373,7 @@ void draw_card_part(WindowWork* w, WinSprite* item, const MenuBZPlayer* t, s32 p
     print_name(heroBiosGetNamePtr(hero), 0, 0, colour(0xFFFFFF, w), 207);
   } else {
     char digits[32];
-    const char* format = id_format_fits(menu_bz_id_format) ? menu_bz_id_format : "%05u";
+    const char* format = id_format_fits(menu_bz_id_format.idFormat) ? menu_bz_id_format.idFormat : "%05u";
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     snprintf(digits, sizeof digits, format, unsigned(heroBiosGetRnd(hero) & 0xFFFF));
@@ -592,6 +594,14 @@ VASK_DATA_SWAPPED(menu_bz_sequence_list_a, 0, 24, 2);
 VASK_DATA_AT_CODE(menu_bz_sequence_list_a, fn_8006FCF8, "address", 0);
 VASK_DATA_SWAPPED(menu_bz_sequence_list_b, 0, 68, 2);
 VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
+// The versus confirmation's six cursor items and the versus menu's two slots of five items
+// and two labels each lie where each callback forms the one address of the initialised
+// data it reads (the section and the port come from calls; the labels' texts are its
+// own): 16-bit ids turned into the machine's order.
+VASK_DATA_SWAPPED(menu_bz_cursor_items, 0, 12, 2);
+VASK_DATA_AT_CODE(menu_bz_cursor_items, fn_8006E18C, "data", 0);
+VASK_DATA_SWAPPED(menu_bz_ready_slots, 0, 28, 2);
+VASK_DATA_AT_CODE(menu_bz_ready_slots, fn_8006E258, "data", 0);
 
 // Read by the code, placed by no declaration: they stay zero, and the build's report names
 // them with the step that fails.
@@ -624,15 +634,10 @@ VASK_DATA_NOT_PLACED(
 VASK_DATA_NOT_PLACED(
     menu_bz_ready_ports,
     "step 2 fails: fn_8006E338 reads each port's 14 items and its kind picture and badge and coloured and ready-mark items in an order of addresses not given; step 4 fails: their ids are not given");
-VASK_DATA_NOT_PLACED(
-    menu_bz_cursor_items,
-    "step 2 fails: fn_8006E18C shows six items by its cursor but their ids and their table are not given; step 4 fails: no range of them is given");
-VASK_DATA_NOT_PLACED(
-    menu_bz_ready_slots,
-    "step 2 fails: fn_8006E258 shows the five items of one of two slots but their ids and their table are not given; step 4 fails: no range of them is given");
 
-// Read by the code through its address, placed by no declaration: it stays zero, and the
-// build's report names it with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_bz_id_format,
-    "step 2 fails: its reader draw_card_part lies inside the card drawings whose console address the build learns for none of them and the text's place is not given; step 4 fails: a format text of no given form; the reader falls back to five digits");
+// The versus cards print the hero id with the game data's format: the one text of the
+// initialised data their drawing forms (the pictures and the names come from branches and
+// messages), placed on its own.
+VASK_DATA_TEXTS(menu_bz_id_format);
+VASK_DATA_TEXT(menu_bz_id_format, 0, idFormat, menuTaisenDrawTrainerCard, 0);
+VASK_DATA_OPTIONAL(menu_bz_id_format, "a card prints its hero id as five digits");

@@ -4,6 +4,9 @@
 
 #include <stdint.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,4 +66,27 @@ inline std::string left(const gamedata::Result& r, const std::string& name) {
   for (const gamedata::LeftAtZero& z : r.left_at_zero)
     if (z.name == name) return "step " + std::to_string(z.step) + " failed: " + z.why;
   return "(not left at zero)";
+}
+
+// The declaration statements of the product's source `file` whose first argument is one of
+// `names`, as the build's generator reads them.
+inline std::string declarations_of(const char* file, const std::set<std::string>& names) {
+  std::ifstream in(std::string(VASK_SOURCE_DIR) + "/" + file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string s = text.str();
+  std::string out;
+  for (size_t at = s.find("\nVASK_DATA_"); at != std::string::npos; at = s.find("\nVASK_DATA_", at + 1)) {
+    const size_t open = s.find('(', at);
+    size_t close = open;
+    for (bool quoted = false; close < s.size(); ++close) {
+      if (s[close] == '"') quoted = !quoted;
+      if (!quoted && s[close] == ')') break;
+    }
+    const size_t comma = s.find_first_of(",)", open);
+    std::string first = s.substr(open + 1, comma - open - 1);
+    first.erase(0, first.find_first_not_of(" \n"));
+    if (names.count(first) != 0) out += s.substr(at + 1, close + 2 - (at + 1)) + "\n";
+  }
+  return out;
 }

@@ -33,29 +33,6 @@ constexpr uint32_t kDataBytes = 0x8000;
 constexpr uint32_t kSmall = 0x80410000;
 constexpr uint32_t kR13 = kSmall + 0x8000;
 
-// The declaration statements of the product's source `file` whose first argument is one of
-// `names`, as the build's generator reads them.
-std::string declarations_of(const char* file, const std::set<std::string>& names) {
-  std::ifstream in(std::string(VASK_SOURCE_DIR) + "/" + file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string s = text.str();
-  std::string out;
-  for (size_t at = s.find("\nVASK_DATA_"); at != std::string::npos; at = s.find("\nVASK_DATA_", at + 1)) {
-    const size_t open = s.find('(', at);
-    size_t close = open;
-    for (bool quoted = false; close < s.size(); ++close) {
-      if (s[close] == '"') quoted = !quoted;
-      if (!quoted && s[close] == ')') break;
-    }
-    const size_t comma = s.find_first_of(",)", open);
-    std::string first = s.substr(open + 1, comma - open - 1);
-    first.erase(0, first.find_first_not_of(" \n"));
-    if (names.count(first) != 0) out += s.substr(at + 1, close + 2 - (at + 1)) + "\n";
-  }
-  return out;
-}
-
 // The ladder's small executable, its code from 0x801FC000 past the add/sub step's console
 // address, with what the cases below write: tables, small-data words, lookups and callers.
 struct Disc : LadderProgram {

@@ -531,9 +531,9 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_EQ(r.reached, 4 * d.reaches.size());
   EXPECT_GE(d.reaches.size(), 2u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
-  // log lines, the sound layer's three and the ribbon cursor's format each add a row of
-  // their own.
-  EXPECT_EQ(r.texts, 8u) << r.report;
+  // log lines, the sound layer's three, the ribbon cursor's format and the versus cards' id
+  // format each add a row of their own.
+  EXPECT_EQ(r.texts, 9u) << r.report;
   EXPECT_EQ(r.rows, fillable + r.reached + r.texts);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
   for (const char* line :

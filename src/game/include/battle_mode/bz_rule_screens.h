@@ -29,12 +29,15 @@ void menuRuleItemListCursorCB(WindowWork* window);
 s32 menuRuleItemListScroll(void);
 
 // Game data. The two pages' label tables (console addresses of big-endian pairs of 32-bit
-// item id and message id, and their counts; each page copies its table once into its own
-// native-order table); the rule choice's eight labels (pairs as above, in the machine's
-// order); the row highlights of page 1 (levels, total, 2508 to 2513) and page 2 (2551,
-// 2552, 2553, battle time, command time, back); the list's 11 rows of (name, state, icon,
-// cursor marker) items.
-extern u32 menu_bz_rule_label_data[2], menu_bz_rule_label_data_number[2];
+// item id and message id, and their counts: page 1's, then page 2's; each page copies its
+// table once into its own native-order table), and the disc's rows they point to, as
+// stored; the rule choice's eight labels (pairs as above, in the machine's order); the row
+// highlights of page 1 (levels, total, 2508 to 2513) and page 2 (2551, 2552, 2553, battle
+// time, command time, back); the list's 11 rows of (name, state, icon, cursor marker) items.
+#define BZ_RULE_LABEL_ROOM 64
+extern u32 menu_bz_rule_label_data, menu_bz_rule_label_data_number;
+extern u32 menu_bz_rule_label2_data, menu_bz_rule_label2_data_number;
+extern u8 kx_gamedata_bz_rule_labels1[BZ_RULE_LABEL_ROOM * 8], kx_gamedata_bz_rule_labels2[BZ_RULE_LABEL_ROOM * 8];
 extern u32 menu_bz_rule_choice_labels[8][2];
 extern s16 menu_bz_rule_page1_highlights[8], menu_bz_rule_page2_highlights[6];
 extern s16 menu_bz_rule_list_items[11][4];

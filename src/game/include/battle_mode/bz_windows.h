@@ -58,6 +58,12 @@ extern MenuBZReadySlotItems menu_bz_ready_slots[2];
 // The six items of the versus confirmation that show by its cursor, row 0 first (0 for
 // none).
 extern s16 menu_bz_cursor_items[6];
+// The game data's format of a card's hero id (a text of the disc; null when the disc gives
+// none, and the card prints five digits).
+typedef struct MenuBZTexts {
+  const char* idFormat;
+} MenuBZTexts;
+extern MenuBZTexts menu_bz_id_format;
 
 // Gives the listed items, the window's items that slide by their own pair, and the window
 // its opening slides while it opens and its closing slides while it closes (then marks it

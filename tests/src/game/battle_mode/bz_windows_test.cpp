@@ -454,6 +454,70 @@ TEST_F(BzWindows, TheReadyScreenFramesThePortsOfThePlayersTakingPart) {
   memset(menu_bz_cursor_items, 0, sizeof menu_bz_cursor_items);
 }
 
+// Each rule page sets its labels from its own table of (item, message) pairs, big-endian
+// as the disc holds them, and shows only the highlight of the cursor's row, with sequence
+// 401; a fixed rule shows none. The copy of a table is made once and kept.
+TEST_F(BzWindows, RulePagesTakeTheirLabelsFromTheirTablesAndShowTheCursorRowsHighlight) {
+  rectest::Bytes page1, page2;
+  page1.u32(2517).u32(15601).u32(2518).u32(15602).u32(2519).u32(15603);
+  page2.u32(2576).u32(15701).u32(2577).u32(15702);
+  menu_bz_rule_label_data = rectest::addr32(page1.place());
+  menu_bz_rule_label_data_number = 2;  // the third pair lies past the count
+  menu_bz_rule_label2_data = rectest::addr32(page2.place());
+  menu_bz_rule_label2_data_number = 2;
+  for (int k = 0; k < 8; ++k) menu_bz_rule_page1_highlights[k] = int16_t(8800 + k);
+  for (int k = 0; k < 6; ++k) menu_bz_rule_page2_highlights[k] = int16_t(8900 + k);
+  for (int id : {2517, 2518, 2519, 2576, 2577}) add(id);
+  for (int k = 0; k < 8; ++k) winSpriteSetDisp(add(8800 + k), 1);
+  for (int k = 0; k < 6; ++k) winSpriteSetDisp(add(8900 + k), 1);
+  section_->ruleType = 3;
+  section_->m_eBattleMode = 2;
+  window_.phase = 1;
+  using Seq = std::vector<std::pair<int16_t, uint16_t>>;
+  struct Row {
+    int cursor, row;
+  };
+  // Page 1: the level rows and their digits, the total, then one row each for 2508 to 2513.
+  for (const Row& c : {Row{2533, 0}, Row{2537, 1}, Row{2508, 2}, Row{2513, 7}}) {
+    SCOPED_TRACE(c.cursor);
+    fakes().cursorItem = c.cursor;
+    fakes().itemSequences.clear();
+    for (int k = 0; k < 8; ++k) winSpriteSetDisp(item(8800 + k), 0);
+    fn_8006F720(&window_);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(shown(8800 + k), k == c.row) << k;
+    EXPECT_EQ(fakes().itemSequences, (Seq{{int16_t(8800 + c.row), 401}}));
+  }
+  EXPECT_EQ(label(2517), 15601u);
+  EXPECT_EQ(label(2518), 15602u);
+  EXPECT_EQ(label(2519), 0u) << "a pair past the count is none";
+  // Page 2: the three options, the battle time with its digits, the command time with its
+  // digits, anything past 2573 (back).
+  for (const Row& c : {Row{2552, 1}, Row{2573, 3}, Row{3636, 4}, Row{3637, 5}}) {
+    SCOPED_TRACE(c.cursor);
+    fakes().cursorItem = c.cursor;
+    fakes().itemSequences.clear();
+    fn_8006F284(&window_);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(shown(8900 + k), k == c.row) << k;
+  }
+  window_.phase = 0;
+  fn_8006F284(&window_);
+  EXPECT_EQ(label(2576), 15701u);
+  EXPECT_EQ(label(2577), 15702u);
+  // A fixed rule hides every highlight.
+  section_->ruleType = 1;
+  fakes().cursorItem = 2508;
+  fn_8006F720(&window_);
+  for (int k = 0; k < 8; ++k) EXPECT_FALSE(shown(8800 + k)) << k;
+  // The copy stays: a changed table is not read again.
+  menu_bz_rule_label_data = menu_bz_rule_label_data_number = 0;
+  menu_bz_rule_label2_data = menu_bz_rule_label2_data_number = 0;
+  item(2517)->drawArg = 0;
+  fn_8006F720(&window_);
+  EXPECT_EQ(label(2517), 15601u);
+  memset(menu_bz_rule_page1_highlights, 0, sizeof menu_bz_rule_page1_highlights);
+  memset(menu_bz_rule_page2_highlights, 0, sizeof menu_bz_rule_page2_highlights);
+}
+
 TEST_F(BzWindows, WindowItemsSlideByTheirOwnSequencePairs) {
   // Pairs 0-3: opening 100 + n, closing 200 + n; items 9000 and 9002 slide by pairs 2 and 3.
   rectest::Bytes pairs;
