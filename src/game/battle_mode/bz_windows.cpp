@@ -594,6 +594,11 @@ VASK_DATA_SWAPPED(menu_bz_sequence_list_a, 0, 24, 2);
 VASK_DATA_AT_CODE(menu_bz_sequence_list_a, fn_8006FCF8, "address", 0);
 VASK_DATA_SWAPPED(menu_bz_sequence_list_b, 0, 68, 2);
 VASK_DATA_AT_CODE(menu_bz_sequence_list_b, fn_8007029C, "address", 0);
+// The list of 16 items that get their slides once per phase lies where that callback forms
+// the one address of the initialised data it reads (the window's scratch byte is its own);
+// where it also forms the sequence pairs' address, two candidates leave the list at zero.
+VASK_DATA_SWAPPED(menu_bz_sequence_list_c, 0, 64, 2);
+VASK_DATA_AT_CODE(menu_bz_sequence_list_c, fn_80070318, "data", 0);
 // The versus confirmation's six cursor items and the versus menu's two slots of five items
 // and two labels each lie where each callback forms the one address of the initialised
 // data it reads (the section and the port come from calls; the labels' texts are its
@@ -625,9 +630,6 @@ VASK_DATA_NOT_PLACED(
     "the program's own map from an item to its sequence pair: each window item carries its sequence in the menu system's data and no such table of the disc is known: no step applies");
 VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number,
                      "the count of the program's own item-to-sequence map: no step applies");
-VASK_DATA_NOT_PLACED(
-    menu_bz_sequence_list_c,
-    "step 2 fails: fn_80070318 forms its 16 items' address and the sequence pairs' in an order not known; and unlike the two other lists this one is not known to be game data; step 4 fails: item ids and sequence numbers of no given range");
 VASK_DATA_NOT_PLACED(
     menu_bz_party_check_items,
     "step 2 fails: menuTaisenPartyCheckSeq names what its 12 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");

@@ -142,6 +142,58 @@ TEST(GameDataPlayerBzTables, TheVersusMenusItemsLieWhereTheirCallbacksFormThem) 
   }
 }
 
+// The window whose 16 listed items slide once per phase marks the phase in the window's
+// own scratch byte and forms the address of its list; the sequence routine, called by the
+// windows that only slide, forms the pairs' address, and the window with the six-entry list
+// forms a list of the same shape laid first. Where the listing callback looks the pairs up
+// itself, it forms two addresses and its list is left at zero with the step that failed.
+TEST(GameDataPlayerBzTables, TheListOfSixteenSlidingItemsLiesWhereItsCallbackFormsIt) {
+  const std::string lines = declarations_of("src/game/battle_mode/bz_windows.cpp", {"menu_bz_sequence_list_c"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_AT_CODE(menu_bz_sequence_list_c"));
+  constexpr uint32_t kSix = 0x8006FCF8, kSixteen = 0x80070318, kRoutine = 0x80070800, kSlide = 0x80071100;
+  constexpr uint32_t kSixList = kData + 0x100, kPairs = kData + 0x200, kList = kData + 0x400;
+  for (const bool pairs_too : {false, true}) {
+    SCOPED_TRACE(pairs_too ? "the callback looks the pairs up itself" : "as the console's game is known to have it");
+    Disc disc;
+    for (uint32_t k = 0; k < 16; ++k) disc.put16s(kList + 4 * k, {uint16_t(2400 + k), uint16_t(k % 5)});
+    for (uint32_t k = 0; k < 6; ++k) disc.put16s(kSixList + 4 * k, {uint16_t(3400 + k), uint16_t(k % 3)});
+    for (uint32_t k = 0; k < 8; ++k) disc.put16s(kPairs + 4 * k, {uint16_t(316 + k), uint16_t(322 + k)});
+    disc.at(kSix);
+    disc.code.prologue();
+    disc.code.load_address(4, kSixList);
+    disc.code.li(5, 6);
+    disc.code.bl(kRoutine);
+    disc.code.epilogue();
+    disc.at(kSixteen);
+    disc.code.prologue();
+    disc.code.lbz(0, 14, 3);  // the window's scratch byte
+    disc.code.load_address(4, kList);
+    if (pairs_too) disc.code.load_address(5, kPairs);
+    disc.code.bl(kSlide);
+    disc.code.epilogue();
+    disc.at(kRoutine);
+    disc.code.prologue();
+    disc.code.load_address(6, kPairs);
+    disc.code.bl(kSlide);
+    disc.code.epilogue();
+    disc.leaf(kSlide);
+    const gamedata::Result r = generate(disc, lines, {"fn_8006FCF8", "fn_80070318"});
+    EXPECT_TRUE(r.ok) << r.report;
+    if (pairs_too) {
+      EXPECT_EQ(r.placements.count("menu_bz_sequence_list_c"), 0u) << r.report;
+      EXPECT_THAT(left(r, "menu_bz_sequence_list_c"),
+                  HasSubstr("step 2 failed: not found in the disc's code: two candidates: fn_80070318 has 0x80400400 "
+                            "and 0x80400200"))
+          << r.report;
+      continue;
+    }
+    EXPECT_THAT(placement(r, "menu_bz_sequence_list_c"),
+                HasSubstr(at_address("step 2, ", kList) + ", lis/addi at 0x8007032C in fn_80070318"))
+        << r.report;
+    EXPECT_THAT(r.source, HasSubstr(at_address("vask_data_menu_bz_sequence_list_c, ", kList) + "u, 64,"));
+  }
+}
+
 // The rule pages: each display first checks whether the rule is fixed and asks for the
 // cursor's item, then sets its labels from its own game-data table, reached as the start-up
 // publishes every such table (a word that points to the rows and one that points to their

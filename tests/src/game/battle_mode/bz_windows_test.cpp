@@ -518,6 +518,36 @@ TEST_F(BzWindows, RulePagesTakeTheirLabelsFromTheirTablesAndShowTheCursorRowsHig
   memset(menu_bz_rule_page2_highlights, 0, sizeof menu_bz_rule_page2_highlights);
 }
 
+// The 16-item list's callback gives each listed item the opening slide of its pair while
+// the window opens and the closing one while it closes, once per phase.
+TEST_F(BzWindows, TheListedItemsGetTheirSlidesOncePerPhase) {
+  rectest::Bytes pairs;
+  for (uint16_t n = 0; n < 3; ++n) pairs.u16(uint16_t(300 + n)).u16(uint16_t(400 + n));
+  menu_bz_sequence_data = rectest::addr32(pairs.place());
+  menu_bz_sequence_data_number = 3;
+  for (int k = 0; k < 16; ++k) menu_bz_sequence_list_c[k] = {int16_t(9100 + k), uint16_t(k % 3)};
+  using Seq = std::vector<std::pair<int16_t, uint16_t>>;
+  Seq opening, closing;
+  for (int k = 0; k < 16; ++k) {
+    opening.push_back({int16_t(9100 + k), uint16_t(300 + k % 3)});
+    closing.push_back({int16_t(9100 + k), uint16_t(400 + k % 3)});
+  }
+  window_.phase = 0;
+  fn_80070318(&window_);
+  EXPECT_EQ(fakes().itemSequences, opening);
+  fakes().itemSequences.clear();
+  fn_80070318(&window_);
+  window_.phase = 2;
+  fn_80070318(&window_);
+  EXPECT_TRUE(fakes().itemSequences.empty()) << "once while opening, nothing while open";
+  window_.phase = 3;
+  fn_80070318(&window_);
+  fn_80070318(&window_);
+  EXPECT_EQ(fakes().itemSequences, closing);
+  memset(menu_bz_sequence_list_c, 0, sizeof menu_bz_sequence_list_c);
+  menu_bz_sequence_data = menu_bz_sequence_data_number = 0;
+}
+
 TEST_F(BzWindows, WindowItemsSlideByTheirOwnSequencePairs) {
   // Pairs 0-3: opening 100 + n, closing 200 + n; items 9000 and 9002 slide by pairs 2 and 3.
   rectest::Bytes pairs;

@@ -35,6 +35,7 @@ TEST(GameDataClosureBzTables, EachTableLiesWhereItsCallbackSaysNotAtItsDecoy) {
       {"menu_bz_rule_page2_highlights", " in fn_8006F284"},
       {"menu_bz_cursor_items", " in fn_8006E18C"},
       {"menu_bz_ready_slots", " in fn_8006E258"},
+      {"menu_bz_sequence_list_c", " in fn_80070318"},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
@@ -68,6 +69,7 @@ TEST(GameDataClosureBzTables, TheTablesHoldTheDiscsBytesAsTheWindowsReadThem) {
   ids("menu_bz_rule_page2_highlights", menu_bz_rule_page2_highlights, 6);
   ids("menu_bz_cursor_items", menu_bz_cursor_items, 6);
   ids("menu_bz_ready_slots", &menu_bz_ready_slots[0].items[0], 14);
+  ids("menu_bz_sequence_list_c", &menu_bz_sequence_list_c[0].item, 32);
   const struct {
     const char* table;
     u32 holder, count;
