@@ -1,11 +1,12 @@
 // What a player reads at each step of a whole play of the small disc, from its frames: the
-// title's logo and prompt, the card's question over the empty card and its line of the file
+// boot's window, the title's logo and prompt, the card's question over the empty card and its line of the file
 // made, the top menu, the new game's question, the name entry with its keyboard, the typed
 // name and the question about it, the field, the battle's lines, its command and move menus
 // and its line of the experience gained, and the save's line. Each step's words are read off
 // its frame letter for letter in the disc's font (a wrong, a missing or a cut word fails),
 // each menu shows the menus' cursor on its chosen row and nowhere else, each window its
-// frame, and the battle's message box stands behind its text. The checks see nothing but
+// frame and no frame stands where no window is placed, and the battle's message box stands
+// behind its text. The checks see nothing but
 // what those draw: each fails on its step's frame with the letters' white or the cursors'
 // colour taken out, and on the title of the discs without the fonts' letters, without the
 // window sprites and without the steps' own lines.
@@ -50,7 +51,9 @@ struct Step {
   bool grid_shown = true;  // it shows whole there (else its pulse may have faded it)
   bool logo = false;  // the title's logo picture, texel for texel
   TextBox window_frame{};  // where a window's frame shows its stripes (w 0: none)
-  bool box_behind_text = false;  // the battle's rounded message box shares the rows of its line
+  std::vector<TextBox> frameless;  // areas no window's frame shows in
+  // The battle's rounded message box shares the rows of its line and stays inside its frame.
+  bool box_behind_text = false;
   // Colours the frame shows in a number of pixels between two counts (each channel within
   // `near`).
   struct Colour {
@@ -79,7 +82,7 @@ const TextBox kBattleLine = at(kBattleMessageBox.x, kBattleTextY, 40);
 // rounded box and right of it.
 constexpr TextBox kQuestionFrameStripes{kQuestionMessageBox.x, int16_t(kQuestionMessageBox.y + 16),
                                         kQuestionMessageBox.w, int16_t(kQuestionMessageBox.h - 24)};
-constexpr TextBox kBattleFrameStripes{320, int16_t(kBattleMessageBox.y + 4), 280, 40};
+constexpr TextBox kBattleFrameStripes{360, int16_t(kBattleMessageFrameBox.y + 4), 240, 40};
 
 // The yes/no window's rows where a caller put the window, and its cursor on a row.
 std::vector<Word> yes_no(int x, int y) {
@@ -141,10 +144,20 @@ const std::vector<Step>& steps() {
       return w;
     };
     {
+      // The boot's window, once the screen has faded in (half a second) while the game
+      // starts: its plate over its whole box and nowhere else.
+      Step b{"boot", [](const std::string& log) { return one(plus(ready_frame(log, kBootMenu), 60)); }};
+      const size_t plate = size_t(kBootBox.w) * size_t(kBootBox.h);
+      b.colours = {{"the boot's plate", kBootPlateColour, 8, plate, plate}};
+      b.frameless = {kCorner};
+      s.push_back(b);
+    }
+    {
       Step t{"title", [](const std::string& log) { return one(plus(ready_frame(log, kDecideMenu), 2)); }};
       t.words = {{kTitleLogoText, kTitleLogoPictureBox}, {kPressAText, at(kPressABox.x, kPressABox.y)}};
       t.blank = {TextBox{kNewGameBox.x, kNewGameBox.y, kNewGameBox.w, 24 * 5}};
       t.logo = true;
+      t.frameless = {kCorner};
       s.push_back(t);
     }
     {
@@ -167,6 +180,7 @@ const std::vector<Step>& steps() {
       Step m{"top_menu", [](const std::string& log) { return one(plus(ready_frame(log, kTopMenu), 2)); }};
       m.words = top_rows();
       m.cursors = {cursor_box(kNewGameBox.x, kNewGameBox.y)};
+      m.frameless = {kCorner};
       s.push_back(m);
     }
     {
@@ -358,6 +372,11 @@ std::vector<std::string> step_faults(const Step& s, const Frame& f) {
     const int stripes = frame_stripes(f, s.window_frame);
     fault(stripes < 100, "frame of the window at " + std::to_string(stripes));
   }
+  for (const TextBox& b : s.frameless) {
+    const int stripes = frame_stripes(f, b);
+    fault(stripes >= 10, "frame of a window at " + std::to_string(b.x) + "," + std::to_string(b.y) + ", at " +
+                             std::to_string(stripes));
+  }
   if (s.box_behind_text && line_x >= 0) {
     // A column left of the line's first letter, inside the box's fill, against one right of
     // the window's box, inside the window.
@@ -366,6 +385,18 @@ std::vector<std::string> step_faults(const Step& s, const Frame& f) {
     const bool behind = top <= line_top && bottom >= line_top + kCellHeight && top >= line_top - 40;
     fault(!behind, "box rows " + std::to_string(top) + " to " + std::to_string(bottom) + ", the line's from " +
                        std::to_string(line_top) + " to " + std::to_string(line_top + kCellHeight));
+  }
+  if (s.box_behind_text) {
+    // The box and its fading rim stay inside the window's frame: left of the frame the
+    // floor is as it is right of it, and below the frame as far right as the line goes.
+    const int left = kBattleMessageFrameBox.x - 11, right = kBattleMessageFrameBox.x + kBattleMessageFrameBox.w + 11;
+    const std::vector<int> beside = darkened_rows(f, left, right);
+    fault(!beside.empty(), "box darkens " + std::to_string(beside.size()) + " rows left of its frame");
+    const int below = kBattleMessageFrameBox.y + kBattleMessageFrameBox.h + 10;
+    size_t under = 0;
+    for (int x = 0; line_x >= 0 && x < kBattleMessageFrameBox.x + kBattleMessageFrameBox.w / 2; ++x)
+      for (const int y : darkened_rows(f, x, right)) under += y >= below ? 1 : 0;
+    fault(under != 0, "box darkens " + std::to_string(under) + " pixels below its frame");
   }
   return faults;
 }
@@ -610,21 +641,23 @@ TEST(SmallGamePlayScreens, WithoutTheFontsLettersTheWindowSpritesOrTheStepsLines
       {"window_sprites", VASK_SMALL_WITHOUT_WINDOW_SPRITES_PATH, VASK_SMALL_WITHOUT_WINDOW_SPRITES_DISC, {"logo"}},
       {"lines", VASK_SMALL_WITHOUT_LINES_PATH, VASK_SMALL_WITHOUT_LINES_DISC, {"words"}},
   };
-  const Step& title = steps().front();
-  ASSERT_STREQ(title.name, "title");
+  size_t at = 0;
+  while (at < steps().size() && std::string(steps()[at].name) != "title") ++at;
+  ASSERT_LT(at, steps().size());
+  const Step& title = steps()[at];
   for (const Mutant& m : mutants) {
     SCOPED_TRACE(m.part);
     const vask_test::TempFolder root(std::string("vask_small_game_without_") + m.part);
     ASSERT_FALSE(root.path().empty());
     const Read r = read_steps(root.path(), server.display(), m.program, m.disc,
                               [&](const std::string& log, const Dumps& dumps) { return dumps.has(title.frames(log)); });
-    ASSERT_NE(r.best.front(), 0u) << "the title never came\n" << r.run.log;
+    ASSERT_NE(r.best[at], 0u) << "the title never came\n" << r.run.log;
     bool found = false;
-    for (const char* about : m.about) found = found || any_about(r.faults.front(), about);
-    EXPECT_TRUE(found) << "no fault about the " << m.part << " among:\n" << lines_of(r.faults.front());
+    for (const char* about : m.about) found = found || any_about(r.faults[at], about);
+    EXPECT_TRUE(found) << "no fault about the " << m.part << " among:\n" << lines_of(r.faults[at]);
     if (!found)
-      ADD_FAILURE() << "frame " << r.best.front() << " kept in "
-                    << keep_for_failure(title.name, frame_of(r.folder, r.best.front()), r.run.log);
+      ADD_FAILURE() << "frame " << r.best[at] << " kept in "
+                    << keep_for_failure(title.name, frame_of(r.folder, r.best[at]), r.run.log);
   }
 }
 

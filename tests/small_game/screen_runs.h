@@ -190,6 +190,9 @@ inline int frame_stripes(const Frame& f, const TextBox& box) {
   return int(best);
 }
 
+// The screen's corner, where a window stands that the disc gives no place.
+inline constexpr TextBox kCorner{0, 0, 96, 40};
+
 inline void write_png(const std::string& path, const Frame& f) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(f.png.data()), std::streamsize(f.png.size()));

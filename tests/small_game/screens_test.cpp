@@ -54,8 +54,9 @@ size_t plate_pixels(const Frame& f, const TextBox& box) {
 // The Options screen from the top menu, with a European disc of the game kept for other
 // regions: its rows SOUND, VIBRATION and DONE, each on its plate, the sound's value STEREO
 // beside its row and the vibration's icon beside its own; under them the Language row shows
-// its label and English. While SOUND is the chosen row its plate pulses past its box, once
-// a second, and no other row's does; the vibration's icon wobbles (the vibration is on).
+// its label and English, and no window's frame stands unplaced in the corner. While SOUND
+// is the chosen row its plate pulses past its box, once a second, and no other row's does;
+// the vibration's icon wobbles (the vibration is on).
 // Down past DONE and right, the Language row shows German (marked), and leaving the screen
 // saves the choice in the settings. Played twice under the replay clock as above: the first
 // run tells when the screen is up, the second dumps the frames while SOUND is chosen and
@@ -112,6 +113,10 @@ TEST(SmallGameScreens, TheOptionsScreenShowsItsRowsValuesAndChosenRowAndItsLangu
   ok = !shows(options, printed_at(kSoundValueBox), kMonoText) && ok;
   ok = shows(options, printed_at(kLanguageLabelBox), "Language", &why) && ok;
   ok = shows(options, printed_at(kLanguageValueBox), "English", &why) && ok;
+  // The top menu's backdrop stays up under the screen, with nothing of its own to show.
+  const int corner = frame_stripes(options, kCorner);
+  if (corner >= 10) why += "a window's frame in the corner, at " + std::to_string(corner) + "\n";
+  ok = corner < 10 && ok;
   EXPECT_TRUE(ok) << why;
   keep_picture("options", options);
   // The vibration's icon beside its row: its pad's grey over most of its box, turning a
@@ -267,7 +272,7 @@ struct ModelPixels {
 ModelPixels model_pixels(const Frame& f) {
   ModelPixels m;
   auto inside = [](int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; };
-  for (int y = 0; f.decoded && y < kBattleMessageBox.y && y < int(f.image.height); ++y)
+  for (int y = 0; f.decoded && y < kBattleMessageFrameBox.y && y < int(f.image.height); ++y)
     for (int x = 0; x < int(f.image.width); ++x) {
       if (inside(x, y, kHeroBar) || inside(x, y, kWildBar)) continue;
       const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];
@@ -533,7 +538,7 @@ struct PixelBox {
 PixelBox creature_box(const Frame& f, bool leaf) {
   PixelBox box;
   auto inside = [](int x, int y, const TextBox& b) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; };
-  for (int y = 0; f.decoded && y < kBattleMessageBox.y && y < int(f.image.height); ++y)
+  for (int y = 0; f.decoded && y < kBattleMessageFrameBox.y && y < int(f.image.height); ++y)
     for (int x = 0; x < int(f.image.width); ++x) {
       if (inside(x, y, kHeroBar) || inside(x, y, kWildBar)) continue;
       const uint8_t* p = &f.image.rgba[(size_t(y) * f.image.width + size_t(x)) * 4];

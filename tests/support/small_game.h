@@ -304,6 +304,9 @@ inline constexpr TextBox kTitleLogoBox{264, 96, 112, 16};
 // its item (the box the texture's size): a plaque the logo's text stands in the middle of.
 inline constexpr TextBox kTitleLogoPictureBox{200, 80, 240, 44};
 inline constexpr TextBox kPressABox{288, 352, 64, 16};
+// The boot's window while the game starts (before the font and the message bank are read):
+// a plate of its own colour in the middle of the screen.
+inline constexpr TextBox kBootBox{160, 180, 320, 120};
 inline constexpr TextBox kNewGameBox{272, 224, 96, 16};
 inline constexpr TextBox kYourNameBox{64, 24, 96, 16};
 // The question's rows, one under the other, in the yes/no window wherever its caller puts it,
@@ -516,6 +519,7 @@ enum : uint32_t {
   kGridCursorSprite = 4,
   kOptionPlateSprite = 5,
   kVibrationSprite = 6,
+  kBootPlateSprite = 7,
   kTemplateSprite = 192,
   kMenuSprites = 256
 };
@@ -534,6 +538,7 @@ Bytes german_logo_texture();
 inline constexpr Rgb kCursorColour{48, 216, 232};
 // The name grid's cursor box, a blue the grid's letters stand on.
 inline constexpr Rgb kGridCursorColour{40, 90, 200};
+inline constexpr Rgb kBootPlateColour{150, 110, 40};
 Bytes title_logo_texture();
 // `filled` false leaves every row empty (the disc without its window sprites).
 void add_menu_sprites(Game& g, bool filled = true);
@@ -556,9 +561,12 @@ enum : uint32_t {
   kPastTheTableMenu = 1,
   kPastTheTableItem = 734,
 };
-// The battle's message window's item, one of the game's message items (whose draw is the
-// message window's): the box along the screen's foot, its text growing up from the bottom.
-inline constexpr TextBox kBattleMessageBox{32, 368, 576, 96};
+// The battle's message window: its frame along the screen's foot, and its message item, one
+// of the game's message items (whose draw is the message window's), inside the frame: the
+// line's rounded box grows up from the item's bottom and its rim fades out over 30 pixels
+// around it, which the frame holds.
+inline constexpr TextBox kBattleMessageFrameBox{32, 368, 576, 96};
+inline constexpr TextBox kBattleMessageBox{62, 368, 516, 66};
 // The question window's message box, where the card's lines (the save's two) print, their
 // text growing up from its bottom.
 inline constexpr TextBox kQuestionMessageBox{32, 368, 576, 96};

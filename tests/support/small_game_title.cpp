@@ -187,6 +187,10 @@ void add_menu_sprites(Game& g, bool filled) {
   record(kGridCursorSprite, kPrimitive, kGridCursorColour.b, 0, 0x10002);
   if (filled) be16(rows, size_t(kGridCursorSprite) * 24 + 8, kGridCursorColour.r);
   if (filled) be16(rows, size_t(kGridCursorSprite) * 24 + 10, kGridCursorColour.g);
+  // The boot's plate, a box filled the same way, the size of its item.
+  record(kBootPlateSprite, kPrimitive, kBootPlateColour.b, 0, 0x10002);
+  if (filled) be16(rows, size_t(kBootPlateSprite) * 24 + 8, kBootPlateColour.r);
+  if (filled) be16(rows, size_t(kBootPlateSprite) * 24 + 10, kBootPlateColour.g);
   // The menus' cursor: a triangle pointing at its row from the left (its second point and
   // its size are the record's crop), the last of its chain, coloured by its sequence.
   // Its corners go round clockwise on the screen, as the game's quads do: the top left, the
@@ -340,8 +344,11 @@ void add_name_entry_menus(Game& g) {
   place_in(g.pieces.back(), kNameFieldBox);
 }
 
-// The windows the game opens on its own along the path, each framed: the boot sequence's,
-// the top menu's backdrop, and the message windows of a question and of the battle, whose
+// The windows the game opens on its own along the path: the boot sequence's, a plate in the
+// middle of the screen while the game starts; the top menu's backdrop (which the Options
+// screen keeps up too), which stands behind what the top menu and the Options screen draw
+// and shows nothing of its own (its item names no sprite, so no frame stands where the disc
+// places no window); and the framed message windows of a question and of the battle, whose
 // button and per-frame routines are the game's message-window code's. A message window's
 // input is its button routine's, which hands the frame's keys to its line's key waits: it
 // stays up until its line has ended (its per-frame routine finishes it then), so that a
@@ -366,13 +373,15 @@ void add_framed_windows(Game& g) {
         g.pieces.back().pointers.push_back({at, handler, 0, false, true});
     if (framed_apart) {
       item(g, kBattleMessageFrameItem, 0, 0, uint16_t(w.item));
-      place_in(g.pieces.back(), kBattleMessageBox);
+      place_in(g.pieces.back(), kBattleMessageFrameBox);
       be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
     }
     // The question window's frame comes before its message item, where the card's lines print.
     const bool question = w.menu == kQuestionWindow;
+    const bool backdrop = w.menu == kTopBackMenu, boot = w.menu == kBootMenu;
     item(g, w.item, 0, 0, question ? uint16_t(kQuestionMessageItem) : 0);
-    if (!framed_apart) be16(g.pieces.back().bytes, 10, uint16_t(kFrameSprite));
+    if (!framed_apart && !backdrop) be16(g.pieces.back().bytes, 10, uint16_t(boot ? kBootPlateSprite : kFrameSprite));
+    if (boot) place_in(g.pieces.back(), kBootBox);
     if (question) place_in(g.pieces.back(), kQuestionMessageBox);
     if (question) {
       item(g, kQuestionMessageItem, 0, 0, 0);
