@@ -59,34 +59,36 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
   ASSERT_TRUE(screen.usable());
   const std::string saved = "[names] card task 9 ended: ";
   const std::string checked = "[savecheck] slot 1's new save reads back: room 0x1, ";
+  const std::string saved_line = std::string("[text] ") + kSavedText + "   (message ";
   int asked = 0;
-  const vask_test::GameRun run =
-      vask_test::run_game(VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
-                          {{"VASK_PAD_SCRIPT", script},
-                           {"VASK_NAME_KEYBOARD", "1"},
-                           {"VASK_WINDOW", ""},
-                           {"SDL_VIDEODRIVER", ""},
-                           {"VASK_HUB_AUTOPLAY", ""},
-                           {"VASK_HANDOVER_READY", ""},
-                           {"VASK_SKIP_HUB", "1"},
-                           {"VASK_GPU", "software"},
-                           {"VASK_VIRTUAL_CLOCK", "1"},
-                           {"VASK_REPLAY_SPEED", "max"},
-                           {"VASK_SLICE_LOG", "1"},
-                           {"VASK_SFX_LOG", "1"},
-                           {"VASK_CARD_LOG", "1"},
-                           {"VASK_BATTLE_LOG", "1"},
-                           {"VASK_SAVECHECK", "1"},
-                           {"VASK_SAVECHECK_EVERY", "1"},
-                           {"DISPLAY", server.display()}},
-                          [&](const std::string& log) {
-                            // Once the field's save is written and the save check has read it back the player
-                            // closes the window, again while the program has not ended; the run is never ended
-                            // from outside.
-                            if (vask_test::has(log, saved) && vask_test::has(log, checked) && asked < 50)
-                              asked += screen.close_windows() > 0 ? 1 : 0;
-                            return false;
-                          });
+  const vask_test::GameRun run = vask_test::run_game(
+      VASK_VASKBREK_SMALL_PATH, VASK_SMALL_GAME_DISC, root.path(),
+      {{"VASK_PAD_SCRIPT", script},
+       {"VASK_NAME_KEYBOARD", "1"},
+       {"VASK_WINDOW", ""},
+       {"SDL_VIDEODRIVER", ""},
+       {"VASK_HUB_AUTOPLAY", ""},
+       {"VASK_HANDOVER_READY", ""},
+       {"VASK_SKIP_HUB", "1"},
+       {"VASK_GPU", "software"},
+       {"VASK_VIRTUAL_CLOCK", "1"},
+       {"VASK_REPLAY_SPEED", "max"},
+       {"VASK_SLICE_LOG", "1"},
+       {"VASK_SFX_LOG", "1"},
+       {"VASK_CARD_LOG", "1"},
+       {"VASK_BATTLE_LOG", "1"},
+       {"VASK_SAVECHECK", "1"},
+       {"VASK_SAVECHECK_EVERY", "1"},
+       {"DISPLAY", server.display()}},
+      [&](const std::string& log) {
+        // Once the field's save is written, the save check has read it back and the
+        // event log has told the save's line (once its window has let it go) the player
+        // closes the window, again while the program has not ended; the run is never ended
+        // from outside.
+        if (vask_test::has(log, saved) && vask_test::has(log, checked) && vask_test::has(log, saved_line) && asked < 50)
+          asked += screen.close_windows() > 0 ? 1 : 0;
+        return false;
+      });
 
   // The writer places what the title reads: the table of archives, the entry groups, the
   // sound table, the room table's lists, the logos', the title room's and the opening's
@@ -185,10 +187,10 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
     ++strikes;
   EXPECT_GE(strikes, 2u) << run.log;
   EXPECT_LE(strikes, 5u) << run.log;
-  const size_t saved_text = run.log.find(std::string("[text] ") + kSavedText + "   (message ");
+  const size_t saved_text = run.log.find(saved_line);
   ASSERT_NE(saved_text, std::string::npos) << run.log;
-  const std::string saved_line = run.log.substr(saved_text, run.log.find('\n', saved_text) - saved_text);
-  EXPECT_NE(saved_line.find(", room 0x1,"), std::string::npos) << saved_line;
+  const std::string told = run.log.substr(saved_text, run.log.find('\n', saved_text) - saved_text);
+  EXPECT_NE(told.find(", room 0x1,"), std::string::npos) << told;
   // The name's question, read from the bank, keeps the letter after the name's code.
   EXPECT_TRUE(vask_test::has(run.log, "[text] Is your name <name>?   (message ")) << run.log;
   // The title never went to the room it goes to when left alone.
