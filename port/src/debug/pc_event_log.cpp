@@ -109,26 +109,8 @@ void long_bank_text(const PcEventLogText* text, uint32_t key, char* out, size_t 
   to_text(codes, n, out, cap < 1024 ? cap : 1024);
 }
 
-bool Log::take_line() {
-  uint32_t used = lines_.load(std::memory_order_relaxed);
-  while (used < kMaxLines) {
-    if (lines_.compare_exchange_weak(used, used + 1, std::memory_order_relaxed)) return true;
-  }
-  // The first line refused says once why the log went quiet. The battle asks for a line at
-  // every comparison it makes: once closed, a plain load answers without a locked exchange.
-  if (closed_.load(std::memory_order_relaxed)) return false;
-  if (!closed_.exchange(true, std::memory_order_relaxed) && src_.out != nullptr) {
-    fprintf(src_.out,
-            "[events] %u lines written: the event log and the battle lines it turned on stop here for this run "
-            "(VASK_BATTLE_LOG keeps the battle lines)\n",
-            kMaxLines);
-    fflush(src_.out);
-  }
-  return false;
-}
-
 void Log::line(const char* format, ...) {
-  if (src_.out == nullptr || !take_line()) return;
+  if (src_.out == nullptr) return;
   va_list args;
   va_start(args, format);
   vfprintf(src_.out, format, args);

@@ -7,7 +7,6 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include <atomic>
 
 #include "vask/bridge/debug.h"
 
@@ -48,14 +47,6 @@ class Log {
   // "-" for move 0, its name, or "?" when the name has no text; overwritten by the next call.
   const char* move_name(uint32_t move);
 
-  // A long run must not flood the log: the run writes at most kMaxLines of these lines, and
-  // the battle lines that only the event log turned on count against the same cap. True while
-  // one more line may be written (and counts it); the first refusal writes a closing note.
-  static constexpr uint32_t kMaxLines = 500;
-  bool take_line();
-  // No line may be written any more.
-  bool spent() const { return lines_.load(std::memory_order_relaxed) >= kMaxLines; }
-
  private:
   struct Box {
     int32_t window;
@@ -81,9 +72,6 @@ class Log {
   uint32_t talk_index_ = 0;
   uint32_t talk_frame_ = 0;
   char move_name_[64] = {};
-  // The battle's lines may come from another game thread than the dialogue's.
-  std::atomic<uint32_t> lines_{0};
-  std::atomic<bool> closed_{false};
 };
 
 // The switch from VASK_EVENT_LOG when set (on when it reads as a decimal integer other than

@@ -50,19 +50,14 @@ extern "C" {
 
 int pc_event_log_on(void) { return decided(); }
 
-// The battle's lines are many (hundreds a turn): set by the user they are all kept, while the
-// event log alone turned them on they share its cap.
+// The battle's lines: asked for by VASK_BATTLE_LOG, or turned on with the event log; each of
+// them is written, as every line of the event log is, however long the run.
 int pc_battle_log_on(void) {
   static const bool asked = getenv("VASK_BATTLE_LOG") != nullptr;
-  if (asked) return 1;
-  return decided() != 0 && !shared_log().spent() ? 1 : 0;
+  return asked || decided() != 0 ? 1 : 0;
 }
 
-int pc_battle_log_line(void) {
-  static const bool asked = getenv("VASK_BATTLE_LOG") != nullptr;
-  if (asked) return 1;
-  return decided() != 0 && shared_log().take_line() ? 1 : 0;
-}
+int pc_battle_log_line(void) { return pc_battle_log_on(); }
 
 void pc_event_log_set_text(const PcEventLogText* text) { shared_log().set_text(text); }
 

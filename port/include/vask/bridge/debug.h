@@ -126,12 +126,9 @@ void pc_rolls_set_context(void (*fill)(PcRollContext* out));
 
 /* ---- The game's records */
 
-/* Non-zero while "[battle]" lines are written: VASK_BATTLE_LOG is set, or the event log is on
- * and its line cap is not yet spent. */
+/* Non-zero while "[battle]" lines are written: VASK_BATTLE_LOG is set, or the event log is on. */
 int pc_battle_log_on(void);
-/* Asked before each "[battle]" line: non-zero when it may be written. While the battle log is
- * on only through the event log the line counts against the event log's cap; VASK_BATTLE_LOG
- * keeps every line. */
+/* Asked before each "[battle]" line: non-zero when it may be written (as pc_battle_log_on). */
 int pc_battle_log_line(void);
 /* A move's name for log lines. */
 const char* pc_event_log_move_name(uint32_t move);

@@ -209,31 +209,20 @@ TEST_F(EventLogLines, ATalkHeldOpenOrRepeatedWithin120FramesIsLoggedOnce) {
             "[talk] TAVIN talks to people group 1 index 3 (frame 439, room 0x2A)\n");
 }
 
-TEST_F(EventLogLines, TheRunStopsAt500LinesBattleLinesIncludedAndSaysSoOnce) {
-  // Battle lines taken by the game and the log's own lines share the cap.
-  uint32_t battle = 0;
-  for (int i = 0; i < 300; ++i) battle += log_->take_line() ? 1 : 0;
-  for (int i = 0; i < 250; ++i) log_->flag_changed(i, 0, 1);
-  EXPECT_EQ(battle, 300u);
-  EXPECT_TRUE(log_->spent());
-  EXPECT_FALSE(log_->take_line());
-  // A dialogue still moves through its boxes while nothing is written.
+TEST_F(EventLogLines, EveryLineIsWrittenHoweverLongTheRun) {
+  // A long run's flags and its dialogue after them, each with its line, and no note that
+  // the log went quiet.
+  for (int i = 0; i < 1200; ++i) log_->flag_changed(i, 0, 1);
   g_evlog_boxes[0x40] = 0x400;
   log_->dialog_frame();
-  Measure(0x400, "quiet");
+  Measure(0x400, "still written");
   const std::string lines = Lines();
   size_t count = 0;
   for (char c : lines) count += c == '\n' ? 1 : 0;
-  // The battle's 300 are the game's to write: here 200 flags and the note.
-  EXPECT_EQ(count, 201u);
-  EXPECT_NE(lines.find("[flag] 199: 0 -> 1"), std::string::npos);
-  EXPECT_EQ(lines.find("[flag] 200: 0 -> 1"), std::string::npos);
-  EXPECT_EQ(lines.find("quiet"), std::string::npos);
-  const std::string note =
-      "[events] 500 lines written: the event log and the battle lines it turned on stop here for this run "
-      "(VASK_BATTLE_LOG keeps the battle lines)\n";
-  ASSERT_GE(lines.size(), note.size());
-  EXPECT_EQ(lines.substr(lines.size() - note.size()), note);
+  EXPECT_EQ(count, 1201u);
+  EXPECT_NE(lines.find("[flag] 1199: 0 -> 1"), std::string::npos);
+  EXPECT_NE(lines.find("[text] still written   (message 0x400, box 0x40"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("[events]"), std::string::npos);
 }
 
 TEST_F(EventLogLines, FlagsAndMoveNames) {
@@ -249,7 +238,7 @@ TEST_F(EventLogLines, FlagsAndMoveNames) {
 std::vector<std::string> g_evlog_calls;
 void EvlogAutosave(int flag, uint32_t, uint32_t) { g_evlog_calls.push_back("autosave " + std::to_string(flag)); }
 
-// The switch and the cap belong to the process: each case runs in a child of its own, with
+// The switch belongs to the process: each case runs in a child of its own, with
 // the environment it names, and reports the battle lines it was allowed.
 struct EvlogBattleRun {
   int allowed = -1;  // of the lines asked for
@@ -272,7 +261,7 @@ EvlogBattleRun EvlogBattleLines(const char* event_log, const char* battle_log, i
   return run;
 }
 
-TEST(EventLogBattleLines, OnlyThroughTheEventLogTheyShareItsCapSetByTheUserTheyAreAllKept) {
+TEST(EventLogBattleLines, TurnedOnByTheEventLogOrByTheUserTheyAreAllKept) {
   struct Case {
     const char* name;
     const char* event_log;
@@ -281,7 +270,7 @@ TEST(EventLogBattleLines, OnlyThroughTheEventLogTheyShareItsCapSetByTheUserTheyA
     int on_after;
   };
   const Case cases[] = {
-      {"through the event log: its cap", "1", nullptr, 500, 0},
+      {"through the event log: all kept", "1", nullptr, 2000, 1},
       {"set by the user as well: all kept", "1", "1", 2000, 1},
       {"set by the user, even empty, with the event log off", "0", "", 2000, 1},
       {"neither", "0", nullptr, 0, 0},
