@@ -543,6 +543,13 @@ foreach(target msg_bank_fuzz msg_font_fuzz)
                                 "LINKER:--wrap=pc_font_lab_dump"
                    SEEDS vask_fuzz_seeds/${seeds})
 endforeach()
+# The game's reader for the event log over the same banks; its registration with the log is
+# seen through a link wrap.
+vask_fuzz_replay(event_log_reader_fuzz CONSOLE SOURCES ${vask_fuzz_dir}/msg_port_wraps.cpp LIBS vask_game
+                 INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug
+                 LINK_OPTIONS "LINKER:--wrap=pc_text_atlas_init" "LINKER:--wrap=pc_text_atlas_glyph"
+                              "LINKER:--wrap=pc_font_lab_dump" "LINKER:--wrap=pc_event_log_set_text"
+                 SEEDS vask_fuzz_seeds/msg_bank INPUTS ${vask_fuzz_dir}/corpus/msg_bank_fuzz MUTATIONS 400)
 
 # ---- The studio's language files and SVG texts ---------------------------------------------
 
