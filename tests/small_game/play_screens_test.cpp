@@ -13,6 +13,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -308,6 +309,19 @@ std::vector<int> darkened_rows(const Frame& f, int column, int outside) {
   return rows;
 }
 
+// The columns of a row that the battle's rounded box darkens, against the same row's column
+// of the window outside the box.
+std::vector<int> darkened_columns(const Frame& f, int row, int outside) {
+  std::vector<int> columns;
+  auto sum = [&](int x) {
+    const uint8_t* p = &f.image.rgba[(size_t(row) * f.image.width + size_t(x)) * 4];
+    return int(p[0]) + p[1] + p[2];
+  };
+  for (int x = 0; f.decoded && row >= 0 && row < int(f.image.height) && x < int(f.image.width); ++x)
+    if (sum(x) + 60 < sum(outside)) columns.push_back(x);
+  return columns;
+}
+
 // What a step's frame does not show of what it must, one line each, each beginning with
 // what it is about ("words", "blank", "cursor", "grid", "logo", "frame" or "box"); none when
 // it shows it all.
@@ -317,15 +331,15 @@ std::vector<std::string> step_faults(const Step& s, const Frame& f) {
     if (bad) faults.push_back(what);
   };
   if (!f.decoded) return {"frame: not dumped"};
-  int line_x = -1, line_top = -1;
+  int line_x = -1, line_top = -1, line_w = 0;
   for (const Word& w : s.words) {
     const screenwords::Found found = screenwords::find(f.image, w.area, w.text);
     fault(!found.shown, "words " + screenwords::describe(found, w.text));
-    if (line_x < 0 && found.shown) line_x = found.x, line_top = found.y;
+    if (line_x < 0 && found.shown) line_x = found.x, line_top = found.y, line_w = screenwords::picture_of(w.text).w;
   }
   TextBox area = s.letters.empty() ? TextBox{} : s.letters.front().area;
   for (const Word& w : s.letters) {
-    const screenwords::Found found = screenwords::find(f.image, area, w.text);
+    const screenwords::Found found = screenwords::find(f.image, area, w.text, {}, 0, screenwords::kLetterMargins);
     fault(!found.shown, "words letter " + screenwords::describe(found, w.text));
     if (found.shown) area = TextBox{int16_t(found.x + 1), area.y, int16_t(area.x + area.w - found.x - 1), area.h};
   }
@@ -378,13 +392,27 @@ std::vector<std::string> step_faults(const Step& s, const Frame& f) {
                              std::to_string(stripes));
   }
   if (s.box_behind_text && line_x >= 0) {
-    // A column left of the line's first letter, inside the box's fill, against one right of
-    // the window's box, inside the window.
-    const std::vector<int> rows = darkened_rows(f, line_x - 6, kBattleMessageBox.x + kBattleMessageBox.w - 4);
-    const int top = rows.empty() ? INT_MAX : rows.front(), bottom = rows.empty() ? -1 : rows.back();
-    const bool behind = top <= line_top && bottom >= line_top + kCellHeight && top >= line_top - 40;
-    fault(!behind, "box rows " + std::to_string(top) + " to " + std::to_string(bottom) + ", the line's from " +
-                       std::to_string(line_top) + " to " + std::to_string(line_top + kCellHeight));
+    // The box's whole extent against the line's, each side darker than the window is right
+    // of the box: along the line's middle row, and down the columns just inside either end
+    // of the line, the box reaches past the line by its rim of full strength and some of its
+    // fading (15 pixels each), not by much less or much more.
+    const int outside = kBattleMessageBox.x + kBattleMessageBox.w - 4;
+    const int line_right = line_x + line_w, line_bottom = line_top + kCellHeight;
+    const std::vector<int> middle = darkened_columns(f, line_top + kCellHeight / 2, outside);
+    const int left = middle.empty() ? INT_MAX : middle.front(), right = middle.empty() ? -1 : middle.back();
+    int top = INT_MAX, bottom = -1;
+    for (const int column : {line_x + 2, line_right - 2}) {
+      const std::vector<int> rows = darkened_rows(f, column, outside);
+      top = std::min(top, rows.empty() ? INT_MAX : rows.front());
+      bottom = std::max(bottom, rows.empty() ? -1 : rows.back());
+    }
+    auto rim = [](int past) { return past >= 8 && past <= 36; };
+    const bool covers =
+        rim(line_x - left) && rim(right - line_right) && rim(line_top - top) && rim(bottom - line_bottom);
+    fault(!covers, "box from " + std::to_string(left) + "," + std::to_string(top) + " to " + std::to_string(right) +
+                       "," + std::to_string(bottom) + ", the line's from " + std::to_string(line_x) + "," +
+                       std::to_string(line_top) + " to " + std::to_string(line_right) + "," +
+                       std::to_string(line_bottom));
   }
   if (s.box_behind_text) {
     // The box and its fading rim stay inside the window's frame: left of the frame the
@@ -540,6 +568,55 @@ Frame without_colour(const Frame& f, const Rgb& c, int near) {
   return out;
 }
 
+// Texts a frame must not pass for `text`: a digit changed (or, without one, its last
+// letter), its closing mark dropped or changed (or, without one, its last letter cut off),
+// and a word added after it.
+std::vector<std::string> mutated(const std::string& text) {
+  std::vector<std::string> out;
+  std::string changed = text;
+  const size_t digit = changed.find_first_of("0123456789");
+  const size_t letter = changed.find_last_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  if (digit != std::string::npos) {
+    changed[digit] = char('0' + (changed[digit] - '0' + 1) % 10);
+  } else if (letter != std::string::npos) {
+    changed[letter] = changed[letter] == 'O'          ? 'D'
+                      : changed[letter] == 'o'        ? 'e'
+                      : std::isupper(changed[letter]) ? 'O'
+                                                      : 'o';
+  }
+  out.push_back(changed);
+  const char last = text.empty() ? 0 : text.back();
+  out.push_back(text.substr(0, text.size() - 1));
+  if (last == '!' || last == '?' || last == '.')
+    out.push_back(text.substr(0, text.size() - 1) + (last == '.' ? '!' : '.'));
+  out.push_back(text + " NOW");
+  return out;
+}
+
+// A copy of a frame with the battle's message window, all but its letters' white, moved by
+// (dx, dy): its box stands elsewhere behind the line, which stays where it was. (Letters the
+// move brings in from elsewhere take the colour left of them.)
+Frame box_moved(const Frame& f, int dx, int dy) {
+  Frame out = f;
+  const TextBox w{int16_t(kBattleMessageFrameBox.x - 10), int16_t(kBattleMessageFrameBox.y - 10),
+                  int16_t(kBattleMessageFrameBox.w + 20), int16_t(kBattleMessageFrameBox.h + 20)};
+  auto at = [](Frame& g, int x, int y) { return &g.image.rgba[(size_t(y) * g.image.width + size_t(x)) * 4]; };
+  auto white = [](const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+  Frame source = f;
+  for (int y = std::max(0, int(w.y)); f.decoded && y < w.y + w.h && y < int(f.image.height); ++y)
+    for (int x = std::max(0, int(w.x)); x < w.x + w.w && x < int(f.image.width); ++x) {
+      if (white(at(source, x, y))) continue;
+      int sx = x - dx;
+      const int sy = y - dy;
+      if (sx < w.x || sy < w.y || sx >= std::min<int>(w.x + w.w, f.image.width) ||
+          sy >= std::min<int>(w.y + w.h, f.image.height))
+        continue;
+      for (int k = 0; k < 64 && sx > w.x && white(at(source, sx, sy)); ++k) --sx;
+      std::copy(at(source, sx, sy), at(source, sx, sy) + 4, at(out, x, y));
+    }
+  return out;
+}
+
 bool any_about(const std::vector<std::string>& faults, const char* about) {
   for (const std::string& line : faults)
     if (line.rfind(about, 0) == 0) return true;
@@ -591,6 +668,16 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
     if (s.grid_cursor.w != 0 && s.grid_shown)
       EXPECT_TRUE(any_about(step_faults(s, without_colour(f, kGridCursorColour, 24)), "grid"))
           << "without its grid cursor";
+    // Its words are read letter for letter: a changed digit or letter, a dropped or changed
+    // mark and an added word each fail on the step's own frame.
+    if (!s.words.empty() && r.faults[i].empty())
+      for (const std::string& other : mutated(s.words.front().text))
+        EXPECT_FALSE(screenwords::find(f.image, s.words.front().area, other).shown)
+            << "\"" << other << "\" passes for \"" << s.words.front().text << "\"";
+    // The box behind a line covers it: moved 20 pixels either way it does not.
+    if (s.box_behind_text && r.faults[i].empty())
+      for (const auto& [dx, dy] : {std::pair{-20, 0}, std::pair{20, 0}, std::pair{0, -20}, std::pair{0, 20}})
+        EXPECT_TRUE(any_about(step_faults(s, box_moved(f, dx, dy)), "box")) << "the box moved by " << dx << "," << dy;
   }
   // What a player's disc brings, this one does: no message, model or file a step wants
   // is missing, and an empty card is told once, not as an error.

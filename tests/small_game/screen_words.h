@@ -60,11 +60,14 @@ inline Picture picture_of(const std::string& text) {
 }
 
 // Where a frame shows a text: the pen's place (the text's top left) that fits best with the
-// first letter's leftmost ink inside `area`, the picture's lit pixels that the frame does not show in the letters' colour there
-// (`missing`), and the pixels in that colour where the picture has none, over the picture's
-// rows from two pixels left of it to a half cell right of it (`extra`: another word's
-// letters, or the rest of a longer one). `shown` when both are within 2% of the text's lit
-// pixels (at least two): the frame shows that text and no other there.
+// first letter's leftmost ink inside `area`, the picture's lit pixels that the frame does not
+// show in the letters' colour there (`missing`), and the pixels in that colour where the
+// picture has none (`extra`: another word's letters, the rest of a longer one, a word before
+// or after it), over the picture's rows and two more above and below, from its margin left
+// of it to its margin right of it. `shown` when neither has a pixel: the frame shows that
+// text, letter for letter, and no other there. The margins are two cells either side, room
+// for a word before or after the text with its blank; a single letter read among the letters
+// of a word beside it takes narrower ones.
 struct Found {
   bool shown = false;
   int x = -1, y = -1;
@@ -81,8 +84,14 @@ inline bool is(const doredo::png::Image& f, int x, int y, const Colour& c, int n
   return std::abs(p[0] - c.r) <= near && std::abs(p[1] - c.g) <= near && std::abs(p[2] - c.b) <= near;
 }
 
+struct Margins {
+  int left = 2 * smallgame::kCellWidth, right = 2 * smallgame::kCellWidth, rows = 2;
+};
+// The margins of a single letter among a word's: two pixels left of it, half a cell right.
+inline constexpr Margins kLetterMargins{2, smallgame::kCellWidth / 2, 0};
+
 inline Found find(const doredo::png::Image& f, const smallgame::TextBox& area, const std::string& text,
-                  const Colour& colour = {}, int near = 0) {
+                  const Colour& colour = {}, int near = 0, const Margins& margins = {}) {
   Found best;
   const Picture p = picture_of(text);
   best.lit = p.count;
@@ -97,15 +106,14 @@ inline Found find(const doredo::png::Image& f, const smallgame::TextBox& area, c
         break;
       }
   size_t best_cost = SIZE_MAX;
-  const int margin_left = 2, margin_right = smallgame::kCellWidth / 2;
   for (int y = std::max(0, int(area.y)); y < area.y + area.h && y < int(f.height); ++y)
     for (int x = std::max(0, int(area.x)); x < area.x + area.w && x < int(f.width); ++x) {
       if (!is(f, x, y, colour, near)) continue;
       const int px = x - ax, py = y - ay;
       size_t missing = 0, extra = 0;
-      for (int v = 0; v < p.h && missing + extra < best_cost; ++v)
-        for (int u = -margin_left; u < p.w + margin_right; ++u) {
-          const bool want = u >= 0 && u < p.w && p.lit[size_t(v) * p.w + size_t(u)] != 0;
+      for (int v = -margins.rows; v < p.h + margins.rows && missing + extra < best_cost; ++v)
+        for (int u = -margins.left; u < p.w + margins.right; ++u) {
+          const bool want = u >= 0 && u < p.w && v >= 0 && v < p.h && p.lit[size_t(v) * p.w + size_t(u)] != 0;
           const bool got = is(f, px + u, py + v, colour, near);
           missing += want && !got ? 1 : 0;
           extra += got && !want ? 1 : 0;
@@ -115,8 +123,7 @@ inline Found find(const doredo::png::Image& f, const smallgame::TextBox& area, c
         best.x = px, best.y = py, best.missing = missing, best.extra = extra;
       }
     }
-  const size_t allowed = std::max<size_t>(2, p.count / 50);
-  best.shown = best.x >= 0 && best.missing <= allowed && best.extra <= allowed;
+  best.shown = best.x >= 0 && best.missing == 0 && best.extra == 0;
   return best;
 }
 
