@@ -52,7 +52,7 @@ run() {
 note "sitting from $build, $(date -u '+%Y-%m-%d %H:%M') UTC, commit $(git -C "$root" rev-parse --short HEAD)"
 note "load at the start: $(uptime)"
 
-run small_game "$core,$pair" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn|RoomChange|Opening|^BM_Calibration$'
+run small_game "$core,$pair" small_game_bench --benchmark_filter='FieldFrame48|BattleTurn|RoomChange|Opening|SaveLoaded|^BM_Calibration$'
 run small_game_log "$core,$pair" VASK_BATTLE_LOG=1 small_game_bench --benchmark_filter='BattleTurn|^BM_Calibration$'
 run battle_turn "$core" battle_turn_bench
 run battle_turn_log "$core" VASK_BATTLE_LOG=1 battle_turn_bench

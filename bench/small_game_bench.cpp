@@ -45,7 +45,8 @@
 //   of the computer trainers' battle (the field to the battle room running, and the battle
 //   decided to the field room running again) and the player's battle from its encounter to
 //   the command menu's first question, one battle from the field an iteration, no frame
-//   drawn.
+//   drawn; and a save loaded from the card by the game's card task, in a saves place of 64
+//   slots.
 //   The event log is the settings' default (on) and its lines go to standard output: run it
 //   with VASK_BATTLE_LOG=1 for every battle line written, and with VASK_EVENT_LOG=0 for
 //   none, e.g. `VASK_BATTLE_LOG=1 taskset -c 3,4 small_game_bench --benchmark_filter=Double >log`.
@@ -53,6 +54,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +88,13 @@
 #include "field/floor.h"
 #include "kx/kx_thread.h"
 #include "records/vexlorn.h"
+#include "support/temp_folder.h"
+#include "support/card_save_writer.h"
+#include "pelorin/card.h"
+#include "records/savedata.h"
+#include "records/card_task.h"
 #include "pc_lowmem.h"
+#include "pc_saves.h"
 #include "pelorin/os.h"
 #include "pelorin/os_alloc.h"
 #include "people/people.h"
@@ -119,6 +127,10 @@ namespace {
     {.figure = {"BM_RoomChangeFieldToBattleAndBack"}, .at_most = 6.1, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
     {.figure = {"BM_BattleOpeningToCommandMenu", "frames_to_menu"}, .at_most = 91, .unit = "frames"},
     {.figure = {"BM_BattleOpeningToCommandMenu"}, .at_most = 3.6, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    // The settings' default loads fast (no console card timing): the save is in within two
+    // frames.
+    {.figure = {"BM_SaveLoadedFromCard64", "frames"}, .at_most = 2, .unit = "frames"},
+    {.figure = {"BM_SaveLoadedFromCard64"}, .at_most = 1.2, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
 });
 
 struct FieldRoom : smallgametest::SmallGameRoom {
@@ -406,6 +418,7 @@ BENCHMARK(BM_BattleOpeningToCommandMenu)
     ->Iterations(vask_bench::iterations(8))
     ->Unit(benchmark::kMillisecond);
 
+
 void BM_BattleTurn(benchmark::State& state) {
   static BattleRoom battle;
   static bool started = battle.start_battle();
@@ -657,6 +670,80 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
 }
 // A fixed count of turns: each takes tens of frames the device draws.
 BENCHMARK(BM_DoubleBattleTurn)->UseManualTime()->Iterations(vask_bench::iterations(40))->Unit(benchmark::kMicrosecond);
+
+// ---- A save loaded from the card: the game's card task (its load, kind 1) over the folder
+// card of the current save slot, in a saves place of 64 slots each holding a save of the
+// game's own writer (the hero's save, its counter the slot's), as the program's card layer
+// is given the current slot's folder. Registered last: its start makes the engine's tasks
+// anew, which the rows above run. Counted in frames until the task's result (the card
+// layer's console-like timing decides them) and timed as the process's processor time.
+struct CardRoom : smallgametest::SmallGameDisc {
+  void TestBody() override {}
+  static inline uint32_t retraces = 0;
+  vask_test::TempFolder saves{"vask_small_game_card_bench"};
+  std::string card;
+  bool open() {
+    SetUp();
+    if (HasFailure() || !load_archive(smallgame::kCommonArchive)) return false;
+    smallgametest::use_growth(smallgametest::place(game_.pieces));
+    savedataBiosSetNowSavedataPtr(savedataBiosGetSavedataBufferPtr());
+    const std::vector<uint8_t> body = smallgametest::hero_save();
+    for (int slot = 1; slot <= 64; ++slot) {
+      const std::string dir = saves.path() + "/Slot " + std::to_string(slot) + "/";
+      std::filesystem::create_directories(dir);
+      const std::vector<uint8_t> gci = cardsavew::gci(cardsavew::card_file_of({body}, {slot}));
+      std::ofstream(dir + cardsavew::gci_name(), std::ios::binary)
+          .write(reinterpret_cast<const char*>(gci.data()), std::streamsize(gci.size()));
+      card = dir;
+    }
+    KXgappInit(8, 2);
+    // The card's console-like timing with the settings' default, one retrace a frame.
+    pc_card_timing_init();
+    pc_card_timing_set_sources(nullptr, [] { return retraces; });
+    CARDSetLoadType(CARD_GCIFOLDER);
+    CARDSetFolderPath(card.c_str(), 0);
+    memcardInit();
+    if (!doredo_card_switch_folder(card.c_str(), 0)) return false;
+    KXmsgInit(2, 5);
+    return true;
+  }
+};
+
+void BM_SaveLoadedFromCard64(benchmark::State& state) {
+  static CardRoom room;
+  static bool opened = room.open();
+  if (!opened) {
+    state.SkipWithError("the card's saves place did not open");
+    return;
+  }
+  uint64_t frames = 0, longest = 0;
+  for (auto _ : state) {
+    // A fresh save in memory, as at start-up, the load then filling it from the card.
+    state.PauseTiming();
+    savedataCreate(nullptr, nullptr);
+    state.ResumeTiming();
+    const double cpu0 = vask_bench::process_cpu_seconds();
+    memcardStartTask(1, 0, 0);
+    s32 result = 0;
+    uint64_t n = 0;
+    for (; n < 20000 && result == 0; ++n) {
+      ++CardRoom::retraces;
+      KXgappUpdate();
+      result = memcardGetTaskResult();
+    }
+    memcardEndTask();
+    state.SetIterationTime(vask_bench::process_cpu_seconds() - cpu0);
+    if (result != 3) {
+      state.SkipWithError("the card task did not load the save");
+      return;
+    }
+    frames += n;
+    longest = std::max(longest, n);
+  }
+  state.counters["frames"] = double(longest);
+  state.counters["mean_frames"] = double(frames) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_SaveLoadedFromCard64)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The calibrations printed beside the turns (the sitting runs them before each benchmark),
 // and the reference of the drawn frame's goal.
