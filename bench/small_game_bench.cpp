@@ -124,9 +124,9 @@ namespace {
     // measured when the goals were set (no goal was given for it).
     {.figure = {"BM_RoomChangeFieldToBattleAndBack", "frames_to_battle"}, .at_most = 30, .unit = "frames"},
     {.figure = {"BM_RoomChangeFieldToBattleAndBack", "frames_back"}, .at_most = 114, .unit = "frames"},
-    {.figure = {"BM_RoomChangeFieldToBattleAndBack"}, .at_most = 6.1, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"BM_RoomChangeFieldToBattleAndBack"}, .at_most = 4.4, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
     {.figure = {"BM_BattleOpeningToCommandMenu", "frames_to_menu"}, .at_most = 91, .unit = "frames"},
-    {.figure = {"BM_BattleOpeningToCommandMenu"}, .at_most = 3.6, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
+    {.figure = {"BM_BattleOpeningToCommandMenu"}, .at_most = 2.1, .of = {"BM_Calibration", "cpu"}, .unit = "us"},
     // The settings' default loads fast (no console card timing): the save is in within two
     // frames.
     {.figure = {"BM_SaveLoadedFromCard64", "frames"}, .at_most = 2, .unit = "frames"},
@@ -264,13 +264,14 @@ bool play_one_turn(benchmark::State& state, uint64_t& frames) {
 // is the wait) and timed as the process's processor time over those frames (what our code
 // adds to them). One battle an iteration, from the field room running to the field room
 // running again, the encounter started as the room's script starts it, on a thread of its
-// own that the iteration closes.
+// own that ends with it.
 
 u32 g_encounter = 0;
 u32 g_encounter_result = 0xFFFF;
+// Started self-releasing: its slot is free again once it returns.
 u32 player_encounter(u32, u32, u32, u32, u32, u32, u32, u32) {
   g_encounter_result = fieldStartEncount(g_encounter, 1, 0);
-  for (;;) _threadSwitch();
+  return 0;
 }
 
 bool in_room(u32 room) { return std092_getCurrentRoomID() == room && pc_floor_step() == 4; }
@@ -342,7 +343,7 @@ bool one_battle(benchmark::State& state, u32 encounter, Battle& b) {
   ok = ok && frames_to(
                  state, [] { return field_back() && g_encounter_result != 0xFFFF; }, none, b.back,
                  "the field room did not come back within 20,000 frames");
-  KXthreadClose(thread);
+  // A stretch that gave up leaves the thread where it stood: the row ends there.
   return ok;
 }
 
