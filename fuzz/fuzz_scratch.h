@@ -15,13 +15,17 @@ namespace vaskfuzz {
 inline const std::filesystem::path& scratch() {
   // Never destroyed: the removal at exit runs after the statics made before it are gone.
   static const std::filesystem::path& dir = *[] {
+    // A name of its own, made here (the process id, then letters mkdtemp picks): a folder
+    // a killed run left under a reused process id, another user's on a shared machine,
+    // can't be written or removed. Shared memory first, the temporary folder where that
+    // can't hold one.
     std::error_code ec;
-    std::filesystem::path base = "/dev/shm";
-    if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path(ec);
-    // A name of its own, made here: a folder a killed run left under a reused process id
-    // (another user's, on a shared machine) can't be written or removed.
-    std::string name = (base / "vask-fuzz-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) std::abort();
+    const std::string stem = "vask-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
+    std::string name = (std::filesystem::path("/dev/shm") / stem).string();
+    if (mkdtemp(name.data()) == nullptr) {
+      name = (std::filesystem::temp_directory_path(ec) / stem).string();
+      if (mkdtemp(name.data()) == nullptr) std::abort();
+    }
     auto* d = new std::filesystem::path(name);
     std::atexit([] {
       std::error_code e;
