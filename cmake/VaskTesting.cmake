@@ -197,8 +197,28 @@ function(vask_add_test)
   # printed parameter (often the raw bytes of a struct) would be added to every name. A test
   # that hangs fails by its name at the timeout instead of holding the run: the longest play
   # takes a few minutes on a loaded machine.
-  gtest_discover_tests(${T_NAME}
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${environment}" TIMEOUT 1500
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL vask_test_discover [[${T_NAME}]] [[${T_LABEL}]] [[${environment}]])")
+endfunction()
+
+# The ubershader's mode: a program that draws through the GX test support keeps the game's
+# own default, as its tests of that mode need; every other test program that starts a device
+# draws without it, so that none waits the seconds a CPU driver takes to compile the
+# ubershader's fragment program from an empty driver cache. Deferred to the folder's end, when
+# the program's sources are all known.
+function(vask_test_discover target label environment)
+  get_target_property(sources ${target} SOURCES)
+  set(gxSupport OFF)
+  foreach(source ${sources})
+    if(source MATCHES "/gx/gpu/gx_gpu_support\\.cpp$")
+      set(gxSupport ON)
+    endif()
+  endforeach()
+  if(NOT gxSupport)
+    list(APPEND environment "VASK_UBERSHADER=0")
+  endif()
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS "${label}" ENVIRONMENT "${environment}" TIMEOUT 1500
     DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 

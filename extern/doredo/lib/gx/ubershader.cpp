@@ -8,8 +8,6 @@
 #include <fmt/format.h>
 
 #include "doredo/gx/gx.hpp"
-#include "doredo/log.hpp"
-#include "doredo/webgpu/gpu.hpp"
 
 namespace doredo::gx {
 namespace {
@@ -17,20 +15,9 @@ namespace {
 std::array<uint32_t, UberProgramWords> s_program{};
 uint32_t s_texMask = 0;
 
-constexpr Module UberModeLog{"doredo::gx::uber"};
-
-// Read at the first draw, when the device exists.
+// Read once, at the first draw.
 UberMode mode() {
-  static const UberMode m = [] {
-    const char* value = std::getenv("VASK_UBERSHADER");
-    const bool cpu = webgpu::adapter_info().adapterType == WGPUAdapterType_CPU;
-    const UberMode chosen = parse_uber_mode(value, cpu);
-    if (cpu && (value == nullptr || value[0] == '\0')) {
-      UberModeLog.info(
-          "ubershader off on the CPU adapter: draws wait for their own pipelines (VASK_UBERSHADER=2 keeps it)");
-    }
-    return chosen;
-  }();
+  static const UberMode m = parse_uber_mode(std::getenv("VASK_UBERSHADER"));
   return m;
 }
 
@@ -77,8 +64,8 @@ uint32_t op_word(const pcfg::TevOp& op) {
 
 }  // namespace
 
-UberMode parse_uber_mode(const char* value, bool cpuAdapter) {
-  if (value == nullptr || value[0] == '\0') return cpuAdapter ? UberMode::Off : UberMode::Hybrid;
+UberMode parse_uber_mode(const char* value) {
+  if (value == nullptr || value[0] == '\0') return UberMode::Hybrid;
   if (value[0] == '0') return UberMode::Off;
   if (value[0] == '1') return UberMode::On;
   return UberMode::Hybrid;

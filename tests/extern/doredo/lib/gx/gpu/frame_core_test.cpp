@@ -640,9 +640,8 @@ TEST_F(FrameCoreTest, GxTriangleWhoseDataSpilledStillDraws) {
 }
 
 // A state whose specialised pipeline was never compiled draws at once through the
-// ubershader (the hybrid mode, a graphics card's default and these tests' on every
-// adapter), which asks for the specialised one; a later
-// frame draws with that one when it is there. The pixels are the same either way.
+// ubershader (the hybrid mode, the default on every adapter), which asks for the specialised
+// one; a later frame draws with that one when it is there. The pixels are the same either way.
 TEST_F(FrameCoreTest, AStateNotCompiledYetDrawsThroughTheUbershaderThenItsOwnPipeline) {
   namespace gx = doredo::gx;
   ASSERT_TRUE(gx::uber_enabled());

@@ -157,9 +157,6 @@ bool start_device() {
   // Dawn validates everything, so that a shader or pipeline the generator gets wrong is an
   // error a test sees rather than undefined behaviour on the device.
   setenv("VASK_GPU_VALIDATE", "1", 1);
-  // The draws go through the hybrid ubershader mode on every adapter, the CPU one too (whose
-  // default is off), so that the tests of that mode see it wherever they run.
-  setenv("VASK_UBERSHADER", "2", 0);
   // No display is needed: the offscreen driver gives a window without a surface, and the
   // device starts headless.
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");

@@ -122,22 +122,10 @@ TEST(UbershaderTest, ModeFromTheEnvironmentValue) {
     const char* value;
     gx::UberMode mode;
   };
-  for (const Case& c :
-       {Case{nullptr, gx::UberMode::Hybrid}, Case{"2", gx::UberMode::Hybrid}, Case{"0", gx::UberMode::Off},
-        Case{"1", gx::UberMode::On}, Case{"10", gx::UberMode::On}, Case{"yes", gx::UberMode::Hybrid}}) {
+  for (const Case& c : {Case{nullptr, gx::UberMode::Hybrid}, Case{"", gx::UberMode::Hybrid},
+                        Case{"2", gx::UberMode::Hybrid}, Case{"0", gx::UberMode::Off}, Case{"1", gx::UberMode::On},
+                        Case{"10", gx::UberMode::On}, Case{"yes", gx::UberMode::Hybrid}}) {
     EXPECT_EQ(gx::parse_uber_mode(c.value), c.mode) << (c.value ? c.value : "unset");
-  }
-}
-
-// On a CPU adapter the ubershader is off unless the variable asks for it.
-TEST(UbershaderTest, ACpuAdapterLeavesItOffUnlessAsked) {
-  struct Case {
-    const char* value;
-    gx::UberMode mode;
-  };
-  for (const Case& c : {Case{nullptr, gx::UberMode::Off}, Case{"", gx::UberMode::Off}, Case{"2", gx::UberMode::Hybrid},
-                        Case{"0", gx::UberMode::Off}, Case{"1", gx::UberMode::On}, Case{"yes", gx::UberMode::Hybrid}}) {
-    EXPECT_EQ(gx::parse_uber_mode(c.value, true), c.mode) << (c.value ? c.value : "unset");
   }
 }
 
@@ -315,6 +303,18 @@ wgpu::ShaderModule module_of(const char* wgsl) {
   desc.nextInChain = &source.chain;
   return wgpu::ShaderModule::Acquire(
       doredo::webgpu::api().wgpuDeviceCreateShaderModule(doredo::webgpu::device().Get(), &desc));
+}
+
+// The program's own default, with the variable unset: this test program's environment sets
+// none, and the device here is the CPU driver's, whose draws take the hybrid mode as a
+// graphics card's do.
+class UbershaderModeTest : public GpuTest {};
+
+TEST_F(UbershaderModeTest, UnsetTheDrawsTakeTheHybridModeOnEveryAdapter) {
+  if (std::getenv("VASK_UBERSHADER") != nullptr) GTEST_SKIP() << "VASK_UBERSHADER is set in this environment";
+  const bool cpu = doredo::webgpu::adapter_info().adapterType == WGPUAdapterType_CPU;
+  EXPECT_TRUE(gx::uber_enabled()) << (cpu ? "CPU adapter" : "graphics adapter");
+  EXPECT_TRUE(gx::uber_hybrid()) << (cpu ? "CPU adapter" : "graphics adapter");
 }
 
 class PipelineLayoutTest : public GpuTest {};

@@ -19,12 +19,9 @@ inline constexpr uint32_t UberProgramWords = UberProgramVec4s * 4;
 
 enum class UberMode : uint8_t { Off = 0, On = 1, Hybrid = 2 };
 
-// The mode of a VASK_UBERSHADER value (null: unset). Only the first character counts. Unset,
-// a device on a CPU adapter gets none: its driver compiles the ubershader's fragment program
-// when a draw first runs it, on the queue's thread, which holds the first frames up for
-// seconds, while a specialised pipeline compiles on the pipeline workers in a fraction of
-// that and its draws are only left out until it is ready.
-UberMode parse_uber_mode(const char* value, bool cpuAdapter = false);
+// The mode of a VASK_UBERSHADER value (null: unset). Only the first character counts; unset,
+// empty or anything but 0 and 1 is the hybrid mode, whatever the adapter.
+UberMode parse_uber_mode(const char* value);
 bool uber_enabled();
 bool uber_hybrid();
 
