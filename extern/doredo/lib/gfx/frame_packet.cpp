@@ -32,15 +32,6 @@ uint64_t finalize_render_target_layout(RenderTargetLayout& layout) {
   return layout.key;
 }
 
-uint32_t staging_shift_for(const std::array<uint64_t, StagingRegionCount>& demand) {
-  for (uint32_t shift = MaxStagingShift; shift > 0; --shift) {
-    bool fits = true;
-    for (size_t i = 0; i < StagingRegionCount; ++i) fits = fits && demand[i] <= (StagingRegionSizes[i] >> shift);
-    if (fits) return shift;
-  }
-  return 0;
-}
-
 namespace detail {
 
 void FramePacket::reset() {
@@ -63,12 +54,10 @@ void FramePacket::reset() {
   textureUploads.clear();
 }
 
-void FramePacket::borrow_staging(uint8_t* mapped, uint32_t shift) {
-  shift = std::min(shift, MaxStagingShift);
-  stagingShift = shift;
+void FramePacket::borrow_staging(uint8_t* mapped) {
   ByteBuffer* regions[StagingRegionCount] = {&verts, &uniforms, &indices, &storage, &textureUpload};
   for (size_t i = 0; i < StagingRegionCount; ++i) {
-    regions[i]->borrow(mapped + (StagingRegionOffsets[i] >> shift), StagingRegionSizes[i] >> shift);
+    regions[i]->borrow(mapped + StagingRegionOffsets[i], StagingRegionSizes[i]);
   }
 }
 

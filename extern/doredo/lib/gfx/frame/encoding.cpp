@@ -181,7 +181,7 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& packet, con
     if (copied >= high) continue;
     const uint32_t start = copied / 4 * 4;
     const uint32_t end = (high + 3) / 4 * 4;
-    api().wgpuCommandEncoderCopyBufferToBuffer(encoder, staging.Get(), (region.offset >> packet.stagingShift) + start,
+    api().wgpuCommandEncoderCopyBufferToBuffer(encoder, staging.Get(), region.offset + start,
                                                (res.*region.target).Get(), start, end - start);
     copied = high;
   }
@@ -194,7 +194,7 @@ void staging_copies(WGPUCommandEncoder encoder, detail::FramePacket& packet, con
       source.buffer = upload.buffer.Get();
     } else {
       source.buffer = staging.Get();
-      source.layout.offset += TextureUploadStagingOffset >> packet.stagingShift;
+      source.layout.offset += TextureUploadStagingOffset;
     }
     const WGPUTexelCopyTextureInfo dest = upload.tex.info();
     api().wgpuCommandEncoderCopyBufferToTexture(encoder, &source, &dest, &upload.size);

@@ -35,7 +35,7 @@ namespace {
 
 using namespace webgpu;
 
-static_assert(staging_size(0) == 0x3F00000 && staging_size(MaxStagingShift) % 256 == 0);
+static_assert(StagingBufferSize == 0x3F00000);
 
 enum class BufferMapState : uint8_t { Unmapped = 0, Mapping = 1, Mapped = 2 };
 
@@ -48,10 +48,6 @@ render_worker::FrameSlotPool g_frameSlots{FrameSlotCount};
 std::array<wgpu::Buffer, StagingBufferCount> g_stagingBuffers;
 render_worker::FrameSlotPool g_stagingSlots{StagingBufferCount};
 std::array<std::atomic<BufferMapState>, StagingBufferCount> g_mappingStates{};
-// Each buffer's layout, and the one frames have shown they need: a buffer coming back
-// larger than that is made anew at that size before it is mapped again.
-std::array<uint32_t, StagingBufferCount> g_stagingShifts{};
-std::atomic<uint32_t> g_wantedStagingShift{MaxStagingShift};
 // Set by a map that ended in error: the buffer is made anew before the next map.
 std::array<std::atomic<bool>, StagingBufferCount> g_stagingBroken{};
 uint64_t g_nextFrameId = 1;
@@ -122,11 +118,10 @@ wgpu::Buffer make_buffer(const char* label, uint64_t size, WGPUBufferUsage usage
   return wgpu::Buffer::Acquire(api().wgpuDeviceCreateBuffer(webgpu::device().Get(), &desc));
 }
 
-void make_staging_buffer(size_t slot, uint32_t shift) {
+void make_staging_buffer(size_t slot) {
   const std::string label = fmt::format("Staging Buffer {}", slot);
   g_stagingBuffers[slot] =
-      make_buffer(label.c_str(), staging_size(shift), WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc);
-  g_stagingShifts[slot] = shift;
+      make_buffer(label.c_str(), StagingBufferSize, WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc);
   g_stagingBroken[slot].store(false);
 }
 
@@ -136,9 +131,8 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
     return;
   }
   // Only an unmapped buffer no frame holds gets here, so it can be replaced.
-  const uint32_t wanted = g_wantedStagingShift.load();
-  if (g_stagingBroken[slot].load() || g_stagingShifts[slot] > wanted) {
-    make_staging_buffer(slot, std::min(g_stagingShifts[slot], wanted));
+  if (g_stagingBroken[slot].load()) {
+    make_staging_buffer(slot);
   }
   WGPUBufferMapCallbackInfo info{};
   info.mode = WGPUCallbackMode_AllowSpontaneous;
@@ -169,8 +163,8 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
   info.userdata1 = reinterpret_cast<void*>((uintptr_t{slot} << 1) | (releaseSlotOnCompletion ? 1 : 0));
   info.userdata2 = reinterpret_cast<void*>(uintptr_t{g_stagingGeneration.load()});
   g_mapOrder[slot].store(g_nextMapOrder.fetch_add(1));
-  const WGPUFuture future = api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0,
-                                                     staging_size(g_stagingShifts[slot]), info);
+  const WGPUFuture future =
+      api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, StagingBufferSize, info);
   g_mapFutures[slot].store(future.id);
 }
 
@@ -284,9 +278,8 @@ void initialize() {
       make_buffer("Shared Storage Buffer", StorageStagingSize, WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst);
 
   g_stagingGeneration.fetch_add(1);
-  g_wantedStagingShift.store(MaxStagingShift);
   for (size_t i = 0; i < StagingBufferCount; ++i) {
-    make_staging_buffer(i, MaxStagingShift);
+    make_staging_buffer(i);
     g_mappingStates[i].store(BufferMapState::Unmapped);
     map_staging_buffer(i, false);
   }
@@ -382,17 +375,11 @@ bool begin_frame() {
   std::optional<size_t> frameSlot = g_frameSlots.acquire();
   std::optional<size_t> staging;
   wait_for_staging([&] { return (staging = g_stagingSlots.try_acquire()).has_value(); });
-  // A buffer that waited mapped while frames asked for larger ones is made anew first.
-  if (g_mappingStates[*staging].load() == BufferMapState::Mapped &&
-      g_stagingShifts[*staging] > g_wantedStagingShift.load()) {
-    api().wgpuBufferUnmap(g_stagingBuffers[*staging].Get());
-    g_mappingStates[*staging].store(BufferMapState::Unmapped);
-  }
   map_staging_buffer(*staging, false);
   wait_for_staging([&] { return g_mappingStates[*staging].load() != BufferMapState::Mapping; });
   auto* mapped = g_mappingStates[*staging].load() == BufferMapState::Mapped
-                     ? static_cast<uint8_t*>(api().wgpuBufferGetMappedRange(g_stagingBuffers[*staging].Get(), 0,
-                                                                            staging_size(g_stagingShifts[*staging])))
+                     ? static_cast<uint8_t*>(
+                           api().wgpuBufferGetMappedRange(g_stagingBuffers[*staging].Get(), 0, StagingBufferSize))
                      : nullptr;
   if (mapped == nullptr) {
     // A buffer that says it is mapped but gives no range is as broken as a failed map.
@@ -412,7 +399,7 @@ bool begin_frame() {
   packet.frameId = g_nextFrameId++;
   packet.frameIndex = g_frameIndex.load();
   packet.stagingBuffer = *staging;
-  packet.borrow_staging(mapped, g_stagingShifts[*staging]);
+  packet.borrow_staging(mapped);
   detail::begin_recording(packet, *frameSlot);
   begin_pipeline_frame();
 
@@ -449,13 +436,6 @@ void end_frame(EndFrameCallback callback) {
     wgpu::CommandEncoder encoder = std::move(packet.encoder);
     std::vector<std::function<void()>> afterSubmit = std::move(packet.afterSubmitCallbacks);
     const DoredoStats stats = packet.stats;
-    // A frame that ran out of its staging buffer's room asks for larger ones from now on.
-    if (std::any_of(packet.stagingDemand.begin(), packet.stagingDemand.end(), [](uint64_t d) { return d > 0; })) {
-      const uint32_t shift = staging_shift_for(packet.stagingDemand);
-      uint32_t wanted = g_wantedStagingShift.load();
-      while (shift < wanted && !g_wantedStagingShift.compare_exchange_weak(wanted, shift)) {
-      }
-    }
     // A kept step takes its overflow buffers along: its replays read them.
     std::array<detail::SpillRegion, detail::SpillKindCount> spill;
     if (!detail::kept_steps_frame_end(packet)) spill = std::move(packet.spill);
@@ -620,7 +600,6 @@ std::optional<RegisteredEncoderTaskType> find_runtime_encoder_task_type(EncoderT
 
 size_t free_frame_slots() { return g_frameSlots.free_count(); }
 size_t free_staging_slots() { return g_stagingSlots.free_count(); }
-uint32_t staging_shift(size_t slot) { return slot < StagingBufferCount ? g_stagingShifts[slot] : 0; }
 size_t mapped_staging_buffers() {
   size_t count = 0;
   for (const auto& state : g_mappingStates) count += state.load() == BufferMapState::Mapped ? 1 : 0;

@@ -178,8 +178,6 @@ Range push(detail::SpillKind kind, ByteBuffer& target, const uint8_t* data, size
       return {};
     }
   }
-  uint64_t& demand = packet.stagingDemand[static_cast<size_t>(kind)];
-  demand = std::max(demand, needed);
   region.bytes.resize(static_cast<size_t>(start - region.base));
   region.bytes.insert(region.bytes.end(), data, data + length);
   ++region.pushes;
@@ -709,9 +707,6 @@ void queue_texture_upload_data(const uint8_t* data, uint32_t bytesPerRow, uint32
   }
   using namespace webgpu;
   WGPUBufferDescriptor desc{};
-  // What the region would have needed, so that the next staging buffer holds it.
-  uint64_t& demand = sRecorder.packet->stagingDemand[StagingRegionCount - 1];
-  demand = std::max<uint64_t>(demand, staged.size()) + uploadSize;
   desc.label = {"Overflow Texture Upload Buffer", WGPU_STRLEN};
   desc.usage = WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc;
   desc.size = uploadSize;

@@ -160,11 +160,15 @@ TEST_F(FrameCoreTest, FrameTakesAndGivesBackItsSlotAndStagingBuffer) {
   const uint64_t firstId = packet->frameId;
   EXPECT_EQ(gfx::detail::free_frame_slots(), 1u);
   EXPECT_EQ(gfx::detail::free_staging_slots(), 4u);
-  // The byte arrays borrow the mapped staging regions, empty, of a buffer that starts small.
+  // The byte arrays borrow the mapped staging regions, empty, each as large as its region of
+  // a 63 MiB buffer from the first frame on.
   EXPECT_FALSE(packet->verts.owned());
-  EXPECT_EQ(packet->stagingShift, gfx::MaxStagingShift);
-  EXPECT_EQ(packet->verts.capacity(), gfx::VertexStagingSize >> gfx::MaxStagingShift);
-  EXPECT_EQ(packet->uniforms.capacity(), gfx::UniformStagingSize >> gfx::MaxStagingShift);
+  EXPECT_EQ(packet->verts.capacity(), 0x500000u);
+  EXPECT_EQ(packet->uniforms.capacity(), 0x1800000u);
+  EXPECT_EQ(packet->indices.capacity(), 0x200000u);
+  EXPECT_EQ(packet->storage.capacity(), 0x800000u);
+  EXPECT_EQ(packet->textureUpload.capacity(), 0x1800000u);
+  EXPECT_EQ(api().wgpuBufferGetSize(gfx::detail::staging_buffer(packet->stagingBuffer).Get()), 0x3F00000u);
   // One frame-buffer pass with its viewport and scissor.
   ASSERT_EQ(packet->renderPasses.size(), 1u);
   EXPECT_EQ(packet->renderPasses[0].label, "EFB");
@@ -412,39 +416,21 @@ TEST_F(FrameCoreTest, FullStagingRegionsSpillPastTheirEndAndCount) {
   EXPECT_EQ(doredo_get_stats()->lastSpillPushes, 0u);
 }
 
-TEST_F(FrameCoreTest, AFrameThatSpilledMakesTheStagingBuffersAsLargeAsItNeeded) {
-  // A frame of more vertex bytes than a small buffer's region holds spills, and every
-  // buffer that comes back afterwards is made at the size that frame needed: the next
-  // frames of that size no longer spill. Nothing is made larger than the largest layout.
-  const size_t smallRegion = gfx::VertexStagingSize >> gfx::MaxStagingShift;
-  std::vector<uint8_t> bytes(smallRegion + smallRegion / 2, 0x5A);
-  ASSERT_TRUE(gfx::begin_frame());
-  EXPECT_EQ(gfx::detail::recording_packet()->verts.capacity(), smallRegion);
-  const gfx::Range first = gfx::push_verts(bytes.data(), bytes.size(), 4);
-  EXPECT_EQ(first.size, bytes.size());
-  EXPECT_TRUE(gfx::detail::recording_packet()->spill[0].spilled);
-  end_frame_and_wait();
-  EXPECT_EQ(doredo_get_stats()->lastSpillBytes, bytes.size());
-  const uint32_t wanted = gfx::staging_shift_for({bytes.size(), 0, 0, 0, 0});
-  EXPECT_EQ(wanted, gfx::MaxStagingShift - 1);
-  ASSERT_TRUE(pump_until([] { return gfx::detail::free_staging_slots() == gfx::StagingBufferCount; },
-                         "the staging buffers' return"));
-  // Every frame from now on, on whichever buffer, has the room: a buffer that waited
-  // mapped at the old size is made anew when a frame takes it.
-  for (size_t i = 0; i < 2 * gfx::StagingBufferCount; ++i) {
+TEST_F(FrameCoreTest, EveryFrameOnEveryStagingBufferHasTheWholeRegions) {
+  // A first frame of nearly five MiB of vertex bytes and most of the texel region fits its
+  // staging buffer, as does every frame after it, on whichever buffer: nothing spills.
+  std::vector<uint8_t> verts(0x500000 - 64, 0x5A);
+  std::vector<uint8_t> texels(0x1000000, 0xA5);
+  for (size_t i = 0; i < gfx::StagingBufferCount + 1; ++i) {
     ASSERT_TRUE(gfx::begin_frame());
     gfx::detail::FramePacket* packet = gfx::detail::recording_packet();
-    EXPECT_EQ(gfx::detail::staging_shift(packet->stagingBuffer), wanted);
-    EXPECT_EQ(packet->verts.capacity(), gfx::VertexStagingSize >> wanted);
-    EXPECT_EQ(gfx::push_verts(bytes.data(), bytes.size(), 4), (gfx::Range{0, uint32_t(bytes.size())}));
-    EXPECT_FALSE(packet->spill[0].spilled);
+    EXPECT_EQ(packet->verts.capacity(), 0x500000u) << "frame " << i;
+    EXPECT_EQ(gfx::push_verts(verts.data(), verts.size(), 4), (gfx::Range{0, uint32_t(verts.size())}));
+    EXPECT_EQ(gfx::push_texture_data(texels.data(), 0x1000, 0x1000), (gfx::Range{0, uint32_t(texels.size())}));
+    EXPECT_FALSE(packet->spill[0].spilled) << "frame " << i;
     end_frame_and_wait();
+    EXPECT_EQ(doredo_get_stats()->lastSpillBytes, 0u) << "frame " << i;
   }
-  EXPECT_EQ(doredo_get_stats()->lastSpillBytes, 0u);
-  // The shift a demand asks for, at the ends of the range.
-  EXPECT_EQ(gfx::staging_shift_for({0, 0, 0, 0, 0}), gfx::MaxStagingShift);
-  EXPECT_EQ(gfx::staging_shift_for({0, 0, 0, 0, uint64_t{gfx::TextureUploadStagingSize} + 1}), 0u);
-  EXPECT_EQ(gfx::staging_size(0), gfx::StagingBufferSize);
 }
 
 TEST_F(FrameCoreTest, AStagingBufferThatCannotBeMappedFailsTheFrameAndIsMadeAnew) {

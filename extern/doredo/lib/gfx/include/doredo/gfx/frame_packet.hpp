@@ -60,20 +60,12 @@ inline constexpr uint32_t StorageStagingSize = 0x800000;
 inline constexpr uint32_t TextureUploadStagingOffset = 0x2700000;
 inline constexpr uint32_t TextureUploadStagingSize = 0x1800000;
 inline constexpr uint32_t StagingBufferSize = TextureUploadStagingOffset + TextureUploadStagingSize;
-// A staging buffer may be smaller: its regions then lie at the offsets and sizes above
-// divided by 2^shift. Buffers start at the largest shift and are made anew at the shift a
-// frame that spilled out of them would have fitted, down to 0 (the sizes above).
-inline constexpr uint32_t MaxStagingShift = 4;
-inline constexpr uint32_t staging_size(uint32_t shift) { return StagingBufferSize >> shift; }
-// The five regions in the order of `FramePacket::stagingDemand`.
+// The five regions: vertices, uniforms, indices, storage, texture uploads.
 inline constexpr size_t StagingRegionCount = 5;
 inline constexpr uint32_t StagingRegionOffsets[StagingRegionCount] = {
     VertexStagingOffset, UniformStagingOffset, IndexStagingOffset, StorageStagingOffset, TextureUploadStagingOffset};
 inline constexpr uint32_t StagingRegionSizes[StagingRegionCount] = {
     VertexStagingSize, UniformStagingSize, IndexStagingSize, StorageStagingSize, TextureUploadStagingSize};
-// The smallest shift whose regions hold `demand` bytes each; 0 when even the largest does
-// not (the overflow buffers take the rest, as before).
-uint32_t staging_shift_for(const std::array<uint64_t, StagingRegionCount>& demand);
 
 // The console texture and pixel formats a frame-buffer copy names (their GX values).
 using GXTexFmtValue = uint32_t;
@@ -482,10 +474,6 @@ struct FramePacketState {
   uint64_t frameId = 0;
   uint32_t frameIndex = 0;
   size_t stagingBuffer = 0;
-  // The shift of the staging buffer's layout, and the bytes each region would have needed
-  // this frame (counted only where a region ran full).
-  uint32_t stagingShift = 0;
-  std::array<uint64_t, StagingRegionCount> stagingDemand{};
   StagingHighWater copied;
   HandedOverOp handedOver;
   uint32_t deviceTasks = 0;
@@ -559,9 +547,9 @@ struct FramePacket : FramePacketState {
   // As a new packet, but the queues keep the storage they hold: making a new packet (and
   // assigning it) allocates every queue's first block again, each frame.
   void reset();
-  // Points the five byte buffers at their ranges of a mapped staging buffer laid out at
-  // `shift`: length 0, capacity the range's size, not owned.
-  void borrow_staging(uint8_t* mapped, uint32_t shift = 0);
+  // Points the five byte buffers at their regions of a mapped staging buffer: length 0,
+  // capacity the region's size, not owned.
+  void borrow_staging(uint8_t* mapped);
   // The current lengths of the byte buffers and the number of uploads queued so far.
   StagingHighWater high_water() const;
   // Appends an op of `type` for item `index` of its queue, with the current high-water

@@ -143,8 +143,6 @@ class PresentWindow {
 size_t free_frame_slots();
 size_t free_staging_slots();
 size_t mapped_staging_buffers();
-// The layout shift of a staging buffer (see `staging_size`).
-uint32_t staging_shift(size_t slot);
 
 }  // namespace detail
 }  // namespace doredo::gfx
