@@ -5,8 +5,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "doredo/gfx/encoding.hpp"
 #include "doredo/gfx/frame_state.hpp"
@@ -52,15 +52,6 @@ std::array<std::atomic<BufferMapState>, StagingBufferCount> g_mappingStates{};
 std::array<std::atomic<bool>, StagingBufferCount> g_stagingBroken{};
 uint64_t g_nextFrameId = 1;
 std::atomic<bool> g_processEventsQueued{false};
-// The newest map of each staging buffer, and its order among the maps, so that a waiter
-// blocks on the map that completes first.
-std::array<std::atomic<uint64_t>, StagingBufferCount> g_mapFutures{};
-std::array<std::atomic<uint64_t>, StagingBufferCount> g_mapOrder{};
-std::atomic<uint64_t> g_nextMapOrder{1};
-// Signalled by every map completion and by the end of each wait the render worker made
-// for one; `g_processEventsQueued` is changed only under it, so no wake-up is lost.
-std::mutex g_mapWaitMutex;
-std::condition_variable g_mapWaitCv;
 std::mutex g_presentStatsMutex;
 detail::PresentWindow g_presentTimes;
 std::atomic<int64_t> g_lastPresentNs{0};
@@ -157,62 +148,32 @@ void map_staging_buffer(size_t slot, bool releaseSlotOnCompletion) {
     if (request.releaseSlot) {
       g_stagingSlots.release(request.slot);
     }
-    std::lock_guard lock(g_mapWaitMutex);
-    g_mapWaitCv.notify_all();
   };
   info.userdata1 = reinterpret_cast<void*>((uintptr_t{slot} << 1) | (releaseSlotOnCompletion ? 1 : 0));
   info.userdata2 = reinterpret_cast<void*>(uintptr_t{g_stagingGeneration.load()});
-  g_mapOrder[slot].store(g_nextMapOrder.fetch_add(1));
-  const WGPUFuture future =
-      api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, StagingBufferSize, info);
-  g_mapFutures[slot].store(future.id);
+  api().wgpuBufferMapAsync(g_stagingBuffers[slot].Get(), WGPUMapMode_Write, 0, StagingBufferSize, info);
 }
 
-// Each wait costs the worker tens of microseconds of its own, however short: a slice
-// longer than any frame a device takes (a software driver's take hundreds of
-// milliseconds) waits for a map once, not once per slice; and work other threads queue
-// behind a hung device's wait still runs within a second.
-constexpr uint64_t MapWaitSliceNs = 1'000'000'000;
+// The waits of a frame's beginning: map completions arrive only through the instance's
+// events, which an idle worker has pumped here; a busy one pumps them at the end of each frame.
+constexpr auto SlotPoll = std::chrono::microseconds(100);
+constexpr auto MapPoll = std::chrono::milliseconds(1);
 
-// Runs on the render worker, after the frames queued before it: the map that was asked
-// for first completes first, and waiting on its future delivers its callback.
-void wait_for_oldest_map() {
-  std::optional<size_t> oldest;
-  for (size_t i = 0; i < StagingBufferCount; ++i) {
-    if (g_mappingStates[i].load() != BufferMapState::Mapping || g_mapFutures[i].load() == 0) continue;
-    if (!oldest || g_mapOrder[i].load() < g_mapOrder[*oldest].load()) oldest = i;
-  }
-  if (oldest && webgpu::instance()) {
-    webgpu::detail::wait_for(WGPUFuture{g_mapFutures[*oldest].load()}, MapWaitSliceNs);
-  } else {
-    pump_events();
-  }
-}
-
-// Blocks until `ready` holds, tested under the wait's lock. Map completions arrive only
-// through the instance's events, so the render worker waits on the pending map while
-// this thread sleeps until a completion signals it.
-template <typename Ready>
-void wait_for_staging(Ready ready) {
-  for (;;) {
-    {
-      std::unique_lock lock(g_mapWaitMutex);
-      if (ready()) return;
-      if (g_processEventsQueued.load()) {
-        g_mapWaitCv.wait(lock);
-        continue;
+void wait_for_gpu_progress(std::chrono::nanoseconds sleep) {
+  if (render_worker::is_idle()) {
+    if (render_worker::is_worker_thread()) {
+      pump_events();
+    } else {
+      bool expected = false;
+      if (g_processEventsQueued.compare_exchange_strong(expected, true)) {
+        render_worker::enqueue_work([] {
+          pump_events();
+          g_processEventsQueued.store(false);
+        });
       }
-      g_processEventsQueued.store(true);
     }
-    // Queued outside the lock: with no worker running, the wait runs here and now, and
-    // the completion it delivers takes the lock to signal.
-    render_worker::enqueue_work([] {
-      wait_for_oldest_map();
-      std::lock_guard lock(g_mapWaitMutex);
-      g_processEventsQueued.store(false);
-      g_mapWaitCv.notify_all();
-    });
   }
+  if (sleep.count() > 0) std::this_thread::sleep_for(sleep);
 }
 
 wgpu::BindGroup make_group(const char* label, const wgpu::BindGroupLayout& layout,
@@ -362,45 +323,68 @@ void shutdown() {
   for (auto& state : g_mappingStates) {
     state.store(BufferMapState::Unmapped);
   }
-  for (auto& future : g_mapFutures) {
-    future.store(0);
-  }
   for (auto& broken : g_stagingBroken) {
     broken.store(false);
   }
 }
 
-bool begin_frame() {
+size_t acquire_frame_slot() {
   // A frame slot comes back when the render worker has submitted that frame.
-  std::optional<size_t> frameSlot = g_frameSlots.acquire();
+  for (;;) {
+    if (const std::optional<size_t> slot = g_frameSlots.try_acquire()) return *slot;
+    wait_for_gpu_progress(SlotPoll);
+  }
+}
+
+bool wait_for_staging_buffer(size_t slot) {
+  if (slot >= StagingBufferCount) return false;
+  map_staging_buffer(slot, false);
+  for (;;) {
+    const BufferMapState state = g_mappingStates[slot].load();
+    if (state != BufferMapState::Mapping) return state == BufferMapState::Mapped;
+    wait_for_gpu_progress(MapPoll);
+  }
+}
+
+std::optional<size_t> acquire_mapped_staging_buffer() {
+  // A staging slot comes back when the GPU has finished the copies out of its buffer.
   std::optional<size_t> staging;
-  wait_for_staging([&] { return (staging = g_stagingSlots.try_acquire()).has_value(); });
-  map_staging_buffer(*staging, false);
-  wait_for_staging([&] { return g_mappingStates[*staging].load() != BufferMapState::Mapping; });
-  auto* mapped = g_mappingStates[*staging].load() == BufferMapState::Mapped
-                     ? static_cast<uint8_t*>(
-                           api().wgpuBufferGetMappedRange(g_stagingBuffers[*staging].Get(), 0, StagingBufferSize))
-                     : nullptr;
+  while (!(staging = g_stagingSlots.try_acquire())) wait_for_gpu_progress(SlotPoll);
+  if (!wait_for_staging_buffer(*staging)) {
+    g_stagingSlots.release(*staging);
+    return std::nullopt;
+  }
+  return staging;
+}
+
+bool begin_frame() {
+  const size_t frameSlot = acquire_frame_slot();
+  const std::optional<size_t> staging = acquire_mapped_staging_buffer();
+  if (!staging) {
+    Log.error("No frame begun: a staging buffer could not be mapped");
+    g_frameSlots.release(frameSlot);
+    return false;
+  }
+  auto* mapped =
+      static_cast<uint8_t*>(api().wgpuBufferGetMappedRange(g_stagingBuffers[*staging].Get(), 0, StagingBufferSize));
   if (mapped == nullptr) {
     // A buffer that says it is mapped but gives no range is as broken as a failed map.
-    if (g_mappingStates[*staging].load() == BufferMapState::Mapped) {
-      g_stagingBroken[*staging].store(true);
-      g_mappingStates[*staging].store(BufferMapState::Unmapped);
-    }
+    g_stagingBroken[*staging].store(true);
+    g_mappingStates[*staging].store(BufferMapState::Unmapped);
     Log.error("No frame begun: staging buffer {} could not be mapped", *staging);
     g_stagingSlots.release(*staging);
-    g_frameSlots.release(*frameSlot);
+    g_frameSlots.release(frameSlot);
     return false;
   }
 
-  detail::FramePacket& packet = g_framePackets[*frameSlot];
+  detail::FramePacket& packet = g_framePackets[frameSlot];
   packet.reset();
   if (keep_steps()) detail::adopt_spare_records(packet);
   packet.frameId = g_nextFrameId++;
   packet.frameIndex = g_frameIndex.load();
   packet.stagingBuffer = *staging;
   packet.borrow_staging(mapped);
-  detail::begin_recording(packet, *frameSlot);
+  detail::begin_recording(packet, frameSlot);
   begin_pipeline_frame();
 
   detail::FramePacket* target = &packet;

@@ -1,11 +1,13 @@
 // The GPU frame core on the headless device: frame slots and staging buffers across the
 // lifecycle, the render worker's ordering, recording rules, the staging-region limits, and
 // a whole GX frame from the GX interface to pixels read back from the frame buffer.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -433,6 +435,23 @@ TEST_F(FrameCoreTest, EveryFrameOnEveryStagingBufferHasTheWholeRegions) {
   }
 }
 
+TEST_F(FrameCoreTest, TheWaitsOfAFrameTakeItsSlotsAndAMappedBufferWhileTheWorkerIsIdle) {
+  // Nothing but the waits themselves has the GPU's events pumped here: with the worker
+  // idle, they have it pump them until the first maps have completed.
+  const std::optional<size_t> staging = gfx::acquire_mapped_staging_buffer();
+  ASSERT_TRUE(staging.has_value());
+  EXPECT_LT(*staging, gfx::StagingBufferCount);
+  EXPECT_EQ(gfx::detail::free_staging_slots(), gfx::StagingBufferCount - 1);
+  EXPECT_NE(api().wgpuBufferGetMappedRange(gfx::detail::staging_buffer(*staging).Get(), 0, 0x3F00000), nullptr);
+  // A buffer already mapped is waited for at once.
+  EXPECT_TRUE(gfx::wait_for_staging_buffer(*staging));
+  const size_t first = gfx::acquire_frame_slot();
+  const size_t second = gfx::acquire_frame_slot();
+  EXPECT_NE(first, second);
+  EXPECT_LT(std::max(first, second), gfx::FrameSlotCount);
+  EXPECT_EQ(gfx::detail::free_frame_slots(), 0u);
+}
+
 TEST_F(FrameCoreTest, AStagingBufferThatCannotBeMappedFailsTheFrameAndIsMadeAnew) {
   // Every staging buffer destroyed under the frame core: the frames that find one report
   // that no frame was begun, the program goes on, and once each broken buffer has been
@@ -471,6 +490,43 @@ TEST_F(FrameCoreTest, AStagingBufferThatCannotBeMappedFailsTheFrameAndIsMadeAnew
   };
   info.userdata1 = &scope;
   vask_test::wait_gpu(api(), instance().Get(), api().wgpuDevicePopErrorScope(device().Get(), info), "the error scope");
+}
+
+TEST_F(FrameCoreTest, AMapThatFailsLeavesTheGameRunningAndTheBufferIsMadeAnew) {
+  // The frame's buffer is destroyed in its present step, so the map the end of the frame
+  // asks for on the worker fails (a validation error, caught in the worker's own scope); the
+  // game goes on, and the next frame on that slot gets a new buffer.
+  rw::enqueue_work([] { api().wgpuDevicePushErrorScope(device().Get(), WGPUErrorFilter_Validation); });
+  ASSERT_TRUE(gfx::begin_frame());
+  const size_t slot = gfx::detail::recording_packet()->stagingBuffer;
+  const WGPUBuffer broken = gfx::detail::staging_buffer(slot).Get();
+  end_frame_and_wait([slot](wgpu::CommandEncoder& encoder, std::vector<std::function<void()>> afterSubmit) {
+    submit(encoder, std::move(afterSubmit));
+    api().wgpuBufferDestroy(gfx::detail::staging_buffer(slot).Get());
+  });
+  std::atomic<int> caught{0};
+  rw::enqueue_work([&caught] {
+    WGPUPopErrorScopeCallbackInfo info{};
+    info.mode = WGPUCallbackMode_AllowSpontaneous;
+    info.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView, void* c, void*) {
+      static_cast<std::atomic<int>*>(c)->store(type == WGPUErrorType_Validation ? 1 : 2);
+    };
+    info.userdata1 = &caught;
+    api().wgpuDevicePopErrorScope(device().Get(), info);
+  });
+  gfx::synchronize();
+  ASSERT_TRUE(pump_until(
+      [&caught] { return caught.load() != 0 && gfx::detail::free_staging_slots() == gfx::StagingBufferCount; },
+      "the failed map and its slot"));
+  EXPECT_EQ(caught.load(), 1) << "the map did not fail";
+  EXPECT_EQ(gfx::detail::mapped_staging_buffers(), gfx::StagingBufferCount - 1);
+  ASSERT_TRUE(gfx::begin_frame());
+  EXPECT_EQ(gfx::detail::recording_packet()->stagingBuffer, slot);
+  EXPECT_NE(gfx::detail::staging_buffer(slot).Get(), broken);
+  const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(gfx::push_verts(bytes, sizeof(bytes), 4), (gfx::Range{0, 8}));
+  end_frame_and_wait();
+  EXPECT_EQ(doredo_get_stats()->lastVertSize, 8u);
 }
 
 TEST_F(FrameCoreTest, DrawTypeIdsAreReusedWithANewGeneration) {

@@ -76,6 +76,13 @@ void initialize();
 void shutdown();
 // False when no staging buffer could be mapped; then no frame was begun.
 bool begin_frame();
+// The waits of begin_frame, each polling and having the GPU's events pumped while the render
+// worker is idle: a free frame slot; a free staging slot whose buffer is mapped (none, and
+// the slot given back, when its mapping failed); and the mapping of one staging slot's
+// buffer, started when it is unmapped (false when it failed).
+size_t acquire_frame_slot();
+std::optional<size_t> acquire_mapped_staging_buffer();
+bool wait_for_staging_buffer(size_t slot);
 void end_frame(EndFrameCallback callback);
 void after_present();
 float calculate_fps();
