@@ -2,7 +2,6 @@
 // the attribute calls after it, and is sent when the next position or the primitive's end
 // arrives: to GX when the primitive's layer and draw group are the ones being drawn, or
 // into the display list being captured. Rectangles given by two corners become quads here.
-#include <stddef.h>
 #include <string.h>
 
 #include "kx/kx_gfx.h"
@@ -214,62 +213,6 @@ void send_slots(const KXVtxDesc* desc, const Value* values, const KXgfxEmitter* 
   }
 }
 
-// What the last set-up that GX was asked to hold was made from. A primitive whose set-up
-// is made from the same, while GX still holds it (DoredoGXStateHeld), would only load every
-// register again with the value the command processor holds: menus draw thousands of quads
-// with one state, and the set-up is most of their cost.
-struct HeldSetUp {
-  bool valid = false;
-  u32 vtxFmt = 0;
-  KXVtxAttr attr[KXVTX_SLOTS];
-  KXgfxTevState tev;
-  u32 dirty = 0;
-  u32 attrTables[4 + 16 + 16 + 14];  // attribute types, counts, formats and slots
-};
-HeldSetUp s_held;
-
-static_assert(offsetof(KXgfxTables, slotAttr) + sizeof(KXgfxTables::slotAttr) - offsetof(KXgfxTables, attrType) ==
-              sizeof(HeldSetUp::attrTables));
-
-bool same_set_up(const KXVtxDesc* desc, const KXgfxState* st) {
-  const HeldSetUp& h = s_held;
-  // The flush sends the groups marked: a set-up that marks no group the held one did not
-  // would send nothing the held one did not.
-  return h.valid && h.vtxFmt == desc->vtxFmt && (st->dirty & ~h.dirty) == 0 &&
-         memcmp(h.attr, desc->attr, sizeof h.attr) == 0 && memcmp(&h.tev, &st->tev, sizeof h.tev) == 0 &&
-         memcmp(h.attrTables, kx_gamedata_gfx_tables.attrType, sizeof h.attrTables) == 0;
-}
-
-// Indexed attributes load array bases, which the processor always takes: such a set-up is
-// always sent.
-bool direct_only(const KXVtxDesc* desc) {
-  for (const KXVtxAttr& a : desc->attr)
-    if (a.enabled && a.type != 0) return false;
-  return true;
-}
-
-void set_up(KXVtxDesc* desc) {
-  KXgfxState* st = kxgfxState;
-  kxgfx::setup_channels_tev_state(desc);
-  const bool direct = direct_only(desc);
-  if (direct && same_set_up(desc, st) && DoredoGXStateHeld()) {
-    st->dirty = 0;  // as the flush leaves it
-    return;
-  }
-  HeldSetUp& h = s_held;
-  h.valid = direct;
-  if (direct) {
-    h.vtxFmt = desc->vtxFmt;
-    memcpy(h.attr, desc->attr, sizeof h.attr);
-    memcpy(&h.tev, &st->tev, sizeof h.tev);
-    h.dirty = st->dirty;
-    memcpy(h.attrTables, kx_gamedata_gfx_tables.attrType, sizeof h.attrTables);
-  }
-  gfxLoadVtxDesc(desc);
-  _gfxFlushTevState();
-  if (direct) DoredoGXHoldState();
-}
-
 }  // namespace
 
 namespace kxgfx {
@@ -327,7 +270,8 @@ void gfxBegin(u16 vertexCount) {
   if (st->vtxDesc == nullptr) return;
   u32 count = vertexCount;
   if (st->primType == 7) count *= 2;
-  set_up(st->vtxDesc);
+  gfxLoadVtxDesc(st->vtxDesc);
+  gfxSetupChannelsTev(st->vtxDesc);
   const KXgfxTables& t = kx_gamedata_gfx_tables;
   GXBegin(GXPrimitive(t.primitive[st->primType & 7]), GXVtxFmt(st->vtxDesc->vtxFmt), u16(count));
 }

@@ -27,7 +27,6 @@ uint32_t sDlSize = 0;
 uint32_t sDlWritePos = 0;
 // Changed only under sBufferMutex; the processor reads it under the same lock.
 uint64_t sStreamBase = 0;
-uint32_t sDiscards = 0;
 
 bool smoothing_keeps_steps() { return draw_backend().keep_steps(); }
 }  // namespace detail
@@ -233,7 +232,6 @@ void clear_buffer() {
   std::lock_guard lock(sBufferMutex);
   sStreamBase = sPublished.load(std::memory_order_relaxed);
   set_buffer_size(0);
-  ++sDiscards;
   sPendingDraws = 0;
 }
 
@@ -258,7 +256,6 @@ void init() {
   sFrameActive = false;
   sPendingDraws = 0;
   sStreamBase = 0;
-  ++sDiscards;
   sPublished.store(0, std::memory_order_relaxed);
   sProcessed.store(0, std::memory_order_relaxed);
   sWorkerWake.store(0, std::memory_order_relaxed);

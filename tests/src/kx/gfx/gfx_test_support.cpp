@@ -22,7 +22,6 @@ std::vector<std::string> g_kpl;
 u32 g_waits = 0;
 
 bool g_drawDoneArrives = true;
-bool g_gxStateHeld = false;
 u32 g_tick = 0;
 
 void gx_record(const char* name, std::initializer_list<double> args) {
@@ -54,10 +53,6 @@ void __wrap_OSYieldThread(void);
 void __wrap_OSYieldThread(void) {}
 
 // GX's answer is the test's; the layer's requests are recorded like its GX calls.
-GXBool __wrap_DoredoGXStateHeld(void);
-GXBool __wrap_DoredoGXStateHeld(void) { return g_gxStateHeld ? GX_TRUE : GX_FALSE; }
-void __wrap_DoredoGXHoldState(void);
-void __wrap_DoredoGXHoldState(void) { gx_record("DoredoGXHoldState", {}); }
 
 // ---- The scene graph's video layer
 BOOL __wrap_KPL_SetInitParameter(u32 parameter, ...);
@@ -115,7 +110,6 @@ std::vector<GxCall>& gx_calls() { return g_calls; }
 std::vector<std::string>& kpl_calls() { return g_kpl; }
 u32& retrace_waits() { return g_waits; }
 bool& draw_done_arrives() { return g_drawDoneArrives; }
-bool& gx_state_held() { return g_gxStateHeld; }
 
 std::vector<GxCall> calls_named(const std::string& name) {
   std::vector<GxCall> out;
@@ -134,7 +128,6 @@ void Layer::SetUp() {
   g_kpl.clear();
   g_waits = 0;
   g_drawDoneArrives = true;
-  g_gxStateHeld = false;
   // The vertices are recorded at their writers' symbols, which a write stored in place
   // would pass by.
   doredo::gx::fifo::set_writes_in_place_for_tests(false);

@@ -30,9 +30,6 @@ u32& retrace_waits();
 // Whether a draw-done token comes back (else the wait times out; the time base moves a
 // second at each reading).
 bool& draw_done_arrives();
-// What GX answers when the layer asks whether it still holds the state of its last set-up
-// (false unless a test says otherwise).
-bool& gx_state_held();
 
 class Layer : public kxtest::EngineHeap {
  protected:

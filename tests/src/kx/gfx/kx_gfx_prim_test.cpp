@@ -143,44 +143,32 @@ void textured_quad() {
   gfxEnd();
 }
 
-// The set-up before a primitive is left out only while GX still holds the last one it
-// was asked to hold and the new one is made from the same state.
-TEST_F(Prim, ASetUpIsLeftOutOnlyWhileGXHoldsTheSameOne) {
-  struct Case {
-    const char* what;
-    bool held;
-    void (*between)();
-    bool sent;
-  };
-  const Case cases[] = {
-      {"nothing changed", true, [] {}, false},
-      {"GX no longer holds it", false, [] {}, true},
-      {"another flag", true, [] { gfxSetFlags(4); }, true},
-      {"another stage operation", true, [] { gfxSetTevStage(0, 0, 0, 0, 1); }, true},
-      {"another stage source", true, [] { gfxSetTevStage(0, 1, 0, 0, 0); }, true},
-  };
-  for (const Case& c : cases) {
-    gfxClearFlags(0xFFFFFFFFu);
-    gfxSetFlags(3);
-    gfxSetTevStage(0, 0, 0, 0, 0);
-    gfxSetPrimitive(6);
-    gfxtest::gx_state_held() = false;
-    textured_quad();
-    EXPECT_EQ(calls_named("DoredoGXHoldState").size(), 1u) << c.what;
-    gfxtest::gx_state_held() = c.held;
-    c.between();
+// Every primitive sends its set-up, the one after a primitive of the same state too: the
+// descriptor first, then the channel and the stages, then the primitive.
+TEST_F(Prim, EveryPrimitiveSendsItsSetUpAheadOfItself) {
+  gfxClearFlags(0xFFFFFFFFu);
+  gfxSetFlags(3);
+  gfxSetTevStage(0, 0, 0, 0, 0);
+  gfxSetPrimitive(6);
+  for (int i = 0; i < 3; ++i) {
     gfxtest::gx_calls().clear();
     textured_quad();
-    EXPECT_EQ(!calls_named("GXSetVtxDesc").empty(), c.sent) << c.what;
-    EXPECT_EQ(!calls_named("GXSetTevOrder").empty(), c.sent) << c.what;
-    EXPECT_EQ(!calls_named("GXSetChanCtrl").empty(), c.sent) << c.what;
-    EXPECT_EQ(calls_named("DoredoGXHoldState").size(), c.sent ? 1u : 0u) << c.what;
-    // The primitive itself is the same either way.
-    ASSERT_EQ(calls_named("GXBegin").size(), 1u) << c.what;
-    EXPECT_EQ(calls_named("GXBegin")[0].args[2], 4.0) << c.what;
-    EXPECT_EQ(calls_named("GXPosition3f32").size(), 4u) << c.what;
-    EXPECT_EQ(calls_named("GXTexCoord2f32").size(), 4u) << c.what;
-    gfxtest::gx_calls().clear();
+    size_t desc = 0, chan = 0, order = 0, begin = 0;
+    for (size_t k = 0; k < gfxtest::gx_calls().size(); ++k) {
+      const std::string& name = gfxtest::gx_calls()[k].name;
+      if (name == "GXSetVtxDesc" && desc == 0) desc = k + 1;
+      if (name == "GXSetChanCtrl" && chan == 0) chan = k + 1;
+      if (name == "GXSetTevOrder" && order == 0) order = k + 1;
+      if (name == "GXBegin" && begin == 0) begin = k + 1;
+    }
+    ASSERT_NE(desc, 0u) << i;
+    ASSERT_NE(begin, 0u) << i;
+    EXPECT_LT(desc, chan) << i;
+    EXPECT_LT(desc, order) << i;
+    EXPECT_LT(chan, begin) << i;
+    EXPECT_LT(order, begin) << i;
+    EXPECT_EQ(calls_named("GXBegin")[0].args[2], 4.0) << i;
+    EXPECT_EQ(calls_named("GXPosition3f32").size(), 4u) << i;
   }
 }
 
@@ -210,7 +198,6 @@ TEST_F(Prim, AStageReadsTheChannelItsSourceNames) {
     gfxSetFlags(3);
     gfxSetTevStage(0, c.source, 0, 0, 0);
     gfxSetPrimitive(6);
-    gfxtest::gx_state_held() = false;
     gfxtest::gx_calls().clear();
     textured_quad();
     const auto orders = calls_named("GXSetTevOrder");
@@ -229,12 +216,10 @@ TEST_F(Prim, ASetUpWithIndexedDataIsAlwaysSent) {
   gfxSetPrimitive(6);
   for (int i = 0; i < 2; ++i) {
     gfxtest::gx_calls().clear();
-    gfxtest::gx_state_held() = true;
     gfxBegin(4);
     for (u8 v = 0; v < 4; ++v) gfxVtxPos1x8(v);
     gfxEnd();
     EXPECT_FALSE(calls_named("GXSetVtxDesc").empty()) << i;
-    EXPECT_TRUE(calls_named("DoredoGXHoldState").empty()) << i;
   }
   gfxSetVtxDesc(nullptr);
   gfxVtxDescFree(d);

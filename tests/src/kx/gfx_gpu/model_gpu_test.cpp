@@ -16,6 +16,7 @@
 #include "kx/kx_light.h"
 #include "kx/kx_material.h"
 #include "kx/kx_model.h"
+#include "../gfx/gfx_tables_support.h"
 #include "gx_gpu_support.hpp"
 #include "kpl/dobj.h"
 #include "kpl/init.h"
@@ -140,6 +141,57 @@ TEST_F(ModelGpu, DrawAllShowsAModelUnderTheActiveCamera) {
   KXmodelFree(model);
   KXcameraFree(camera);
   KPL_MObjSetDefaultClass(nullptr);
+}
+
+// The engine's primitives as menus draw them, one state for many quads: each sends its
+// set-up (the vertex descriptor, the channel and the stages) ahead of itself into the
+// command stream, the same state as the one before it too.
+TEST_F(ModelGpu, EveryPrimitiveSendsItsSetUpWhenTheStateIsTheSame) {
+  fifo::init();
+  GXInit(nullptr, 0);
+  fifo::drain();
+  ASSERT_TRUE(gfx::begin_frame());
+  fifo::begin_frame();
+  gfxtest::install_tables();
+  kxgfxState = &lbl_80400248;
+  KXgfxState* st = kxgfxState;
+  memset(st, 0, sizeof *st);
+  st->recordMode = 2;  // at once
+  st->drawMask = 0xFFFFFFFFu;
+  st->drawEnable = 0x10;
+  st->layerDraw = 0;
+  gfxMatrixStackInit(4);
+  gfxVtxDescPoolInit(4);
+  st->defaultVtxDesc = gfxVtxDescAlloc();
+  gfxSetFlags(1);  // vertex colour
+  gfxSetPrimitive(6);  // quads
+  auto quads = [](u16 vertices) {
+    const uint32_t before = fifo::get_buffer_size();
+    gfxBegin(vertices);
+    for (u16 i = 0; i < vertices; ++i) {
+      gfxVtxPos(f32(i), 1, 0);
+      gfxVtxColor4u8(0, 255, 255, 255, 255);
+    }
+    gfxEnd();
+    return fifo::get_buffer_size() - before;
+  };
+  quads(4);  // the first sets GX's state from its start
+  const uint32_t one = quads(4);
+  const uint32_t two = quads(8);
+  const uint32_t again = quads(4);
+  // What the primitive itself takes: its header and its vertices, four more in the second.
+  const uint32_t vertexBytes = (two - one) / 4;
+  ASSERT_GT(vertexBytes, 0u);
+  const uint32_t primitive = 3 + 4 * vertexBytes;
+  EXPECT_GT(one, primitive) << "a primitive of the same state went out without its set-up";
+  EXPECT_EQ(again, one);
+
+  fifo::drain();
+  gfx::finish();
+  gfx::end_frame(gx_gpu::submit);
+  gfx::synchronize();
+  fifo::end_frame();
+  fifo::shutdown();
 }
 
 }  // namespace

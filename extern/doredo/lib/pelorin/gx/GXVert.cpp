@@ -19,35 +19,6 @@ u16 sBeginNVerts = 0;
 u32 sBeginFifoSize = 0;
 u32 sBeginSizeOffset = 0;
 
-// State a caller asked GX to hold (DoredoGXHoldState): the shadow as the primitive after the
-// caller's set-up found it, and where the stream ended after the last primitive drawn with
-// nothing else written since that one. While both still hold, every register the set-up
-// loaded still holds in the command processor what the same set-up would load again.
-struct Held {
-  bool requested = false;  // by the caller, for the next primitive
-  bool tracking = false;  // the open primitive continues what is held
-  bool valid = false;
-  fifo::WriteMark end;
-  __GXData_struct shadow;
-};
-Held sHeld;
-
-bool shadow_held() { return std::memcmp(&sGXData, &sHeld.shadow, sizeof sGXData) == 0; }
-
-// A primitive begins in the live stream, after the pending state went out.
-void hold_begin() {
-  if (sHeld.requested) {
-    std::memcpy(&sHeld.shadow, &sGXData, sizeof sGXData);
-    sHeld.tracking = true;
-  } else {
-    // Only primitives since: the processor's registers are as they were. The shadow is
-    // held to the copy where it is asked about.
-    sHeld.tracking = sHeld.valid && fifo::write_mark() == sHeld.end;
-  }
-  sHeld.requested = false;
-  sHeld.valid = false;
-}
-
 // The whole write of a writer's values: stored big-endian straight into the stream where it
 // has room, else packed into one small block and appended at once (into a display list,
 // or as the stream grows).
@@ -90,11 +61,6 @@ void GXBegin(GXPrimitive primitive, GXVtxFmt vtxFmt, u16 nVerts) {
                  static_cast<unsigned>(nVerts));
   }
   flush_before_draw();
-  if (!fifo::in_display_list()) {
-    hold_begin();
-  } else if (sHeld.requested) {
-    sHeld = {};  // the set-up asked to be held went into the list, not to the processor
-  }
   sBeginAuto = nVerts == GX_AUTO;
   const u8 op = static_cast<u8>(static_cast<u32>(primitive) | static_cast<u32>(vtxFmt));
   if (sBeginAuto) {
@@ -117,7 +83,6 @@ void GXBegin(GXPrimitive primitive, GXVtxFmt vtxFmt, u16 nVerts) {
 
 void GXBeginIndexed(GXVtxFmt vtxFmt, u16 nVerts, const u16* indices, u32 nIndices) {
   flush_before_draw();
-  if (!fifo::in_display_list() || sHeld.requested) sHeld = {};
   if (nVerts == 0) {
     Log.fatal("GXBeginIndexed: vertex count must be nonzero");
   }
@@ -150,33 +115,17 @@ void GXEnd(void) {
     return;
   }
   const u32 bytes = fifo::get_buffer_size() - sBeginFifoSize;
-  bool whole = true;
   if (sBeginAuto) {
     fifo::patch_u32(sBeginSizeOffset, bytes);
     sBeginAuto = false;
   } else if (sBeginNVerts != 0 && bytes != 0 && bytes % sBeginNVerts != 0) {
     Log.warn("GXEnd: vertex data not evenly divisible: {} bytes for {} vertices", bytes, sBeginNVerts);
-    whole = false;
   }
-  // A primitive whose data the processor may read otherwise than it was meant ends what
-  // is held.
-  if (sHeld.tracking && !fifo::in_display_list()) {
-    sHeld.valid = whole;
-    sHeld.end = fifo::write_mark();
-  }
-  sHeld.tracking = false;
   sInBegin = false;
   fifo::finish_draw();
 }
 
-void DoredoGXHoldState(void) { sHeld.requested = true; }
-
 void GXColor4f32(f32 r, f32 g, f32 b, f32 a) { put(color_byte(r), color_byte(g), color_byte(b), color_byte(a)); }
-
-GXBool DoredoGXStateHeld(void) {
-  return sHeld.valid && !fifo::in_display_list() && fifo::write_mark() == sHeld.end && shadow_held() ? GX_TRUE
-                                                                                                     : GX_FALSE;
-}
 
 }  // extern "C"
 

@@ -21,15 +21,6 @@ void DoredoGetRenderSize(u32* width, u32* height);
 /* Sends pending state and waits until the processor has decoded everything. */
 void DoredoGXSync(void);
 void DoredoSetDrawsBlocking(bool blocking);
-/* For a caller that sends the same state before every primitive. DoredoGXHoldState, called
- * after its set-up and before GXBegin, asks GX to watch the state that primitive is drawn
- * with; DoredoGXStateHeld then answers GX_TRUE while GX's shadow is the same and nothing but
- * primitives has gone into the stream since, so that the command processor still holds
- * every register the set-up loaded: the same set-up would only load them again with the
- * values they hold, and may be left out. Loads into a display list, a called list, any
- * other command, bytes thrown away or an indexed primitive end what is held. */
-void DoredoGXHoldState(void);
-GXBool DoredoGXStateHeld(void);
 void GXSetViewportRender(f32 left, f32 top, f32 wd, f32 ht, f32 nearz, f32 farz);
 void GXSetScissorRender(u32 left, u32 top, u32 wd, u32 ht);
 /* mtx: sixteen floats, the 4 x 4 projection row by row. */

@@ -49,7 +49,6 @@ extern uint8_t* sDlBuffer;
 extern uint32_t sDlSize;
 extern uint32_t sDlWritePos;
 extern uint64_t sStreamBase;
-extern uint32_t sDiscards;
 
 void write_data_grow(const void* data, uint32_t length);
 
@@ -179,15 +178,6 @@ inline void write_data_grow(const void* data, uint32_t length) { detail::write_d
 
 inline uint32_t get_buffer_size() { return detail::buffer_size(); }
 
-// How far the live stream has been written: two marks are equal only when nothing was
-// written to the stream and nothing thrown away between them (the stream's end alone can
-// come back to an earlier place when unpublished bytes are thrown away). Game thread only.
-struct WriteMark {
-  uint64_t end = ~uint64_t{0};
-  uint32_t discards = 0;
-  bool operator==(const WriteMark&) const = default;
-};
-inline WriteMark write_mark() { return {detail::sStreamBase + detail::buffer_size(), detail::sDiscards}; }
 inline const uint8_t* get_buffer_data() { return detail::sBufferData; }
 
 // Overwrites 4 bytes at a buffer offset that has not been handed to the processor yet.
