@@ -241,7 +241,8 @@ ChoiceView choice_view(const ImeState& ime) {
 void draw_choices(u8* window) {
   const ImeState& ime = state().ime;
   const PcGameUi& t = pc_game_ui;
-  if (ime.cands.empty() || !enabled() || t.fill_rect == nullptr || t.print_kx == nullptr) return;
+  if (ime.cands.empty() || !enabled() || t.fill_rect == nullptr || t.print_kx == nullptr || t.slate_color == nullptr)
+    return;
   const ChoiceView v = choice_view(ime);
   const uint32_t a = window_alpha(window);
   int32_t widest = 0;
@@ -256,8 +257,7 @@ void draw_choices(u8* window) {
   t.fill_rect(68, -224, s16(width + 2), s16(kChoiceRowH * rows + 14), rim, rim);
   t.fill_rect(68, -222, s16(width + 2), s16(kChoiceRowH * rows + 10), edge, edge);
   auto faded = [a](uint32_t c) { return (c & 0xFFFFFF00u) | ((c & 0xFF) * a / 255); };
-  const uint32_t top_colour = t.slate_color != nullptr ? faded(t.slate_color(1)) : (0x40485000u | a);
-  const uint32_t bottom_colour = t.slate_color != nullptr ? faded(t.slate_color(0)) : (0x20242800u | a);
+  const uint32_t top_colour = faded(t.slate_color(1)), bottom_colour = faded(t.slate_color(0));
   const int32_t inside_h = kChoiceRowH * rows + 8;
   t.fill_rect(69, -221, s16(width), s16(inside_h), top_colour, bottom_colour);
   if (t.draw_hline != nullptr) {

@@ -10,6 +10,7 @@
 
 #include "battle/fight_dark.h"
 #include "battle/fight_main.h"
+#include "battle_mode/bz_windows.h"
 #include "doredo/byte_order.hpp"
 #include "field/camera.h"
 #include "field/floor.h"
@@ -334,6 +335,11 @@ u8 name_pulse(u8* window) {
   return u8(s32(255.0f - phase * 255.0f));
 }
 
+// The game's slate panels, the battle-mode windows' backgrounds (fn_8006C5D8), shade
+// between the two colours of the game data their drawing reads: the first, and the second
+// for any other choice.
+u32 slate_color(s32 which) { return menu_bz_background_colours[which == 0 ? 0 : 1]; }
+
 u8* menu_sprite(u32 index) {
   if (_menu_sprite != 0 && index < _menu_sprite_number) return kx_ptr<u8>(_menu_sprite + index * MENU_SPRITE_SIZE);
   return menuSpriteBiosGetPtr(s32(index));
@@ -459,6 +465,7 @@ void pc_game_ui_register(void) {
   t.menu_item_count = menu_item_count;
   t.fill_rect = fill_rect;
   t.draw_hline = draw_hline;
+  t.slate_color = slate_color;
   pc_game_ui_register_items(&t);
   pc_game_ui_register_places(&t);
   t.ready = 1;
