@@ -34,6 +34,7 @@ struct FunctionCalls {
 const std::vector<FunctionCalls>& function_calls();
 std::vector<FunctionCalls> menu_function_calls();
 std::vector<FunctionCalls> battle_function_calls();
+std::vector<FunctionCalls> link_function_calls();  // player_disc_link_facts.cpp
 
 // A handler the description puts in a slot of the rows `first` to `last` of a table (a
 // menu's record by its menu id, an item's by its item id): "fn_XXXXXXXX" is the console

@@ -11,6 +11,7 @@
 #include "kx/kx_log.h"
 #include "kx/kx_model.h"
 #include "kx/kx_uses.h"
+#include "field/field_natives.h"
 #include "link/ex_disc.h"
 #include "menu/menu.h"
 #include "menu/menu_model.h"
@@ -131,8 +132,12 @@ u8 exShrineModelAlpha(void) { return work().alpha; }
 // The shrine's model is drawn by its item of menu 216.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3388", exShrineModelDraw);
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    exShrineModelIds,
-    "step 2 fails: its reader exShrineModelOpen has no console address; step 3 fails: built-in 205 opens the model after mapping its item to a species with no known call count and the opening forms the ids' address among the work's and the creature's in an order not given; step 4 fails: two model ids of no given range");
+// The sample built-in (205) opens the shrine's model for its item's species: of the
+// functions it calls, the opening is the one that asks for the current room (it works in
+// the shrine's room only). The model's two ids, big-endian as the code reads them, are the
+// one address of initialised data the opening forms; its work and its creature lie in
+// memory the program clears.
+VASK_DATA_CALLED(exShrineModelOpen, std205_getDNASampleSepcies, 0);
+VASK_DATA_SHAPE(exShrineModelOpen, "frame calls:std092_getCurrentRoomID");
+VASK_DATA_PLAIN(exShrineModelIds, 0, 8);
+VASK_DATA_AT_CODE(exShrineModelIds, exShrineModelOpen, "data", 0);

@@ -26,6 +26,7 @@ namespace game_data_player_tables {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr uint32_t kText = 0x801FC000;
 constexpr uint32_t kData = 0x80400000;
@@ -411,6 +412,67 @@ TEST(GameDataPlayerTables, TheTablesOnlyTheirLayoutPlacesAreFoundAtTheirRowsNotA
       snprintf(where, sizeof where, "step 4, 0x%08X, ", rows);
       EXPECT_THAT(placement(r, k.table), HasSubstr(where)) << r.report;
     }
+  }
+}
+
+// The shrine's model ids: the sample built-in (205, bound in the natives' table) maps its
+// item to a species, opens the model and swaps the samples in the bag, calls whose order
+// the console's game does not fix; the opening is the one callee that asks for the current
+// room, and the one address of initialised data it forms is the ids'. The bag's helper
+// forms the address of a copy laid before them and asks for no room. Where the species
+// mapping asks for the room as well, two callees have the opening's shape and the ids are
+// left at zero with the step that failed.
+TEST(GameDataPlayerTables, TheShrineModelIdsLieWhereTheSampleBuiltInsModelOpeningFormsThem) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80400000, 0x80400000, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80400000, 4, 4, \"0:fn\");\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"0\", std205_getDNASampleSepcies);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"1\", std092_getCurrentRoomID);\n" +
+      declarations_of("src/game/link/ex_shrine_model.cpp", {"exShrineModelOpen", "exShrineModelIds"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_CALLED(exShrineModelOpen"));
+  constexpr uint32_t kSample = 0x801FC100, kRoom = 0x801FC200, kSpecies = 0x801FC300, kOpen = 0x801FC400,
+                     kBag = 0x801FC500, kCreate = 0x801FC600;
+  constexpr uint32_t kDecoy = kData + 0x100, kIds = kData + 0x200;
+  for (const bool mapping_asks_the_room : {false, true}) {
+    SCOPED_TRACE(mapping_asks_the_room ? "the species mapping asks for the room too"
+                                       : "as the console's game is known to have it");
+    Disc disc;
+    disc.put32(kData, kSample), disc.put32(kData + 4, kRoom);
+    disc.put32(kDecoy, 0x00000140), disc.put32(kDecoy + 4, 0x000000C0);
+    disc.put32(kIds, 0x00000100), disc.put32(kIds + 4, 0x000000E0);
+    disc.calls(kSample, {kSpecies, kOpen, kBag, kBag});
+    disc.at(kSpecies);
+    disc.code.prologue();
+    if (mapping_asks_the_room) disc.code.bl(kRoom);
+    disc.code.epilogue();
+    disc.leaf(kRoom);
+    disc.at(kOpen);
+    disc.code.prologue();
+    disc.code.bl(kRoom);
+    disc.code.bl(kCreate);
+    disc.code.load_address(3, kIds);
+    disc.code.bl(kCreate);
+    disc.code.epilogue();
+    disc.at(kBag);
+    disc.code.prologue();
+    disc.code.load_address(3, kDecoy);
+    disc.code.bl(kCreate);
+    disc.code.epilogue();
+    disc.leaf(kCreate);
+    const gamedata::Result r =
+        generate(disc, lines, {"std205_getDNASampleSepcies", "std092_getCurrentRoomID", "exShrineModelOpen"});
+    EXPECT_TRUE(r.ok) << r.report;
+    if (mapping_asks_the_room) {
+      EXPECT_EQ(placement(r, "exShrineModelIds"), "(not placed)") << r.report;
+      EXPECT_THAT(r.report, HasSubstr("exShrineModelOpen")) << r.report;
+      EXPECT_THAT(r.source, Not(HasSubstr("vask_data_exShrineModelIds, 0x")));
+      continue;
+    }
+    EXPECT_THAT(placement(r, "exShrineModelIds"),
+                HasSubstr("step 3, 0x80400200, lis/addi at 0x801FC418 in exShrineModelOpen (at 0x801FC400, learned "
+                          "from"))
+        << r.report;
+    EXPECT_THAT(r.source, HasSubstr("vask_data_exShrineModelIds, 0x80400200u, 8,"));
   }
 }
 

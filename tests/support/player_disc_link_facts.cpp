@@ -1,0 +1,14 @@
+// The player's disc facts of the extra disc's shrine and coupon rooms.
+#include "support/player_disc_facts.h"
+
+namespace playerdisc {
+
+std::vector<FunctionCalls> link_function_calls() {
+  return {
+      // The shrine's model opens only in the shrine's room: it asks for the current room,
+      // then creates the creature it shows.
+      {"exShrineModelOpen", {"std092_getCurrentRoomID", "vexlornCreate"}},
+  };
+}
+
+}  // namespace playerdisc
