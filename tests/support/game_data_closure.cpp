@@ -706,7 +706,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const gamedata::Shape& sh : d.shapes)
     if (sh.frame >= 0 && (c.named.count(sh.function) != 0 || sh.function.rfind("fn_8", 0) == 0))
       framed[console_of(sh.function)] = sh.frame;
-  for (const auto& [at, body] : bodies) {
+  for (const auto& entry : bodies) {
+    // Named, not bound: the lambdas below capture the body, which clang takes of no binding.
+    const uint32_t at = entry.first;
+    const Body& body = entry.second;
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
     const auto given = framed.find(at);
