@@ -252,7 +252,7 @@ const std::vector<MenuItems>& menu_items() {
       m.push_back(std::move(items));
     }
     // The item storage list: its frame (no handler), rows, cursor, pending mark, two arrows,
-    // title and help line, drawn by callbacks the description does not name, and a backdrop.
+    // title and help line, drawn by callbacks the console's game is not known to name, and a backdrop.
     m.push_back({37, {"", "?", "?", "?", "?", "?", "?", "?", ""}});
     // The box-mark menu's four mark sprites.
     m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});

@@ -330,43 +330,39 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // item's next until the one marked last (at most as many steps as the item table has
   // rows), give their slot's handler words in order; the row is the first item that holds
   // the nth distinct one. Items without a handler (0) are passed over, and every item
-  // holding the same word is named with it. False, with the reason, when the chain leaves
-  // the table, does not end or holds fewer handlers.
-  auto chained_row = [&](Binding& b, const Object& o, const std::string& row) {
+  // holding the same word is named with it. False when the declarations cannot say (no
+  // chain line: a stop), or with `why` when this disc's chain cannot be followed or holds
+  // another handler there than the game's order gives.
+  auto chained_row = [&](const Binding& b, uint32_t& found, std::string& why) {
     const Chain* ch = nullptr;
     for (const Chain& c : decl.chains)
       if (c.items == b.object && c.head == b.head) ch = &c;
-    const auto ph = placed_by_name.find(b.head);
-    if (ch == nullptr || ph == placed_by_name.end()) {
+    const std::string row = b.object + " handler " + std::to_string(b.nth) + " of the chain of " + b.head + " row " +
+                            std::to_string(b.head_row) + " (" + b.where + ")";
+    if (ch == nullptr || uint64_t(ch->next) + 2 > b.stride || ch->last_byte >= b.stride) {
       unplaced.push_back(row + ": binds " + b.function + ", but " +
-                         (ch == nullptr ? "no line says how " + b.head + " chains " + b.object
-                                        : "the build could not place " + b.head));
+                         (ch == nullptr
+                              ? "no line says how " + b.head + " chains " + b.object
+                              : "the chain's fields lie outside " + b.object + "'s records (" + ch->where + ")"));
       return false;
     }
-    const Object& h = *ph->second;
-    const uint64_t head_at = uint64_t(b.head_row) * ch->head_stride;
-    if (head_at + ch->head_stride > extent[h.name]) {
-      absent_rows += "  " + row + ": " + b.function + ", past the " + std::to_string(extent[h.name] / ch->head_stride) +
-                     " records of " + h.name + " the disc holds\n";
-      return false;
-    }
-    const uint64_t items = extent[o.name] / b.stride;
-    if (uint64_t(ch->next) + 2 > b.stride || ch->last_byte >= b.stride) {
-      unplaced.push_back(row + ": binds " + b.function + ", but the chain's fields lie outside " + o.name +
-                         "'s records (" + ch->where + ")");
-      return false;
-    }
+    const Object& o = *placed_by_name.at(b.object);
+    const Object& h = *placed_by_name.at(b.head);
+    const uint64_t head_at = uint64_t(b.head_row) * ch->head_stride, items = extent[o.name] / b.stride;
     const uint8_t* heads = at(h.address, extent[h.name]);
     const uint8_t* rows = at(o.address, extent[o.name]);
-    if (heads == nullptr || rows == nullptr) return false;
+    if (head_at + ch->head_stride > extent[h.name] || heads == nullptr || rows == nullptr) {
+      why = "the disc holds " + std::to_string(extent[h.name] / ch->head_stride) + " records of " + h.name;
+      return false;
+    }
     auto be16 = [](const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; };
-    uint32_t id = be16(heads + head_at + ch->first), found = 0;
+    uint32_t id = be16(heads + head_at + ch->first);
     std::vector<uint32_t> handlers;
     bool ended = false;
     for (uint64_t step = 0; step < items && !ended; ++step) {
       if (id >= items) {
-        unplaced.push_back(row + ": binds " + b.function + ", but the chain names item " + std::to_string(id) +
-                           ", past the " + std::to_string(items) + " rows of " + o.name + " on this disc");
+        why = "the chain names item " + std::to_string(id) + ", past the " + std::to_string(items) + " rows of " +
+              o.name + " on this disc";
         return false;
       }
       const uint8_t* item = rows + uint64_t(id) * b.stride;
@@ -379,33 +375,71 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       id = be16(item + ch->next);
     }
     if (!ended || handlers.size() < b.nth) {
-      unplaced.push_back(row + ": binds " + b.function + ", but " +
-                         (!ended ? "the chain does not end within the " + std::to_string(items) + " rows of " + o.name
-                                 : "the chain's items hold " + std::to_string(handlers.size()) + " handlers"));
+      why = !ended ? "the chain does not end within the " + std::to_string(items) + " rows of " + o.name
+                   : "the chain's items hold " + std::to_string(handlers.size()) + " handlers";
       return false;
     }
-    // A handler the game gives by its console address must be the word the chain holds,
-    // so that a chain in another order than the game's names no handler wrongly.
+    // A handler the game gives by its console address must be the word the chain holds, and
+    // a word another function of the program has or another binding named is not this one:
+    // a chain in another order than the game's names no handler wrongly.
+    const uint32_t v = handlers[b.nth - 1];
+    char fn[32];
+    snprintf(fn, sizeof fn, "fn_%08X", v);
     uint32_t given = 0;
-    if (b.function.size() == 11 && b.function.rfind("fn_", 0) == 0 && number("0x" + b.function.substr(3), given) &&
-        given != handlers[b.nth - 1]) {
-      unplaced.push_back(row + ": binds " + b.function + ", but the chain's handler there is " +
-                         hex(handlers[b.nth - 1]));
+    const bool by_address =
+        b.function.size() == 11 && b.function.rfind("fn_", 0) == 0 && number("0x" + b.function.substr(3), given);
+    if ((by_address && given != v) || (!by_address && functions.count(fn) != 0)) {
+      why = "the chain's handler there is " + hex(v) + (functions.count(fn) != 0 ? ", " + std::string(fn) : "");
       return false;
     }
-    b.row = found;
+    if (const auto other = named.find(v); other != named.end() && other->second != b.function) {
+      why = "the chain's handler there is " + hex(v) + ", which " + other->second + " is bound to";
+      return false;
+    }
     return true;
   };
-  // Chained bindings wait for both their tables; each is bound once.
+  // Chained bindings wait for both their tables. The handlers of one head row's chain are
+  // bound together or not at all: where this disc's chain cannot be followed or holds its
+  // handlers in another order, none is bound (their slots are resolved as any unbound
+  // slot's word is) and the report says why; the build goes on.
   std::set<size_t> chains_bound;
+  std::string unchained;
   auto bind_chains = [&](auto&& bind_one) {
     for (size_t k = 0; k < decl.bindings.size(); ++k) {
       const Binding& b = decl.bindings[k];
       if (b.head.empty() || chains_bound.count(k) != 0 || placed_by_name.count(b.object) == 0 ||
           placed_by_name.count(b.head) == 0)
         continue;
-      chains_bound.insert(k);
-      bind_one(b);
+      std::vector<Binding> group;
+      std::string why;
+      bool declared_ok = true;
+      for (size_t j = k; j < decl.bindings.size(); ++j) {
+        const Binding& g = decl.bindings[j];
+        if (g.head != b.head || g.object != b.object || g.head_row != b.head_row || g.offset != b.offset ||
+            chains_bound.count(j) != 0)
+          continue;
+        chains_bound.insert(j);
+        uint32_t found = 0;
+        std::string fault;
+        if (!chained_row(g, found, fault)) {
+          declared_ok = declared_ok && !fault.empty();
+          if (why.empty() && !fault.empty())
+            why = "handler " + std::to_string(g.nth) + " (" + g.function + ", " + g.where + "): " + fault;
+          continue;
+        }
+        Binding r = g;
+        r.head.clear();
+        r.row = found;
+        r.where = g.where + ", handler " + std::to_string(g.nth) + " of the chain of " + g.head + " row " +
+                  std::to_string(g.head_row);
+        group.push_back(std::move(r));
+      }
+      if (!why.empty()) {
+        unchained += "  " + b.object + " along " + b.head + " row " + std::to_string(b.head_row) + ": " + why + "\n";
+        continue;
+      }
+      if (declared_ok)
+        for (const Binding& r : group) bind_one(r);
     }
   };
   // The rows of the objects at console addresses first: their handlers' addresses may be
@@ -413,10 +447,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   auto bind = [&](const Binding& keyed_or_not) {
     Binding b = keyed_or_not;
     const std::string row = b.object +
-                            (!b.head.empty() ? " handler " + std::to_string(b.nth) + " of the chain of " + b.head +
-                                                   " row " + std::to_string(b.head_row)
-                             : b.keyed ? " row of key " + std::to_string(b.key)
-                                       : " row " + std::to_string(b.row)) +
+                            (b.keyed ? " row of key " + std::to_string(b.key) : " row " + std::to_string(b.row)) +
                             " (" + b.where + ")";
     if (b.function.empty()) b.function = "no handler";
     const auto po = placed_by_name.find(b.object);
@@ -425,7 +456,6 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       return;
     }
     const Object& o = *po->second;
-    if (!b.head.empty() && !chained_row(b, o, row)) return;
     if (b.keyed) {
       // The disc's rows name themselves: the first that holds the key is the bound one.
       const uint8_t* rows = at(o.address, extent[o.name]);
@@ -1771,6 +1801,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
   if (!text_lines.empty()) p += "texts placed on their own:\n" + text_lines;
   if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
+  if (!unchained.empty())
+    p += "chains whose handlers are not bound, this disc's chain not being as the game's is known to be:\n" + unchained;
   if (r.refusals.empty() && unplaced.empty()) {
     p += "not placed: none\n";
   } else {

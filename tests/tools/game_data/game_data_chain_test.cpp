@@ -98,17 +98,25 @@ TEST(GameDataChain, EachHandlerOfAMenusChainIsTheFunctionItsPlaceNames) {
     EXPECT_THAT(r.report, HasSubstr("items row " + std::to_string(id) + " slot +0x14"));
   EXPECT_EQ(r.missing.size(), 4u) << r.report;
 
-  // Bound along the decoy's chain instead, the same places name its words, and menu 1's
-  // are no one's: the head row is what picks the chain.
+  // Bound along the decoy's chain instead, its third handler is not the one the game gives
+  // by address: none of the chain's handlers is bound, menu 1's words are no one's, and the
+  // build goes on.
   std::string decoy = kBindings;
   for (size_t at = decoy.find("\"1\""); at != std::string::npos; at = decoy.find("\"1\"", at + 3)) decoy[at + 1] = '3';
   const gamedata::Result other = generate(player_disc(), std::string(kTables) + kChain + decoy);
-  EXPECT_THAT(other.report, HasSubstr("but the chain's handler there is 0x80010600")) << other.report;
-  EXPECT_THAT(other.source, Not(HasSubstr(slot_line(2, "draw_rows"))));
+  EXPECT_TRUE(other.ok) << other.report;
+  EXPECT_THAT(other.report, HasSubstr("chains whose handlers are not bound, this disc's chain not being as the game's "
+                                      "is known to be:\n  items along heads row 3: handler 3 (fn_80010300, "
+                                      "menus.cpp:7): the chain's handler there is 0x80010600\n"))
+      << other.report;
+  EXPECT_THAT(other.source, Not(HasSubstr("&draw_rows")));
+  EXPECT_THAT(other.source, Not(HasSubstr("&draw_cursor")));
 }
 
-// A chain the generator cannot follow, or one that holds another handler where the game
-// gives a console address, binds nothing and says why, with the binding's line.
+// A chain this disc holds otherwise than the game's is known to (it leaves the table, does
+// not end, holds fewer handlers, or another one where the game gives a console address or
+// the program has a function) binds none of its handlers, says why, and the build goes on;
+// a chained binding no line says how to follow stops it.
 TEST(GameDataChain, AChainThatCannotBeFollowedBindsNothingAndSaysWhy) {
   struct Case {
     const char* name;
@@ -116,26 +124,32 @@ TEST(GameDataChain, AChainThatCannotBeFollowedBindsNothingAndSaysWhy) {
     std::string lines, line;
   } cases[] = {
       {"fewer handlers", [](Disc&) {},
-       std::string(kTables) + kChain + "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 4, draw_other);\n",
-       "items handler 4 of the chain of heads row 1 (menus.cpp:5): binds draw_other, but the chain's items hold 3 "
-       "handlers"},
+       std::string(kTables) + kChain + kBindings +
+           "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 4, draw_other);\n",
+       "items along heads row 1: handler 4 (draw_other, menus.cpp:8): the chain's items hold 3 handlers\n"},
       {"no end", [](Disc& d) { d.item(7, kHelp, 2, false); }, std::string(kTables) + kChain + kBindings,
-       "but the chain does not end within the 16 rows of items"},
+       "items along heads row 1: handler 1 (draw_rows, menus.cpp:5): the chain does not end within the 16 rows of "
+       "items\n"},
       {"leaves the table", [](Disc& d) { d.item(9, kCursor, 40, false); }, std::string(kTables) + kChain + kBindings,
-       "but the chain names item 40, past the 16 rows of items on this disc"},
+       "handler 1 (draw_rows, menus.cpp:5): the chain names item 40, past the 16 rows of items on this disc\n"},
       {"another order", [](Disc& d) { d.item(9, kHelp, 4, false), d.item(7, kCursor, 0, true); },
-       std::string(kTables) + kChain + kBindings, "binds fn_80010300, but the chain's handler there is 0x80010200"},
-      {"no chain line", [](Disc&) {}, std::string(kTables) + kBindings,
-       "binds draw_rows, but no line says how heads chains items"},
+       std::string(kTables) + kChain + kBindings,
+       "handler 2 (draw_cursor, menus.cpp:6): the chain's handler there is 0x80010300, fn_80010300\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Disc d = player_disc();
     c.change(d);
     const gamedata::Result r = generate(d, c.lines);
-    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.ok) << r.report;
     EXPECT_THAT(r.report, HasSubstr(c.line)) << r.report;
+    EXPECT_THAT(r.source, Not(HasSubstr("&draw_rows"))) << r.source;
   }
+  const gamedata::Result r = generate(player_disc(), std::string(kTables) + kBindings);
+  EXPECT_FALSE(r.ok);
+  EXPECT_THAT(r.report, HasSubstr("items handler 1 of the chain of heads row 1 (menus.cpp:4): binds draw_rows, but no "
+                                  "line says how heads chains items"))
+      << r.report;
   // Handlers count from 1, and a chain is given once.
   gamedata::Declarations d;
   std::vector<std::string> errors;

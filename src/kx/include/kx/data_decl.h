@@ -168,8 +168,12 @@
 //   VASK_DATA_BIND_CHAIN(name, stride, offset, head, "head rows", nth, function)
 //                           along the chain of each listed row of `head`, the nth distinct
 //                           handler word the items hold in their slot at `offset` (0 not
-//                           counted) is `function`: items a row's description lists in order
-//                           without their ids; one given as fn_XXXXXXXX must be that word
+//                           counted) is `function`: items the game is known to list in order
+//                           without their ids; one given as fn_XXXXXXXX must be that word,
+//                           and one with no console address a word no function of the
+//                           program has: where this disc's chain cannot be followed or
+//                           holds another word there, none of that chain's handlers is
+//                           bound and the report says why
 //   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
 //                           row first_row + i holds the functions of the i-th
 //                           MACRO(function, ...) line of this file, the k-th in the slot at

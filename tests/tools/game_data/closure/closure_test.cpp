@@ -1042,7 +1042,7 @@ TEST(GameDataClosure, AChangedRoomCountRefusesTheRoomTable) {
 // A slot the disc aims at code the program has no function for would hold the stand-in
 // the generator makes (its first call reported, 0 returned: RelLink.MissingFunctionsReport
 // TheirFirstCall runs one, GameDataRules the generated text); on the closure's disc every
-// item slot the game's description gives a handler without naming it lies on a chain the
+// item slot the console's game is known to give a handler without a name lies on a chain the
 // program binds, so that none is left to a stand-in: each holds, relocated, the program's
 // own function, never 0 nor its console address, and the report counts no missing handler.
 TEST(GameDataClosure, EveryItemHandlerTheDiscHoldsWithoutANameIsTheProgramsOwn) {
