@@ -281,9 +281,6 @@ s32 stockpile_160(FightTrainer* t, Fo* u, u16, Fo*) {
 }
 s32 swallow_162(FightTrainer* t, Fo* u, u16, Fo*) { return sees(t, u, 45) && !hp_full(t, u); }
 
-// One step into the terrain's move at most: game data could lead it back to itself.
-u32 g_following = 0;
-
 s32 helping_176(FightTrainer* t, Fo* u, u16, Fo*) {
   Fo* p = static_cast<Fo*>(fightTargetGetPtrAsNowFightType(14, u));
   if (p == nullptr) return 0;
@@ -525,11 +522,9 @@ VASK_AI_HIT_LIST(VASK_AI_HIT_EXPAND)
 s32 fightTrainerAiWazaHit173(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
   const u16 terrain = tikeiDataBiosGetWazaId(u16(fightFloorGetStatus(nullptr, 0, 15, 0)));
   if (wazaGetStatus(nullptr, terrain, 9, 0) == wazaGetStatus(nullptr, m, 9, 0)) return 1;
-  if (g_following != 0) return 0;
-  ++g_following;
-  const u32 v = fightTrainerAiGetWazaHitValue(t, a, terrain, d);
-  --g_following;
-  return v == 1 ? 1 : 0;
+  // Where the terrain's move takes the terrain's move in turn, it meets its own effect and
+  // answers 1 there: the chain ends at its second step of itself.
+  return fightTrainerAiGetWazaHitValue(t, a, terrain, d) == 1 ? 1 : 0;
 }
 
 }  // extern "C"

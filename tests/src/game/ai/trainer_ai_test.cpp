@@ -455,13 +455,19 @@ class TrainerAiMended : public AiBattle {
   void SetUp() override {
     AiBattle::SetUp();
     // 40 and 41 mirror (row 119), 42 takes the terrain's move (row 267), 43 a one-hit
-    // knock-out move (row 12), 50 the random-selection row, 60 drain (row 71), 61 the
-    // dream-eating row, 62 the desperate attack (row 283).
+    // knock-out move (row 12), 44 a move that always works (row 266), 45 one that works only
+    // for a user in poor health (row 287), 46 a fixed 40 points of damage (row 82), 47 takes
+    // the terrain's move too (row 267), 50 the random-selection row, 60 drain (row 71), 61
+    // the dream-eating row, 62 the desperate attack (row 283).
     publish({{10},
              {40, 0, 0, 119, 0},
              {41, 0, 0, 119, 0},
              {42, 0, 0, 267, 0},
              {43, 0, 0, 12},
+             {44, 0, 0, 266, 0},
+             {45, 0, 0, 287, 0},
+             {46, 0, 0, 82},
+             {47, 0, 0, 267, 0},
              {50, 0, 0, 102, 0},
              {60, 80, 0, 71},
              {61, 80, 0, 138},
@@ -565,6 +571,62 @@ TEST_F(TrainerAiMended, ACopiedMoveIsFollowedUntilAMoveComesAgain) {
 
 namespace aitest {
 namespace {
+
+// Moves 42 and 47 take the terrain's move (row 267); each case names the terrain's move and
+// its effect, 42 keeping effect 7 and 47 effect 8.
+struct TerrainCase {
+  const char* name;
+  uint16_t move;
+  uint16_t terrainMove;
+  uint16_t terrainEffect;
+  int32_t value;
+};
+
+class TerrainFollowing : public TrainerAiMended {
+ protected:
+  void SetUp() override {
+    TrainerAiMended::SetUp();
+    ai(52, 1);  // hit handlers on
+    terrain_ = u16(fightFloorGetStatus(nullptr, 0, 15, 0));
+    ASSERT_LT(terrain_, 9u);
+    savedCount_ = tikei_data_number;
+    tikei_data_number = 9;
+    wazaDataBiosSetSeqId(wazaDataBiosGetPtr(42), 7);
+    wazaDataBiosSetSeqId(wazaDataBiosGetPtr(47), 8);
+  }
+  void TearDown() override {
+    const uint16_t none = 0;
+    memcpy(&tikei_data[terrain_][4], &none, 2);
+    tikei_data_number = savedCount_;
+    TrainerAiMended::TearDown();
+  }
+  void terrain(const TerrainCase& c) {
+    memcpy(&tikei_data[terrain_][4], &c.terrainMove, 2);
+    if (c.terrainMove != 42 && c.terrainMove != 47) {
+      wazaDataBiosSetSeqId(wazaDataBiosGetPtr(c.terrainMove), c.terrainEffect);
+    }
+  }
+  u16 terrain_ = 0;
+  u32 savedCount_ = 0;
+};
+
+TEST_F(TerrainFollowing, TheHitOfTheTerrainMoveIsThatOfTheTerrainsMove) {
+  // This move's effect met in the terrain's move answers 1; any other terrain move answers
+  // as its own hit handler does, and a terrain move that takes the terrain's move in turn
+  // meets its own effect there.
+  const TerrainCase cases[] = {
+      {"the terrain's move has this move's effect", 42, 45, 7, 1},
+      {"a move that always works", 42, 44, 3, 1},
+      {"a move that works only in poor health", 42, 45, 3, 0},
+      {"another terrain-taking move, which meets itself", 42, 47, 8, 1},
+      {"the terrain-taking move itself", 47, 47, 8, 1},
+  };
+  for (const TerrainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    terrain(c);
+    EXPECT_EQ(fightTrainerAiWazaHit173(ai_trainer(), ai_creature(), c.move, opponent()), c.value);
+  }
+}
 
 TEST_F(TrainerAiMended, HpBasedValues) {
   records({{380, 2}, {381, 3}, {382, 4}, {383, 5}, {409, 9}, {410, 10}, {411, 11}, {274, 7}, {94, 1}, {92, 20}});
