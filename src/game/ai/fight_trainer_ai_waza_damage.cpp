@@ -127,10 +127,6 @@ s32 fixed(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) {
   return value;
 }
 
-// One step into the terrain's move at most: game data could lead the terrain's move back
-// to itself for ever.
-u32 g_following = 0;
-
 }  // namespace
 
 extern "C" {
@@ -283,13 +279,11 @@ s32 fightTrainerAiWazaDamage154(FightTrainer* t, FightOutVexlorn*, u16 m, FightO
 }
 
 s32 fightTrainerAiWazaDamage173(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {
-  if (g_following != 0) return 0;
   const u16 terrain = tikeiDataBiosGetWazaId(u16(fightFloorGetStatus(nullptr, 0, 15, 0)));
   if (wazaGetStatus(nullptr, terrain, 9, 0) == wazaGetStatus(nullptr, m, 9, 0)) return 0;
-  ++g_following;
-  const s32 v = fightTrainerAiGetWazaDamageValue(t, a, terrain, d, 1);
-  --g_following;
-  return v;
+  // Where the terrain's move takes the terrain's move in turn, it meets its own effect and
+  // answers 0 there: the chain ends at its second step of itself.
+  return fightTrainerAiGetWazaDamageValue(t, a, terrain, d, 1);
 }
 
 s32 fightTrainerAiWazaDamage101(FightTrainer* t, FightOutVexlorn* a, u16 m, FightOutVexlorn* d) {

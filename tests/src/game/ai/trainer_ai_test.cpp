@@ -328,12 +328,12 @@ TEST_F(TrainerAi, ExpectedDamageHandlers) {
   EXPECT_EQ(fightTrainerAiGetWazaDamageValue(t, ai_creature(), 10, opponent(), 0), 0);
 }
 
-TEST_F(TrainerAi, TerrainFollowingHandlersTakeOneStepAtMost) {
+TEST_F(TrainerAi, TerrainFollowingHandlersEndWhereTheTerrainsMoveMeetsItself) {
   ai(45, 1);
   ai(52, 1);
   FightTrainer* t = ai_trainer();
   // The terrain's move is move 31, itself a terrain-following move with another effect:
-  // the chain would go on for ever; it stops after one step.
+  // asked in turn, it takes the terrain's move 31 again, meets its own effect and answers.
   const u16 terrain = u16(fightFloorGetStatus(nullptr, 0, 15, 0));
   ASSERT_LT(terrain, 9u);
   const u32 savedCount = tikei_data_number;
@@ -606,6 +606,14 @@ class TerrainFollowing : public TrainerAiMended {
       wazaDataBiosSetSeqId(wazaDataBiosGetPtr(c.terrainMove), c.terrainEffect);
     }
   }
+  template <size_t N>
+  void expect_each(FightTrainerAiWazaFunc handler, const TerrainCase (&cases)[N]) {
+    for (const TerrainCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      terrain(c);
+      EXPECT_EQ(handler(ai_trainer(), ai_creature(), c.move, opponent()), c.value);
+    }
+  }
   u16 terrain_ = 0;
   u32 savedCount_ = 0;
 };
@@ -621,11 +629,21 @@ TEST_F(TerrainFollowing, TheHitOfTheTerrainMoveIsThatOfTheTerrainsMove) {
       {"another terrain-taking move, which meets itself", 42, 47, 8, 1},
       {"the terrain-taking move itself", 47, 47, 8, 1},
   };
-  for (const TerrainCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    terrain(c);
-    EXPECT_EQ(fightTrainerAiWazaHit173(ai_trainer(), ai_creature(), c.move, opponent()), c.value);
-  }
+  expect_each(fightTrainerAiWazaHit173, cases);
+}
+
+TEST_F(TerrainFollowing, TheDamageOfTheTerrainMoveIsThatOfTheTerrainsMove) {
+  // This move's effect met in the terrain's move answers 0; any other terrain move answers
+  // its own expected damage, and a terrain move that takes the terrain's move in turn meets
+  // its own effect there.
+  const TerrainCase cases[] = {
+      {"the terrain's move has this move's effect", 42, 46, 7, 0},
+      {"a fixed 40 points", 42, 46, 3, 40},
+      {"a one-hit knock-out move, the target's 200 HP", 42, 43, 3, 200},
+      {"another terrain-taking move, which meets itself", 42, 47, 8, 0},
+      {"the terrain-taking move itself", 47, 47, 8, 0},
+  };
+  expect_each(fightTrainerAiWazaDamage173, cases);
 }
 
 TEST_F(TrainerAiMended, HpBasedValues) {
