@@ -2,6 +2,7 @@
 // attacks, the attacks that also strike the user's allies, the moves rated only by their
 // hit).
 #include "ai_internal.h"
+#include "ai_value_steps.h"
 #include "battle/fight_floor.h"
 #include "battle/fight_presentation.h"
 #include "battle/fight_vexlorn.h"
@@ -13,24 +14,15 @@
 #include "kx/kx_math.h"
 
 using namespace trainer_ai;
+using namespace trainer_ai::steps;
 
 namespace {
 
 using Fo = FightOutVexlorn;
 
-// Some creature of the trainer's side has chosen move 270 aimed at the user.
-bool ally_on_270(FightTrainer* t, Fo* user) {
-  return fightFloorGetFightTrainerFightOutVexlornIsFightActionAttackWazaOut(nullptr, t, 1, 1, 270, user) == 1;
-}
-
 bool knows_s(FightTrainer* t, Fo* c) {
-  u16 moves[10];
-  s16 slots[10];
-  const u32 n = fightTrainerAiGetFightVexlornWazaAry(t, c, moves, slots, 1);
-  for (u32 i = 0; i < n; ++i) {
-    if (moves[i] == 182 || moves[i] == 197 || moves[i] == 203) return true;
-  }
-  return false;
+  const Moves moves(t, c);
+  return moves.has(182) || moves.has(197) || moves.has(203);
 }
 
 // The trainer's side is searched once for the three moves (with no target named, a
@@ -104,7 +96,7 @@ extern "C" {
 s32 fightTrainerAiWazaValueNull(FightTrainer*, FightOutVexlorn*, u16, FightOutVexlorn*) { return 0; }
 
 s32 fightTrainerAiWazaValueTuujouIryoku(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn*) {
-  return ally_on_270(t, user) ? add_record(0, t, user, move, 77) : 0;
+  return helped(t, user) ? add_record(0, t, user, move, 77) : 0;
 }
 
 s32 fightTrainerAiWazaValueToriaezutukae(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn*) {
@@ -119,7 +111,7 @@ s32 fightTrainerAiWazaValueJisin(FightTrainer* t, FightOutVexlorn* user, u16 mov
   s32 v = 0;
   if (any) v = allies_first(t, user, move, r, others, n, v);
   if (s_chosen(t)) v = add_record(v, t, user, move, r.chosen);
-  if (ally_on_270(t, user)) v = add_record(v, t, user, move, 173);
+  if (helped(t, user)) v = add_record(v, t, user, move, 173);
   if (!any) return v;
   return allies_last(t, user, move, r, others, n, v);
 }
@@ -170,18 +162,6 @@ s32 follow(FightTrainer* t, Fo* user, u16 move, u16 m, Fo* target) {
   return v;
 }
 
-bool real_move(u16 m) { return m != 0 && m != 0xFFFF && m != 355 && m != 357; }
-bool faster(FightTrainer* t, Fo* a, Fo* b) { return fightTrainerAiIsFasterBasis(t, a, b) > 0; }
-
-// value + delta of a record used as a divisor or factor, with its debug text.
-s32 add_delta(s32 value, FightTrainer* t, Fo* user, u16 move, u16 id, s32 delta) {
-  value = fightTrainerAiAddValue(value, delta);
-  fn_80239CCC(60516, t, record_of(user), nullptr, nullptr, move, 0, id, delta);
-  return value;
-}
-
-s32 record_value(u16 id) { return s32(fightTrainerGetStatus(nullptr, id, 62, 0)); }
-
 // ((d / 2) x 100 / hp) / record; a divisor of 0 (no HP, or the record at 0) gives 0.
 s32 drain_delta(s32 d, u32 hp, s32 record) {
   if (hp == 0 || record == 0) return 0;
@@ -192,10 +172,7 @@ s32 drain_delta(s32 d, u32 hp, s32 record) {
 
 s32 fn_8023CA9C(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   if (fightTrainerAiDataBiosGetWazaInitValueFlag(ai_data(t)) != 1) return 0;
-  const u32 address = wazaGetStatus(nullptr, move, 28, 0);
-  FightTrainerAiWazaFunc f =
-      address != 0 ? reinterpret_cast<FightTrainerAiWazaFunc>(uintptr_t(address)) : fightTrainerAiWazaValueNull;
-  return f(t, user, move, target);
+  return value_handler_of(move)(t, user, move, target);
 }
 
 s32 fightTrainerAiWazaValueOomugaesi(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
@@ -218,7 +195,7 @@ s32 fightTrainerAiWazaValueRandamuSentaku(FightTrainer* t, FightOutVexlorn* user
 
 s32 fightTrainerAiWazaValueKanasibari(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   const u16 last = fightAiGetLastUseWaza(t, target);
-  if (faster(t, user, target) && real_move(last) && fightTrainerAiIsWazaTypeId(t, last, 1)) {
+  if (outspeeds(t, user, target) && real_move(last) && fightTrainerAiIsWazaTypeId(t, last, 1)) {
     return add_record(0, t, user, move, 412);
   }
   return 0;
@@ -226,7 +203,7 @@ s32 fightTrainerAiWazaValueKanasibari(FightTrainer* t, FightOutVexlorn* user, u1
 
 s32 fightTrainerAiWazaValueAnkooru(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   const u16 last = fightAiGetLastSelectWaza(t, target);
-  if (faster(t, user, target) && real_move(last) && !fightTrainerAiIsWazaTypeId(t, last, 1)) {
+  if (outspeeds(t, user, target) && real_move(last) && !fightTrainerAiIsWazaTypeId(t, last, 1)) {
     return add_record(0, t, user, move, 400);
   }
   return 0;
@@ -234,7 +211,7 @@ s32 fightTrainerAiWazaValueAnkooru(FightTrainer* t, FightOutVexlorn* user, u16 m
 
 s32 fightTrainerAiWazaValueUrami(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   const u16 last = fightAiGetLastUseWaza(t, target);
-  if (!real_move(last) || !faster(t, user, target)) return 0;
+  if (!real_move(last) || !outspeeds(t, user, target)) return 0;
   const u8 pp = fightAiGetWazaPp(t, last);
   if (pp < 6) return add_record(0, t, user, move, 407);
   if (pp <= 10) return add_record(0, t, user, move, 408);
@@ -260,14 +237,14 @@ s32 fightTrainerAiWazaValueKituke(FightTrainer* t, FightOutVexlorn* user, u16 mo
 s32 fightTrainerAiWazaValueYumekui(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   const s32 d = fightTrainerAiGetWazaDamageValue(t, user, move, target, 1);
   s32 v = add_delta(0, t, user, move, 547, drain_delta(d, fn_802376EC(t, user), record_value(547)));
-  if (ally_on_270(t, user)) v = add_record(v, t, user, move, 548);
+  if (helped(t, user)) v = add_record(v, t, user, move, 548);
   return v;
 }
 
 s32 fightTrainerAiWazaValueKyuusyuu(FightTrainer* t, FightOutVexlorn* user, u16 move, FightOutVexlorn* target) {
   const s32 d = fightTrainerAiGetWazaDamageValue(t, user, move, target, 1);
   s32 v = add_delta(0, t, user, move, 99, drain_delta(d, fn_802376EC(t, user), record_value(99)));
-  if (ally_on_270(t, user)) v = add_record(v, t, user, move, 100);
+  if (helped(t, user)) v = add_record(v, t, user, move, 100);
   if (fn_80237F74(t, target, 64)) v = add_record(v, t, user, move, 101);
   return v;
 }
@@ -283,20 +260,6 @@ s32 fightTrainerAiWazaValueGamusyara(FightTrainer* t, FightOutVexlorn* user, u16
 
 namespace {
 
-// The move's added-effect chance divided by record n; a record of 0 adds nothing.
-s32 chance(FightTrainer* t, Fo* user, u16 move, u16 id, s32 v) {
-  const s32 divisor = record_value(id);
-  const s32 delta = divisor != 0 ? s32(fightAiGetWazaAddFightKoukaAvg(t, move)) / divisor : 0;
-  return add_delta(v, t, user, move, id, delta);
-}
-
-bool guards(FightTrainer* t, Fo* target, std::initializer_list<u16> abilities) {
-  for (u16 a : abilities) {
-    if (fn_80237F74(t, target, a)) return true;
-  }
-  return false;
-}
-
 // The stat-lowering added effects: first step, ally on 270, the target's stage at 0, guard
 // abilities; `byChance` says whether the first, third and fourth steps are chance steps.
 struct Lowering {
@@ -309,13 +272,13 @@ struct Lowering {
 
 s32 lowering(FightTrainer* t, Fo* user, u16 move, Fo* target, const Lowering& l) {
   auto step = [&](s32 v, u16 id) {
-    return l.byChance ? chance(t, user, move, id, v) : add_record(v, t, user, move, id);
+    return l.byChance ? add_chance(v, t, user, move, id) : add_record(v, t, user, move, id);
   };
   s32 v = step(0, l.first);
-  if (ally_on_270(t, user)) v = add_record(v, t, user, move, l.helped);
+  if (helped(t, user)) v = add_record(v, t, user, move, l.helped);
   if (l.slowed != 0 && fightTrainerAiIsVexlornJoutai(t, target, 5)) v = add_record(v, t, user, move, l.slowed);
   if (l.stage(t, target) == 0) v = step(v, l.bottom);
-  if (guards(t, target, l.abilities)) v = step(v, l.guarded);
+  if (has_ability(t, target, l.abilities)) v = step(v, l.guarded);
   return v;
 }
 
@@ -342,15 +305,15 @@ s32 fightTrainerAiWazaValueOororabiimu(FightTrainer* t, FightOutVexlorn* u, u16 
 
 s32 fightTrainerAiWazaValueTuikaHirumi(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
   s32 v = 0;
-  if (faster(t, u, d)) {
-    v = chance(t, u, m, 176, v);
+  if (outspeeds(t, u, d)) {
+    v = add_chance(v, t, u, m, 176);
     static const u16 kSteps[][2] = {{3, 177}, {4, 178}, {6, 179},  {28, 180}, {24, 181},
                                     {5, 182}, {9, 183}, {10, 184}, {30, 185}};
     for (const auto& [condition, record] : kSteps) {
       if (fightTrainerAiIsVexlornJoutai(t, d, condition)) v = add_record(v, t, u, m, record);
     }
   }
-  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 186);
+  if (helped(t, u)) v = add_record(v, t, u, m, 186);
   return v;
 }
 
@@ -370,11 +333,6 @@ s32 fightTrainerAiWazaValueSokubaku(FightTrainer* t, FightOutVexlorn* u, u16 m, 
 }
 
 // ---- HP-based, recoil and fixed-value moves
-
-namespace {
-bool hp_at_least(FightTrainer* t, Fo* c, f32 ratio) { return fightTrainerAiGetHpPercent(t, c, 1, ratio) == 1; }
-bool hp_at_most(FightTrainer* t, Fo* c, f32 ratio) { return fightTrainerAiGetHpPercent(t, c, -1, ratio) == 1; }
-}  // namespace
 
 s32 fightTrainerAiWazaValueItamiwake(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn* d) {
   const u32 own = fightAiGetHpPercent(t, u), other = fightAiGetHpPercent(t, d);
@@ -402,7 +360,7 @@ s32 fightTrainerAiWazaValueMitizure(FightTrainer* t, FightOutVexlorn* u, u16 m, 
 
 s32 fightTrainerAiWazaValueHandou(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
   s32 v = 0;
-  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 272);
+  if (helped(t, u)) v = add_record(v, t, u, m, 272);
   if (fn_80237F74(t, u, 54)) v = add_record(v, t, u, m, 273);
   return add_record(v, t, u, m, 274);
 }
@@ -433,22 +391,6 @@ namespace {
 
 u32 weather_seen(FightTrainer* t) { return fightTrainerAiGetNowTenkou(t, nullptr, 1); }
 u32 weather_raw(FightTrainer* t) { return fightTrainerAiGetNowTenkou(t, nullptr, 0); }
-
-bool sleeps_on(FightTrainer* t, Fo* c) {
-  if (!fightTrainerAiIsVexlornJoutai(t, c, 8)) return false;
-  const s32 now = s8(fightOutVexlornGetNowKaisuuJoutaiDataId(c, 8)) + 1 + (fn_80237F74(t, c, 48) ? 1 : 0);
-  return s8(now) < s8(fightOutVexlornGetKaisuuJoutaiDataId(c, 8));
-}
-
-bool knows(FightTrainer* t, Fo* c, u16 move) {
-  u16 moves[10];
-  s16 slots[10];
-  const u32 n = fightTrainerAiGetFightVexlornWazaAry(t, c, moves, slots, 1);
-  for (u32 i = 0; i < n; ++i) {
-    if (moves[i] == move) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -488,7 +430,7 @@ s32 fightTrainerAiWazaValueSooraabiimu(FightTrainer* t, FightOutVexlorn* u, u16 
   const u32 w = weather_seen(t);
   s32 v = 0;
   if (w == 1) v = add_record(v, t, u, m, 288);
-  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 289);
+  if (helped(t, u)) v = add_record(v, t, u, m, 289);
   if (w >= 2 && w <= 4) v = add_record(v, t, u, m, 290);
   if (w == 0) v = add_record(v, t, u, m, 291);
   return v;
@@ -570,7 +512,7 @@ s32 fightTrainerAiWazaValueHittyuu(FightTrainer* t, FightOutVexlorn* u, u16 m, F
   s32 v = 0;
   if (fightTrainerAiGetAbicntAvoid(t, d) > 6) v = add_record(v, t, u, m, 78);
   if (fightTrainerAiGetAbicntAverage(t, u) < 6) v = add_record(v, t, u, m, 79);
-  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 80);
+  if (helped(t, u)) v = add_record(v, t, u, m, 80);
   return v;
 }
 
@@ -587,7 +529,7 @@ s32 fightTrainerAiWazaValueTokubetuYuusen(FightTrainer* t, FightOutVexlorn* u, u
 
 s32 fightTrainerAiWazaValueKouPuraioritii(FightTrainer* t, FightOutVexlorn* u, u16 m, FightOutVexlorn*) {
   s32 v = add_record(0, t, u, m, 83);
-  if (ally_on_270(t, u)) v = add_record(v, t, u, m, 84);
+  if (helped(t, u)) v = add_record(v, t, u, m, 84);
   return v;
 }
 
