@@ -586,9 +586,14 @@ int pc_update_poll(PcUpdateStatus* out) {
     const std::string state_path = file_of("state.ini");
     const Seen now = seen_of(state_path);
     std::string text;
-    if ((!s_seen_valid || !(now == s_seen)) && pc_update_read_all(state_path, &text)) {
+    // The file's time is remembered whether or not it reads: one that cannot be read (too
+    // large, say) is tried again only once it changes, not at every poll.
+    const bool fresh = now.present && (!s_seen_valid || !(now == s_seen));
+    if (fresh) {
       s_seen = now;
       s_seen_valid = true;
+    }
+    if (fresh && pc_update_read_all(state_path, &text)) {
       const int other = s_last.other_running;
       s_last = PcUpdateStatus{};
       s_last.other_running = other;
