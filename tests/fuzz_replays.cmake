@@ -610,7 +610,6 @@ vask_fuzz_replay(pad_script_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc
 vask_fuzz_replay(pad_record_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_pad_record_reader.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/extern/doredo/lib/input/include)
 vask_fuzz_replay(frame_times_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_frame_times.cpp
-                         ${PROJECT_SOURCE_DIR}/port/src/shell/pc_hooks.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/debug ${PROJECT_SOURCE_DIR}/port/include
                  LIBS doredo_pelorin_types)
 vask_fuzz_replay(debug_switches_fuzz SOURCES ${PROJECT_SOURCE_DIR}/port/src/debug/pc_renderdoc.cpp

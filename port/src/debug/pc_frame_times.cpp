@@ -7,6 +7,16 @@
 
 #include "vask/bridge/hooks.h"
 
+extern "C" {
+// The frame-time replay's hooks: the engine's end-of-frame wait asks the first three, and
+// the random generator takes a posted state before its next draw.
+int (*VaskHook_FrameSkipWait)(void) = nullptr;
+int (*VaskHook_FrameRetraces)(void) = nullptr;
+int (*VaskHook_FrameStep)(void) = nullptr;
+uint32_t VaskHook_RngFrameState = 0;
+int VaskHook_RngFrameStatePending = 0;
+}
+
 namespace pc_frame_times {
 namespace {
 
