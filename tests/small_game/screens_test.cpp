@@ -291,7 +291,8 @@ ModelPixels model_pixels(const Frame& f) {
 // hero's leaf creature in the right, and both panels show their names over full bars.
 // At the next turn's command menu both have been hit once, and each bar is shorter than it
 // was, but not empty. At the battle's result (the experience line after the faint's) the
-// wild creature's bar is empty and the hero's, up for the experience, still shows.
+// wild creature is gone from the screen, its bar is empty, and the hero's, up for the
+// experience, still shows.
 TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensTheBar) {
   const vask_test::Deadline deadline("SmallGameScreens.TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensTheBar");
   const vask_test::x11::OwnServer server;
@@ -393,8 +394,11 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     const int wild_width = bar_width(ended, kWildBar, &colour);
     EXPECT_EQ(wild_width, 0) << "the fainted creature's bar";
     // The faint's announcement opens the fainted creature's panel, and the experience line
-    // the panel of the creature that gains it.
-    bool ok = wild_width == 0;
+    // the panel of the creature that gains it. The fainted creature has fallen through the
+    // floor and stays out of sight.
+    const ModelPixels m = model_pixels(ended);
+    EXPECT_EQ(m.fire[0] + m.fire[1], 0u) << "the fainted creature's model";
+    bool ok = wild_width == 0 && m.fire[0] + m.fire[1] == 0;
     ok = bar_shorter(ended, kHeroBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << end << " kept in " << keep_for_failure("result", ended, run.log);
   }

@@ -282,10 +282,11 @@ Bytes battle_move_row(uint16_t id) {
 // frames: the attack's contact (its third) and end (its fourth), the hit's point (its
 // second) and end (its third).
 enum : int32_t { kLunge = 2, kFlinch = 3, kFall = 4, kAttackSlot = 1, kHitSlot = 8, kMotionFrames = 40 };
-// The fall sinks the model through the floor: its sway reaches the bottom a third of the way
-// through, at the battle's half rate two thirds of its frames into the sequence, where the
-// faint scene ends and the creature is taken off the field.
-enum : int32_t { kFallSlot = 5, kFallFrames = 45, kFallSceneFrames = kFallFrames * 2 / 3 };
+// The fall sinks the model through the floor and on under it: its sway goes down by ten
+// times the depth that takes the box out of sight, over its first third, so the box is gone
+// a tenth of the way down, where the faint scene ends, and stays under the floor long past
+// the creature's release (the sway would bring it back up only in its second third).
+enum : int32_t { kFallSlot = 5, kFallFrames = 450, kFallSceneFrames = kFallFrames / 30 };
 
 // A model that a move sequence's owner shows: a box in a species model file whose 17 motion
 // records (the idle 0, the entry 10, the alternate idle 16 among them, as many as a real
@@ -302,7 +303,7 @@ Bytes owner_file(float height, uint32_t top, uint32_t side) {
   // The motions play at the battle's half rate: a sway of half the motion's frames.
   b.sways = {{7, height * 2.5f, kMotionFrames / 2.0f},
              {7, -height * 0.8f, kMotionFrames / 2.0f},
-             {6, -height * 1.2f, float(kFallFrames)}};
+             {6, -height * 12.0f, float(kFallFrames)}};
   b.under_root = true;
   kpltest::scene(a, {modeltest::box(a, b)});
   modeltest::SpeciesFile f;
