@@ -401,7 +401,8 @@ vask_fuzz_replay(font_bank_fuzz NO_PIE OWN SOURCES ${vask_text_dir}/pc_font_lab.
                           ${PROJECT_SOURCE_DIR}/extern/doredo/lib/pelorin/include ${PROJECT_SOURCE_DIR}/extern/doredo/lib/gfx/frame/include
                  LIBS vask_kpl_types SEEDS vask_fuzz_seeds/font_bank)
 vask_fuzz_replay(svg_parse_fuzz LIBS doredo_svg INPUTS ${PROJECT_SOURCE_DIR}/ui/icons)
-vask_fuzz_replay(svg_render_fuzz OWN SOURCES ${PROJECT_SOURCE_DIR}/port/src/window/pc_svg.cpp
+vask_fuzz_replay(svg_render_fuzz OWN SOURCES ${PROJECT_SOURCE_DIR}/extern/doredo/lib/svg/raster.cpp
+                 ${PROJECT_SOURCE_DIR}/port/src/window/pc_svg.cpp
                  ${PROJECT_SOURCE_DIR}/port/src/window/linux/pc_processors_linux.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/port/src/window LIBS doredo_svg_raster Threads::Threads)
 
