@@ -101,9 +101,7 @@ class GameUiFake {
     t.fill_rect = [](s16 x, s16 y, s16 w, s16 h, u32 top, u32 bottom) {
       self().fills.push_back({x, y, w, h, top, bottom});
     };
-    // Two slate colours as the disc's background table would give them: the first for 0,
-    // the second for any other choice.
-    t.slate_color = [](s32 which) -> u32 { return which == 0 ? 0x1C2A3AFFu : 0x3A4C60FFu; };
+    t.slate_color = [](s32 which) -> u32 { return self().slate[which == 0 ? 0 : 1]; };
     t.menu_sprite = [](u32 index) -> u8* { return index < 256 ? self().sprite_row(index) : nullptr; };
     t.menu_item = [](s32 id) -> u8* {
       return id >= 0 && size_t(id) < self().menu_items.size() ? self().menu_items[size_t(id)] : nullptr;
@@ -309,6 +307,8 @@ class GameUiFake {
   s32 (*font)(u16 font, u16 code) = nullptr;  // font_has; -1 (fonts unknown) without
   NameEntry* entry = nullptr;
   u8 keys[16] = {};
+  // The game's two slate colours, as its data gives them.
+  u32 slate[2] = {0x1A2B3CFFu, 0x4D5E6FFFu};
 
  private:
   static GameUiFake*& current() {

@@ -403,6 +403,19 @@ TEST_F(NameKeyboard, SevenCandidatesShowRowsFourToSixAndTheSecondOfThreeDots) {
   game_.fills.clear();
   EXPECT_EQ(VaskHook_NameEntryDrawLabel(1, entry_->window, nullptr), 1);
   ASSERT_GE(game_.fills.size(), 3u);
+  // The panel's inside shades from the game's second slate colour at the top to its first
+  // at the bottom, their alpha scaled by the window's, as its rim's is.
+  const GameUiFake::Fill *inside = nullptr, *rim = nullptr;
+  for (const GameUiFake::Fill& f : game_.fills) {
+    if (f.x == 69 && f.y == -221) inside = &f;
+    if (f.x == 66 && f.y == -222) rim = &f;
+  }
+  ASSERT_NE(inside, nullptr);
+  ASSERT_NE(rim, nullptr);
+  EXPECT_EQ(inside->top & 0xFFFFFF00u, 0x4D5E6F00u);
+  EXPECT_EQ(inside->bottom & 0xFFFFFF00u, 0x1A2B3C00u);
+  EXPECT_EQ(inside->top & 0xFF, rim->top & 0xFF);
+  EXPECT_EQ(inside->bottom & 0xFF, rim->top & 0xFF);
   const size_t n = game_.fills.size();
   for (size_t i = 0; i < 3; ++i) {
     const GameUiFake::Fill& dot = game_.fills[n - 3 + i];
