@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "game_data_rules.h"
 #include "support/dol_writer.h"
 #include "support/ppc_code_writer.h"
@@ -89,4 +91,20 @@ inline std::string declarations_of(const char* file, const std::set<std::string>
     if (names.count(first) != 0) out += s.substr(at + 1, close + 2 - (at + 1)) + "\n";
   }
   return out;
+}
+
+// The generator over `program` with the declaration `lines` and the program's `functions`
+// (each declared by a header of its own).
+inline gamedata::Result generate_program(const LadderProgram& program, const std::string& lines,
+                                         const std::vector<std::string>& functions) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(lines, "player.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front()) << "\n" << lines;
+  std::string names, header;
+  for (const std::string& f : functions) names += f + "\n", header += "void " + f + "(void);\n";
+  gamedata::parse_functions(names, d);
+  gamedata::parse_header(header, "code/player.h", d);
+  const std::vector<uint8_t> dol = program.dol();
+  return gamedata::generate(d, dol.data(), dol.size());
 }

@@ -51,19 +51,6 @@ struct Disc : LadderProgram {
   }
 };
 
-gamedata::Result generate(Disc& disc, const std::string& lines, const std::vector<std::string>& functions) {
-  gamedata::Declarations d;
-  std::vector<std::string> errors;
-  gamedata::parse_declarations(lines, "player.cpp", d, errors);
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front()) << "\n" << lines;
-  std::string names, header;
-  for (const std::string& f : functions) names += f + "\n", header += "void " + f + "(void);\n";
-  gamedata::parse_functions(names, d);
-  gamedata::parse_header(header, "code/player.h", d);
-  const std::vector<uint8_t> dol = disc.dol();
-  return gamedata::generate(d, dol.data(), dol.size());
-}
-
 std::string at_address(const char* prefix, uint32_t address) {
   char s[64];
   snprintf(s, sizeof s, "%s0x%08X", prefix, address);
@@ -120,7 +107,7 @@ TEST(GameDataPlayerBzTables, TheVersusMenusItemsLieWhereTheirCallbacksFormThem) 
     disc.code.bl(kShow);
     disc.code.epilogue();
     for (const uint32_t f : {kSection, kLink, kPort, kShow, kSequence}) disc.leaf(f);
-    const gamedata::Result r = generate(disc, lines, {"fn_8006E18C", "fn_8006E258"});
+    const gamedata::Result r = generate_program(disc, lines, {"fn_8006E18C", "fn_8006E258"});
     EXPECT_TRUE(r.ok) << r.report;
     EXPECT_THAT(placement(r, "menu_bz_ready_slots"),
                 HasSubstr(at_address("step 2, ", kSlots) + ", lis/addi at 0x8006E270 in fn_8006E258"))
@@ -177,7 +164,7 @@ TEST(GameDataPlayerBzTables, TheListOfSixteenSlidingItemsLiesWhereItsCallbackFor
     disc.code.bl(kSlide);
     disc.code.epilogue();
     disc.leaf(kSlide);
-    const gamedata::Result r = generate(disc, lines, {"fn_8006FCF8", "fn_80070318"});
+    const gamedata::Result r = generate_program(disc, lines, {"fn_8006FCF8", "fn_80070318"});
     EXPECT_TRUE(r.ok) << r.report;
     if (pairs_too) {
       EXPECT_EQ(r.placements.count("menu_bz_sequence_list_c"), 0u) << r.report;
@@ -255,7 +242,7 @@ TEST(GameDataPlayerBzTables, TheRulePagesLabelsAndHighlightsLieWhereEachPagesDis
   disc.code.bl(kShow);
   disc.code.epilogue();
   for (const uint32_t f : {kFixed, kCursor, kShow}) disc.leaf(f);
-  const gamedata::Result r = generate(disc, lines, {"fn_8006F720", "fn_8006F284"});
+  const gamedata::Result r = generate_program(disc, lines, {"fn_8006F720", "fn_8006F284"});
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_THAT(
       placement(r, "kx_gamedata_bz_rule_labels1"),
@@ -315,7 +302,7 @@ TEST(GameDataPlayerBzTables, TheCardsIdFormatIsTheTextTheirDrawingForms) {
     disc.code.bl(kPrint);
     disc.code.epilogue();
     for (const uint32_t f : {kSprite, kPrint, kId}) disc.leaf(f);
-    const gamedata::Result r = generate(disc, lines, {"menuTaisenDrawTrainerCard"});
+    const gamedata::Result r = generate_program(disc, lines, {"menuTaisenDrawTrainerCard"});
     EXPECT_TRUE(r.stops.empty()) << r.report;
     if (second_text) {
       EXPECT_THAT(r.report, HasSubstr("menu_bz_id_format+0x0: its text not found in the disc's code: two candidates"))

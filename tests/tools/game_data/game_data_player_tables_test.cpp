@@ -76,19 +76,6 @@ struct Disc : LadderProgram {
   }
 };
 
-gamedata::Result generate(Disc& disc, const std::string& lines, const std::vector<std::string>& functions) {
-  gamedata::Declarations d;
-  std::vector<std::string> errors;
-  gamedata::parse_declarations(lines, "player.cpp", d, errors);
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front()) << "\n" << lines;
-  std::string names, header;
-  for (const std::string& f : functions) names += f + "\n", header += "void " + f + "(void);\n";
-  gamedata::parse_functions(names, d);
-  gamedata::parse_header(header, "code/player.h", d);
-  const std::vector<uint8_t> dol = disc.dol();
-  return gamedata::generate(d, dol.data(), dol.size());
-}
-
 // Three 20-byte part records, their count word at `count`.
 void part_records(Disc& disc, uint32_t at, uint32_t count, uint8_t first) {
   for (uint32_t k = 0; k < 3; ++k) {
@@ -136,7 +123,7 @@ TEST(GameDataPlayerTables, TheCreaturePartsLieWhereTheRoutersLookupAfterTheModel
     disc.leaf(0x801FCBA4);
     disc.calls(0x80239984, {kRouter, kAdd});
     disc.leaf(kAdd);
-    const gamedata::Result r = generate(disc, lines, functions);
+    const gamedata::Result r = generate_program(disc, lines, functions);
     EXPECT_TRUE(r.ok) << r.report;
     EXPECT_THAT(r.report, HasSubstr("\n  fightTrainerGetStatus at 0x801FC100: fn_80239984's call 1 at 0x80239990"));
     if (inlined) {
@@ -191,7 +178,7 @@ TEST(GameDataPlayerTables, TheCharacterNamesLieWhereTheTalksNameLookupFindsThem)
   disc.leaf(kLog);
   disc.leaf(kOther);
   const gamedata::Result r =
-      generate(disc, lines, {"std054_characterTalk", "std081_flagCheckTrue", "charNameBiosGetNameID"});
+      generate_program(disc, lines, {"std054_characterTalk", "std081_flagCheckTrue", "charNameBiosGetNameID"});
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_THAT(placement(r, "kx_gamedata_char_names"),
               HasSubstr("step 3, 0x80400200, the word at 0x80410000 (load -32768(r13) at 0x801FC40C in "
@@ -264,7 +251,7 @@ TEST(GameDataPlayerTables, TheBattleModeTrainersLieWhereTheMountainsSetUpFindsTh
       disc.code.epilogue();
     }
     for (const uint32_t f : {kWarp, kEncounter, kOther}) disc.leaf(f);
-    const gamedata::Result r = generate(disc, lines, functions);
+    const gamedata::Result r = generate_program(disc, lines, functions);
     EXPECT_TRUE(r.ok) << r.report;
     if (fight_fetches_the_section) {
       EXPECT_EQ(r.placements.count("kx_gamedata_bz_trainers"), 0u) << r.report;
@@ -317,7 +304,7 @@ TEST(GameDataPlayerTables, TheRegulationListLiesWhereTheDisplaysIdLookupFindsIt)
     disc.lookup(kCopy, copy, copy_count);
     for (const uint32_t f : {kSearch, kShow}) disc.leaf(f);
     const gamedata::Result r =
-        generate(disc, lines, {"menuRuleItemListCtrl", "itemDataBiosGetPtr", "menuRuleGetRegulationItem"});
+        generate_program(disc, lines, {"menuRuleItemListCtrl", "itemDataBiosGetPtr", "menuRuleGetRegulationItem"});
     EXPECT_TRUE(r.ok) << r.report;
     if (inlined) {
       EXPECT_EQ(r.placements.count("kx_gamedata_rule_regulation"), 0u) << r.report;
@@ -363,7 +350,7 @@ TEST(GameDataPlayerTables, TheLinkStatusWindowsItemsLieAtItsProceduresFirstAddre
   disc.at(kCopier);
   disc.code.load_address(3, kDecoy);
   disc.code.blr();
-  const gamedata::Result r = generate(disc, lines, {"menuTbxStatusWindowProc"});
+  const gamedata::Result r = generate_program(disc, lines, {"menuTbxStatusWindowProc"});
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_THAT(placement(r, "sMirtoStatusMessages"),
               HasSubstr("step 2, 0x80400400, lis/addi at 0x801FC114 in menuTbxStatusWindowProc (at 0x801FC100, the "
@@ -406,7 +393,7 @@ TEST(GameDataPlayerTables, TheTablesOnlyTheirLayoutPlacesAreFoundAtTheirRowsNotA
       const uint32_t rows = decoy_first ? second : first;
       disc.put(decoy_first ? first : second, fact->decoy);
       disc.put(rows, fact->rows);
-      const gamedata::Result r = generate(disc, lines, {});
+      const gamedata::Result r = generate_program(disc, lines, {});
       EXPECT_TRUE(r.ok) << r.report;
       char where[40];
       snprintf(where, sizeof where, "step 4, 0x%08X, ", rows);
@@ -460,7 +447,7 @@ TEST(GameDataPlayerTables, TheShrineModelIdsLieWhereTheSampleBuiltInsModelOpenin
     disc.code.epilogue();
     disc.leaf(kCreate);
     const gamedata::Result r =
-        generate(disc, lines, {"std205_getDNASampleSepcies", "std092_getCurrentRoomID", "exShrineModelOpen"});
+        generate_program(disc, lines, {"std205_getDNASampleSepcies", "std092_getCurrentRoomID", "exShrineModelOpen"});
     EXPECT_TRUE(r.ok) << r.report;
     if (mapping_asks_the_room) {
       EXPECT_EQ(placement(r, "exShrineModelIds"), "(not placed)") << r.report;

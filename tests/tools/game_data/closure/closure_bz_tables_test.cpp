@@ -1,7 +1,7 @@
 // The battle-mode windows' tables that the ladder places from the closure's disc, which lays
 // each one away from the order of the declarations and beside a decoy of its own shape (a
-// copy another function forms): each lies where its callback forms or reaches it, and holds
-// the disc's bytes as the windows read them; the cards' id format is the disc's text.
+// copy another function forms): each holds the disc's bytes as the windows read them; the
+// cards' id format is the disc's text.
 #include <stdint.h>
 #include <string.h>
 
@@ -18,36 +18,14 @@ namespace closure_bz_tables {
 namespace {
 
 using ::testing::ContainsRegex;
-using ::testing::HasSubstr;
 
 const uint8_t* on_disc(uint32_t address) { return closure().data.data() + (address - closure().data_lo); }
 uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
-TEST(GameDataClosureBzTables, EachTableLiesWhereItsCallbackSaysNotAtItsDecoy) {
+// Where each table lies the menus' test reads from the report, one line a table; the cards'
+// id format is the one text their drawing forms.
+TEST(GameDataClosureBzTables, TheCardsIdFormatIsTheTextTheirDrawingForms) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  const struct {
-    const char* table;
-    const char* how;
-  } tables[] = {
-      {"kx_gamedata_bz_rule_labels1", " in fn_8006F720) points to it, its count the word at 0x"},
-      {"kx_gamedata_bz_rule_labels2", " in fn_8006F284) points to it, its count the word at 0x"},
-      {"menu_bz_rule_page1_highlights", " in fn_8006F720"},
-      {"menu_bz_rule_page2_highlights", " in fn_8006F284"},
-      {"menu_bz_cursor_items", " in fn_8006E18C"},
-      {"menu_bz_ready_slots", " in fn_8006E258"},
-      {"menu_bz_sequence_list_c", " in fn_80070318"},
-  };
-  for (const auto& t : tables) {
-    SCOPED_TRACE(t.table);
-    ASSERT_EQ(closure().located.count(t.table), 1u);
-    ASSERT_EQ(closure().decoys.count(t.table), 1u);
-    EXPECT_NE(closure().located.at(t.table), closure().decoys.at(t.table));
-    char head[160];
-    snprintf(head, sizeof head, "\n  %s: step 2, 0x%08X, ", t.table, closure().located.at(t.table));
-    const size_t at = report.find(head);
-    ASSERT_NE(at, std::string::npos) << report;
-    EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
-  }
   char text[96];
   snprintf(text, sizeof text, " at 0x%08X, ", closure().texts.at("menu_bz_id_format+0"));
   EXPECT_THAT(report, ContainsRegex(std::string("\n  text_[0-9A-F]+") + text +

@@ -111,6 +111,14 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
       {"reliveSequenceEffect", 2, " in std244_spawnEffectAtPosition (at 0x"},
       {"msgctrl_palette", 2, " in msgctrlPalette, its count the word at 0x"},
       {"vexlorn_monohiroi_data", 4, ", 10 rows, the one run of the data that matches "},
+      // The battle-mode windows' (closure_bz_tables_test.cpp reads their bytes).
+      {"kx_gamedata_bz_rule_labels1", 2, " in fn_8006F720) points to it, its count the word at 0x"},
+      {"kx_gamedata_bz_rule_labels2", 2, " in fn_8006F284) points to it, its count the word at 0x"},
+      {"menu_bz_rule_page1_highlights", 2, " in fn_8006F720"},
+      {"menu_bz_rule_page2_highlights", 2, " in fn_8006F284"},
+      {"menu_bz_cursor_items", 2, " in fn_8006E18C"},
+      {"menu_bz_ready_slots", 2, " in fn_8006E258"},
+      {"menu_bz_sequence_list_c", 2, " in fn_80070318"},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
