@@ -274,8 +274,9 @@ VASK_DATA_AT_CODE(menu_bz_rule_page1_highlights, fn_8006F720, "data", 1);
 VASK_DATA_SWAPPED(menu_bz_rule_page2_highlights, 0, 12, 2);
 VASK_DATA_AT_CODE(menu_bz_rule_page2_highlights, fn_8006F284, "data", 1);
 
-// Read by the code, placed by no declaration: it stays zero, and the build's report names
-// it with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_bz_rule_list_items,
-    "step 2 fails: the list's display menuRuleItemListCtrl is bound but what is known of the console's game names what its 11 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
+// The regulation list's eleven rows of (name, state, icon, cursor marker) items lie where its
+// display forms the one address of the initialised data it reads (the ids come through the
+// list's lookup, the names through the item records', the scroll is its own): 16-bit ids
+// turned into the machine's order.
+VASK_DATA_SWAPPED(menu_bz_rule_list_items, 0, 88, 2);
+VASK_DATA_AT_CODE(menu_bz_rule_list_items, menuRuleItemListCtrl, "data", 0);

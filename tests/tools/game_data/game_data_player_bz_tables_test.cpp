@@ -265,6 +265,60 @@ TEST(GameDataPlayerBzTables, TheRulePagesLabelsAndHighlightsLieWhereEachPagesDis
   EXPECT_THAT(r.source, Not(HasSubstr(at_address("", kChoiceCopy) + "u")));
 }
 
+// The regulation list's display (bound to menu 180) asks the list's lookup for each shown
+// place's item and the item records for its name, and forms the address of its table of the
+// eleven rows' items; the list's cursor callback forms a copy laid first. Where the display
+// also forms a second table of the initialised data, the rows are left at zero with the
+// step that failed.
+TEST(GameDataPlayerBzTables, TheRegulationListsRowItemsLieWhereItsDisplayFormsThem) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80400000, 0x80400000, 8);\n"
+      "VASK_DATA_SLOTS(lbl_80400000, 4, 4, \"0:fn\");\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"0\", menuRuleItemListCtrl);\n"
+      "VASK_DATA_BIND(lbl_80400000, 4, 0, \"1\", menuRuleItemListCursorCB);\n" +
+      declarations_of("src/game/battle_mode/bz_rule_display.cpp", {"menu_bz_rule_list_items"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_AT_CODE(menu_bz_rule_list_items"));
+  constexpr uint32_t kCtrl = 0x8006C800, kCursorCB = 0x8006CA00, kLookup = 0x80071100, kItem = 0x80071200,
+                     kName = 0x80071300, kShow = 0x80071400;
+  constexpr uint32_t kCopy = kData + 0x100, kRows = kData + 0x300, kOther = kData + 0x400;
+  for (const bool second_table : {false, true}) {
+    SCOPED_TRACE(second_table ? "the display forms a second table" : "as the console's game is known to have it");
+    Disc disc;
+    disc.put32(kData, kCtrl), disc.put32(kData + 4, kCursorCB);
+    for (uint32_t k = 0; k < 44; ++k) disc.put16(kRows + 2 * k, uint16_t(2600 + k)), disc.put16(kCopy + 2 * k, 0);
+    disc.at(kCtrl);
+    disc.code.prologue();
+    disc.code.load_address(3, kRows);
+    if (second_table) disc.code.load_address(4, kOther);
+    disc.code.bl(kLookup);
+    disc.code.bl(kItem);
+    disc.code.bl(kName);
+    disc.code.bl(kShow);
+    disc.code.epilogue();
+    disc.at(kCursorCB);
+    disc.code.prologue();
+    disc.code.load_address(3, kCopy);
+    disc.code.bl(kShow);
+    disc.code.epilogue();
+    for (const uint32_t f : {kLookup, kItem, kName, kShow}) disc.leaf(f);
+    const gamedata::Result r = generate_program(disc, lines, {"menuRuleItemListCtrl", "menuRuleItemListCursorCB"});
+    EXPECT_TRUE(r.ok) << r.report;
+    if (second_table) {
+      EXPECT_EQ(r.placements.count("menu_bz_rule_list_items"), 0u) << r.report;
+      EXPECT_THAT(left(r, "menu_bz_rule_list_items"), HasSubstr("step 2 failed: not found in the disc's code: two "
+                                                                "candidates: menuRuleItemListCtrl has 0x80400300 and "
+                                                                "0x80400400"))
+          << r.report;
+      continue;
+    }
+    EXPECT_THAT(placement(r, "menu_bz_rule_list_items"),
+                HasSubstr(at_address("step 2, ", kRows) + ", lis/addi at 0x8006C810 in menuRuleItemListCtrl (at "
+                                                          "0x8006C800, the console address a slot bound to it holds)"))
+        << r.report;
+    EXPECT_THAT(r.source, HasSubstr(at_address("vask_data_menu_bz_rule_list_items, ", kRows) + "u, 88,"));
+  }
+}
+
 // The versus cards print a player's hero id with the game data's format, the one text of
 // the initialised data their drawing (bound to the cards' items) forms: pictures by kind and
 // sex are branches, names are messages. Another drawing forms a text of the same form laid

@@ -518,6 +518,43 @@ TEST_F(BzWindows, RulePagesTakeTheirLabelsFromTheirTablesAndShowTheCursorRowsHig
   memset(menu_bz_rule_page2_highlights, 0, sizeof menu_bz_rule_page2_highlights);
 }
 
+// The regulation list's display fills each of its eleven rows from the row's four items:
+// the name (text 302 for an id that names no item), the state (15727 in red for a disabled
+// item, 15720 in white for an allowed one), the icon of a disabled item and the cursor's
+// marker; place 60 is the end row.
+TEST_F(BzWindows, TheRegulationListsRowsShowEachPlacesStateOnTheirOwnItems) {
+  for (int row = 0; row < 11; ++row)
+    for (int part = 0; part < 4; ++part)
+      menu_bz_rule_list_items[row][part] = int16_t(add(7000 + 10 * row + part)->itemId);
+  uint8_t* disabled = static_cast<uint8_t*>(pc_lowmem_alloc(64));
+  memset(disabled, 0, 64);
+  disabled[1] = 1;
+  window_.params[0] = rectest::addr32(disabled);
+  window_.cursor.offset = 3;
+  window_.phase = 0;
+  menuRuleItemListCtrl(&window_);
+  EXPECT_EQ(label(7000), 302u) << "no item of that id";
+  EXPECT_EQ(label(7001), 15720u);
+  EXPECT_EQ(item(7001)->color[1], 0xFF);
+  EXPECT_EQ(label(7011), 15727u);
+  EXPECT_EQ(item(7011)->color[0], 0xFF);
+  EXPECT_EQ(item(7011)->color[1], 0);
+  EXPECT_TRUE(shown(7012)) << "a disabled item's icon";
+  EXPECT_FALSE(shown(7002));
+  for (int row = 0; row < 11; ++row) EXPECT_EQ(shown(7000 + 10 * row + 3), row == 3) << row;
+  // Scrolled to the bottom, the last row is the end row.
+  winSysWork.keyInfo.repeatKeys = 0x2;
+  window_.cursor.offset = 10;
+  for (int i = 0; i < 60; ++i) menuRuleItemListCursorCB(&window_);
+  winSysWork.keyInfo.repeatKeys = 0;
+  window_.phase = 2;
+  menuRuleItemListCtrl(&window_);
+  EXPECT_EQ(label(7100), 17382u);
+  EXPECT_EQ(label(7101), 0u);
+  EXPECT_FALSE(shown(7102));
+  memset(menu_bz_rule_list_items, 0, sizeof menu_bz_rule_list_items);
+}
+
 // The 16-item list's callback gives each listed item the opening slide of its pair while
 // the window opens and the closing one while it closes, once per phase.
 TEST_F(BzWindows, TheListedItemsGetTheirSlidesOncePerPhase) {

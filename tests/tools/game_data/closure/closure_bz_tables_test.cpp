@@ -48,6 +48,7 @@ TEST(GameDataClosureBzTables, TheTablesHoldTheDiscsBytesAsTheWindowsReadThem) {
   ids("menu_bz_cursor_items", menu_bz_cursor_items, 6);
   ids("menu_bz_ready_slots", &menu_bz_ready_slots[0].items[0], 14);
   ids("menu_bz_sequence_list_c", &menu_bz_sequence_list_c[0].item, 32);
+  ids("menu_bz_rule_list_items", &menu_bz_rule_list_items[0][0], 44);
   const struct {
     const char* table;
     u32 holder, count;

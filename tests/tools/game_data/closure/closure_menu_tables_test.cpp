@@ -119,6 +119,7 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
       {"menu_bz_cursor_items", 2, " in fn_8006E18C"},
       {"menu_bz_ready_slots", 2, " in fn_8006E258"},
       {"menu_bz_sequence_list_c", 2, " in fn_80070318"},
+      {"menu_bz_rule_list_items", 2, " in menuRuleItemListCtrl (at 0x"},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
