@@ -590,6 +590,22 @@ TEST_F(TextureGpuTest, ARegisteredPictureDrawsInPlaceAndUploadsOnlyItsDirtyRecta
   }
   px = draw_frame();
   check(px, 0, 0, {32, 16, expected.data()}, "after a dirty rectangle");
+
+  // A rectangle reported past the picture's right and bottom edges goes up as far as the
+  // picture reaches, from the picture's own bytes.
+  {
+    std::lock_guard lock(g_pictureMutex);
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 32; ++x) {
+        picture[y * 32 + x] = static_cast<uint8_t>(x * 7 + y);
+        if (x >= 20 && y >= 10) std::memset(&expected[(y * 32 + x) * 4], picture[y * 32 + x], 4);
+      }
+    }
+    const uint32_t rect[4] = {20, 10, 48, 40};
+    std::memcpy(g_dirty, rect, sizeof rect);
+  }
+  px = draw_frame();
+  check(px, 0, 0, {32, 16, expected.data()}, "after a rectangle past the picture");
 }
 
 TEST_F(TextureGpuTest, ALoadingReplacementShowsTheGamesTexelsThenThePicture) {
