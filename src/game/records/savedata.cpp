@@ -114,15 +114,40 @@ void* savedataBiosGetGamedataPtr(void) { return section(nullptr, 1); }
 void* savedataBiosGetHeroPtr(void* body) { return section(body, 2); }
 void* savedataBiosGetPcboxPtr(void* body) { return section(body, 3); }
 void* savedataBiosGetExRibbonPtr(void* body) { return section(body, 16); }
+// The sections other subsystems own; these take a body and give null without one.
+void* savedataBiosGetMailboxPtr(void* body) { return body != nullptr ? section(body, 10) : nullptr; }
+void* savedataBiosGetSodateyaPtr(void* body) { return body != nullptr ? section(body, 11) : nullptr; }
+void* savedataBiosGetMemoDataPtr(void* body) { return body != nullptr ? section(body, 12) : nullptr; }
+void* savedataBiosGetMirtoPtr(void* body) { return body != nullptr ? section(body, 13) : nullptr; }
+void* savedataBiosGetE3E8Ptr(void* body) { return body != nullptr ? section(body, 14) : nullptr; }
+void* savedataBiosGetDarkvexlornPtr(void* body) { return body != nullptr ? section(body, 15) : nullptr; }
+void* savedataBiosGetFlagLevel0Ptr(void* body) { return body != nullptr ? section(body, 4) : nullptr; }
+void* savedataBiosGetFlagLevel1Ptr(void* body) { return body != nullptr ? section(body, 5) : nullptr; }
+void* savedataBiosGetFlagLevel2Ptr(void* body) { return body != nullptr ? section(body, 6) : nullptr; }
 
 u32 savedataGetStatus(void* body, s32 kind) {
   u8* b = body_or_now(body);
   if (b == nullptr || kind < 0 || kind > 16) return 0;
-  if (kind == 0) return kx_addr32(b, __FILE__, __LINE__);
-  if (kind == 7) return 8;
-  if (kind == 8) return 32;
-  if (kind == 9) return 384;
-  u8* s = section(b, kind);
+  void* s = nullptr;
+  switch (kind) {
+    case 0: s = b; break;
+    case 1: s = section(b, 1); break;
+    case 2: s = savedataBiosGetHeroPtr(b); break;
+    case 3: s = savedataBiosGetPcboxPtr(b); break;
+    case 4: s = savedataBiosGetFlagLevel0Ptr(b); break;
+    case 5: s = savedataBiosGetFlagLevel1Ptr(b); break;
+    case 6: s = savedataBiosGetFlagLevel2Ptr(b); break;
+    case 7: return 8;
+    case 8: return 32;
+    case 9: return 384;
+    case 10: s = savedataBiosGetMailboxPtr(b); break;
+    case 11: s = savedataBiosGetSodateyaPtr(b); break;
+    case 12: s = savedataBiosGetMemoDataPtr(b); break;
+    case 13: s = savedataBiosGetMirtoPtr(b); break;
+    case 14: s = savedataBiosGetE3E8Ptr(b); break;
+    case 15: s = savedataBiosGetDarkvexlornPtr(b); break;
+    default: s = savedataBiosGetExRibbonPtr(b); break;
+  }
   return s != nullptr ? kx_addr32(s, __FILE__, __LINE__) : 0;
 }
 
@@ -134,12 +159,12 @@ void savedataInit(void* body) {
   if (body == nullptr || kx_addr32(body, __FILE__, __LINE__) == s_nowSave) {
     for (u32 level = 1; level <= 3; ++level) KXflagClear(level);
   }
-  mailInitMailbox(section(b, 10));
-  sodateyaInit(section(b, 11));
-  savedataBattleInit(section(b, 14));
-  memoInit(section(b, 12));
-  fn_80083CBC(section(b, 13));
-  fn_801EF128(section(b, 15));
+  mailInitMailbox(savedataBiosGetMailboxPtr(b));
+  sodateyaInit(savedataBiosGetSodateyaPtr(b));
+  savedataBattleInit(savedataBiosGetE3E8Ptr(b));
+  memoInit(savedataBiosGetMemoDataPtr(b));
+  fn_80083CBC(savedataBiosGetMirtoPtr(b));
+  fn_801EF128(savedataBiosGetDarkvexlornPtr(b));
   exribbonInit(section(b, 16));
 }
 
@@ -165,18 +190,26 @@ void savedataCreate(void* body, const u16* name) {
   gamedatasaveSetStatus(b, 8, 1);
   heroVexlornGetNoctane(h);
   heroVexlornGetSolvane(h);
-  memoDataSet(section(b, 12), heroBiosGetVexlornPtr(h, 0));
-  memoDataSet(section(b, 12), heroBiosGetVexlornPtr(h, 1));
+  memoDataSet(savedataBiosGetMemoDataPtr(b), heroBiosGetVexlornPtr(h, 0));
+  memoDataSet(savedataBiosGetMemoDataPtr(b), heroBiosGetVexlornPtr(h, 1));
   heroBiosSetVexldoru(h, 10000);
   static const u16 kItems[8][2] = {{22, 2}, {13, 5}, {14, 2}, {15, 2}, {16, 2}, {18, 2}, {17, 2}, {23, 2}};
   for (const auto& item : kItems) heroItemAddItemDataId(h, item[0], item[1], -1);
 }
 
+void gamedataAttestInit(void* stamp) {
+  if (stamp != nullptr) memset(stamp, 0, 4);
+}
+
+void gamedatasaveInit(void* record) {
+  if (u8* g = gamedata(record)) put<s32>(g, 16, 0);
+}
+
 void gamedataInit(void* record) {
   u8* g = gamedata(record);
   if (g == nullptr) return;
-  memset(g, 0, 4);
-  put<s32>(g, 16, 0);
+  gamedataAttestInit(g);
+  gamedatasaveInit(g);
 }
 
 void gamedataAttestCreate(void* stamp, u8 version, u8 generation, u8 area, u8 languageArea) {

@@ -31,6 +31,17 @@ void* savedataBiosGetGamedataPtr(void);
 void* savedataBiosGetHeroPtr(void* body);
 void* savedataBiosGetPcboxPtr(void* body);
 void* savedataBiosGetExRibbonPtr(void* body);
+// Mailbox, day care, strategy memo, scanned cards, battle-mode record, dark creatures and
+// the three story-flag buffers of a body; null for a null body.
+void* savedataBiosGetMailboxPtr(void* body);
+void* savedataBiosGetSodateyaPtr(void* body);
+void* savedataBiosGetMemoDataPtr(void* body);
+void* savedataBiosGetMirtoPtr(void* body);
+void* savedataBiosGetE3E8Ptr(void* body);
+void* savedataBiosGetDarkvexlornPtr(void* body);
+void* savedataBiosGetFlagLevel0Ptr(void* body);
+void* savedataBiosGetFlagLevel1Ptr(void* body);
+void* savedataBiosGetFlagLevel2Ptr(void* body);
 // Kind 0 the body, 1-6 and 10-16 the sections, 7-9 the flag buffers' word counts.
 u32 savedataGetStatus(void* body, s32 kind);
 void savedataInit(void* body);
@@ -39,7 +50,10 @@ void savedataCreate(void* body, const u16* name);
 extern char hero_default_name_sjis[8];
 
 // Game data and its origin stamp.
+// Stamp 0, 0, 0, 0 (gamedataAttestInit) and save count 0 (gamedatasaveInit).
 void gamedataInit(void* record);
+void gamedataAttestInit(void* stamp);
+void gamedatasaveInit(void* record);
 void gamedataCreate(void* record, u8 version, u8 generation, u8 area, u8 languageArea);
 void gamedataAttestCreate(void* stamp, u8 version, u8 generation, u8 area, u8 languageArea);
 u32 gamedataGetStatus(void* record, u32 id);

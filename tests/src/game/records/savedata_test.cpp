@@ -56,6 +56,55 @@ TEST_F(Savedata, SectionsOfTheBody) {
   EXPECT_EQ(savedataGetStatus(nullptr, 3), rectest::addr32(body_ + 2952));
 }
 
+// Each section's accessor gives the offset the map fixes and savedataGetStatus the same
+// address; without a body the accessors of the other subsystems' sections give null while
+// the router answers for the current save.
+TEST_F(Savedata, EachSectionsAccessorGivesItsPlaceInTheBody) {
+  struct Case {
+    int kind;
+    void* (*accessor)(void*);
+    uint32_t offset;
+  };
+  const Case cases[] = {{10, savedataBiosGetMailboxPtr, 32032},    {11, savedataBiosGetSodateyaPtr, 33128},
+                        {12, savedataBiosGetMemoDataPtr, 33448},   {13, savedataBiosGetMirtoPtr, 39452},
+                        {14, savedataBiosGetE3E8Ptr, 58344},       {15, savedataBiosGetDarkvexlornPtr, 110612},
+                        {4, savedataBiosGetFlagLevel0Ptr, 114108}, {5, savedataBiosGetFlagLevel1Ptr, 114140},
+                        {6, savedataBiosGetFlagLevel2Ptr, 114268}};
+  static uint8_t other[SAVEDATA_SIZE];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.accessor(body_), body_ + c.offset);
+    EXPECT_EQ(c.accessor(other), other + c.offset);
+    EXPECT_EQ(c.accessor(nullptr), nullptr);
+    EXPECT_EQ(savedataGetStatus(body_, c.kind), rectest::addr32(body_ + c.offset));
+    EXPECT_EQ(savedataGetStatus(nullptr, c.kind), rectest::addr32(body_ + c.offset));
+  }
+  savedataBiosSetNowSavedataPtr(nullptr);
+  for (const Case& c : cases) EXPECT_EQ(savedataGetStatus(nullptr, c.kind), 0u) << c.kind;
+  EXPECT_EQ(savedataGetStatus(nullptr, 0), 0u);
+}
+
+// The record's init clears the stamp and the save count and nothing else of the block.
+TEST_F(Savedata, TheGameDataInitClearsTheStampAndTheSaveCountOnly) {
+  gamedataCreate(body_, 11, 3, 1, 1);
+  gamedatasaveSetStatus(body_, 4, 7);
+  gamedatasaveSetStatus(body_, 5, 2);
+  gamedatasaveSetStatus(body_, 2, 0x1234);
+  gamedataInit(body_);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(body_[i], 0) << i;
+  EXPECT_EQ(gamedatasaveGetStatus(body_, 4), 0u);
+  EXPECT_EQ(gamedatasaveGetStatus(body_, 5), 2u);
+  EXPECT_EQ(gamedatasaveGetStatus(body_, 2), 0x1234u);
+
+  gamedataCreate(body_, 11, 3, 1, 1);
+  gamedataAttestInit(body_);
+  EXPECT_EQ(gamedataAttestCheckValid(body_), 0);
+  gamedataAttestInit(nullptr);
+  gamedatasaveSetStatus(body_, 4, 9);
+  gamedatasaveInit(nullptr);  // the current save's
+  EXPECT_EQ(gamedatasaveGetStatus(body_, 4), 0u);
+}
+
 TEST_F(Savedata, TheBufferHoldsTheStartUpsOffset) {
   // The start-up puts the current save up to 2,016 bytes into the buffer.
   uint8_t* const buffer = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
