@@ -9,7 +9,9 @@
 
 #include "pelorin/vi.h"
 
+#include "field/cursor_bios.h"
 #include "kx/kx_input.h"
+#include "kx/kx_mem.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/win_msg.h"
@@ -306,6 +308,95 @@ TEST_F(MenuCore, ReopeningAnOpenIdReusesItsWindowAndTopmostWindowsComeLast) {
   for (uint32_t a = winSysWork.windows; a != 0; a = reinterpret_cast<WindowWork*>(uintptr_t(a))->next)
     order.push_back(reinterpret_cast<WindowWork*>(uintptr_t(a))->id);
   EXPECT_EQ(order, (std::vector<int32_t>{30, 20, 31}));
+}
+
+int g_tick_phases[8];
+int g_tick_calls = 0;
+void phase_tick(WindowWork* w) {
+  if (g_tick_calls < 8) g_tick_phases[g_tick_calls] = w->phase;
+  ++g_tick_calls;
+}
+
+// A new window takes the first free slot with its defaults, its priority from the record,
+// the flags or its parent, its cursor from the pointer or the record's remembered slot, and
+// the focus its action kind and flags give; a reused one skips to ready; the full slot array
+// opens nothing; a closed window frees its slot.
+TEST_F(MenuCore, OpeningTakesItsSlotPriorityCursorAndFocusAsItsRecordAndFlagsSay) {
+  tables.menus[24].cursorSlot = 3;
+  tables.menus[24].tickCb = fn_addr(reinterpret_cast<const void*>(&phase_tick));
+  start();
+  g_tick_calls = 0;
+  WindowWork* const works = reinterpret_cast<WindowWork*>(uintptr_t(winSysWork.works));
+  menuSetEnablePort(0x06);
+  WindowWork* a = open(20, 0, -1);
+  EXPECT_EQ(a, &works[0]) << "the first free slot";
+  EXPECT_EQ(a->state, 0x07);
+  EXPECT_EQ(a->scaleX, 1.0f);
+  EXPECT_EQ(a->scaleY, 1.0f);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(a->color[c], 255) << c;
+  EXPECT_EQ(a->keyPort, 0x06);
+  EXPECT_EQ(a->parent, 0u);
+  WindowWork* top = open(21, 0x02, 20);
+  EXPECT_EQ(top->priority, 100) << "flag 0x02";
+  EXPECT_EQ(top->parent, kxtest::addr32(a)) << "the parent as given";
+  WindowWork* capped = open(22, 0, 21);
+  EXPECT_EQ(capped->priority, 100) << "the parent's + 1, at most 100";
+  WindowWork* orphan = open(23, 0, 99);
+  EXPECT_EQ(orphan->priority, 0) << "a parent id not open";
+  EXPECT_EQ(orphan->parent, 0u);
+  EXPECT_EQ(windowGetActiveID(), 23u);
+
+  // The record's cursor mode and its chain's selectable items; the menu's opening sound once.
+  WindowWork* column = open(3, 0x04);
+  EXPECT_EQ(column->cursorMode, 2);
+  EXPECT_EQ(column->itemCount, 5);
+  EXPECT_EQ(column->unfocused, 1) << "flag 0x04";
+  EXPECT_EQ(windowGetActiveID(), 23u);
+  EXPECT_EQ(open(9)->itemCount, 3) << "the unselectable first item is not counted";
+  menu_fakes().events.clear();
+  open(5);
+  open(5);
+  EXPECT_EQ(menu_fakes().count("sound 11"), 1) << "event 4 plays for a new window only";
+  WindowWork* still = open(4);
+  EXPECT_EQ(still->close, 1) << "action kind 0";
+  EXPECT_EQ(still->unfocused, 1);
+
+  // The cursor: from the pointer's low byte, else from the record's slot.
+  const s8 pair[2] = {2, 5};
+  cursorBiosSetPos(3, pair);
+  WindowWork* remembered = open(24);
+  EXPECT_EQ(remembered->cursor.base, 2);
+  EXPECT_EQ(remembered->cursor.offset, 5);
+  uint32_t given = 0x0107;
+  open(24, 0, 0, &given);
+  EXPECT_EQ(remembered->cursor.base, 0);
+  EXPECT_EQ(remembered->cursor.offset, 7);
+  EXPECT_EQ(remembered->phase, 2) << "a reused window is ready at once";
+  ASSERT_EQ(g_tick_calls, 2);
+  EXPECT_EQ(g_tick_phases[0], 0);
+  EXPECT_EQ(g_tick_phases[1], 0) << "the tick runs in phase 0, before the reuse makes it ready";
+
+  // Mode 0x01 closes the descendants only; freeing calls the tick in phase 5 and clears the slot.
+  windowClose(a, 0x01);
+  EXPECT_EQ(a->closeFlag, 0);
+  EXPECT_EQ(top->closeFlag, 1);
+  EXPECT_EQ(capped->closeFlag, 1);
+  EXPECT_EQ(orphan->closeFlag, 0);
+  ASSERT_NE(windowAllocMemory(remembered, 32), nullptr);
+  const uint32_t allocs = _kxmemActiveAllocs;
+  windowCloseMain(remembered);
+  EXPECT_EQ(g_tick_phases[2], 5);
+  EXPECT_EQ(remembered->state, 0);
+  EXPECT_EQ(remembered->id, 0);
+  EXPECT_EQ(_kxmemActiveAllocs, allocs - 1);
+  EXPECT_EQ(windowSearchID(24), nullptr);
+  EXPECT_EQ(open(24), remembered) << "the freed slot is the first free one again";
+
+  menuInit(2);
+  open(20, 0, -1);
+  open(21);
+  EXPECT_EQ(open(22), nullptr);
+  EXPECT_TRUE(kxtest::logged("[window] windowOpen"));
 }
 
 // Leaves a known pattern in the stack below the caller, where the next call's stack-passed
