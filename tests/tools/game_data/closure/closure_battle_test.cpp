@@ -22,12 +22,17 @@
 #include "battle_mode/battle_mode.h"
 #include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_fight.h"
+#include "battle_mode/bz_section.h"
 #include "battle_mode/key_code.h"
 #include "battle_mode/bz_rules.h"
 #include "field/field.h"
 #include "field/field_records.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_uses.h"
 #include "link/mirto_transfer.h"
+#include "records/savedata.h"
 #include "closure_disc.h"
+#include "pc_lowmem.h"
 #include "support/player_disc_facts.h"
 
 namespace {
@@ -128,6 +133,41 @@ TEST(GameDataClosureBattle, TheBattleModeTrainersAreTheDiscs) {
   EXPECT_EQ(menu_bz_trainer_data_number, rows);
   EXPECT_EQ(menu_bz_trainer_data, uint32_t(uintptr_t(kx_gamedata_bz_trainers)));
   EXPECT_EQ(0, memcmp(kx_gamedata_bz_trainers, bytes_at(closure().located.at("kx_gamedata_bz_trainers")), 2 * rows));
+}
+
+// An arena fight's opponent is the disc's trainer id of its course, type and count: the
+// set-up builds the second player and its battle copy from the row it reads, a row other
+// than the first.
+TEST(GameDataClosureBattle, AnArenaFightsOpponentIsTheDiscsRowOfItsCourseTypeAndCount) {
+  closure_relocate();
+  static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+  ASSERT_NE(heap, nullptr);
+  KXmemInit(0, heap, heap + (4u << 20));
+  u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+  memset(body, 0, SAVEDATA_SIZE);
+  savedataBiosSetNowSavedataPtr(body);
+  static const u16 name[3] = {0x4800, 0x6F00, 0};
+  savedataCreate(body, name);
+  auto* s = kx_ptr<MenuBZBattle>(savedataGetStatus(nullptr, 14));
+  ASSERT_NE(s, nullptr);
+
+  const uint8_t* rows = bytes_at(closure().located.at("kx_gamedata_bz_trainers"));
+  const uint32_t count = closure().rows.at("kx_gamedata_bz_trainers");
+  // The first row past 0 that names a trainer of its own, within the arena's 6 x 16 rows.
+  uint32_t k = 1;
+  while (k < count && k < 96 && (be16(rows + 2 * k) == 0 || be16(rows + 2 * k) == be16(rows))) ++k;
+  ASSERT_LT(k, count < 96 ? count : 96u) << "the disc names no arena trainer past its first row";
+  const uint16_t expected = be16(rows + 2 * k);
+
+  for (int side = 0; side < 2; ++side) memcpy(s->players[side].rental, savedataBiosGetHeroPtr(body), HERO_SAVE_SIZE);
+  s->m_eBattleMode = 0;
+  s->m_eBrekkaton = s32(k / 16);
+  s->m_eBattleType = s32(k / 8 % 2);
+  s->m_nBattleCount = s32(k % 8);
+  EXPECT_EQ(menuBZBattleSetupFight(s), 0);
+  EXPECT_EQ(s->players[1].trainerId, expected) << "row " << k;
+  EXPECT_EQ(s->trainers[1].trainerId, expected) << "row " << k;
+  savedataBiosSetNowSavedataPtr(nullptr);
 }
 
 // The regulation list is the disc's: the lookup the display and the item-mode check ask
