@@ -399,8 +399,9 @@ s32 dbgMenuHeroVexlornAdd(s32, s32) {
     vexlornInit(&dbgMenuVexlornScratch);
     dbgMenuVexlornScratchClear = 0;
   }
+  // Ball 4, as every creature the game makes for the hero outside a battle is caught.
   if (dbgMenuVexlornEdit(&dbgMenuVexlornScratch, 0) >= 0) {
-    heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), &dbgMenuVexlornScratch, 0, 0, 1);
+    heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), &dbgMenuVexlornScratch, 0, 4, 1);
   }
   return -1;
 }

@@ -17,6 +17,7 @@
 #include "debug/debug_fight.h"
 #include "debug_menu_fakes.h"
 #include "menu/window.h"
+#include "records/savedata.h"
 #include "records/vexlorn.h"
 #include "records/vexlorn_dark.h"
 #include "records/vexlorn_grow.h"
@@ -219,6 +220,34 @@ TEST_F(DebugCreature, BRestoresAll312BytesAndAWithYesKeeps) {
 }  // namespace
 
 namespace {
+
+// The scratch creature kept with A and yes goes to the hero as a catch in ball 4, the
+// catch every debug-made creature gets.
+TEST_F(DebugCreature, TheScratchCreatureKeptWithYesIsCaughtByTheHeroInBallFour) {
+  void* const previous = savedataBiosGetNowSavedataPtr();
+  void* const body = savedataBiosGetSavedataBufferPtr();
+  savedataBiosSetNowSavedataPtr(body);
+  void* hero = savedataBiosGetHeroPtr(body);
+  heroInit(hero);
+  memcpy(&dbgMenuVexlornScratch, r_, sizeof dbgMenuVexlornScratch);
+  dbgMenuVexlornScratchClear = 0;
+  DebugMenuFakes& f = debug_menu_fakes();
+  f.windows = {{13, -2}};
+  f.yesNo = {0};
+  EXPECT_EQ(dbgMenuHeroVexlornAdd(0, 0), -1);  // the action stays on its level
+  Vexlorn* caught = heroBiosGetVexlornPtr(hero, 0);
+  ASSERT_NE(caught, nullptr);
+  EXPECT_EQ(caught->vexlornDataId, 1);
+  EXPECT_EQ(caught->catchBallId, 4);
+  EXPECT_EQ(caught->catchFloorId, 0);
+  EXPECT_EQ(caught->catchTrainerRnd, heroGetStatus(hero, 2, 0));
+  // B leaves the scratch creature with the editor and gives the hero nothing.
+  f.windows = {{13, -1}};
+  EXPECT_EQ(dbgMenuHeroVexlornAdd(0, 0), -1);
+  EXPECT_EQ(heroBiosGetVexlornPtr(hero, 1)->vexlornDataId, 0);
+  vexlornInit(&dbgMenuVexlornScratch);
+  savedataBiosSetNowSavedataPtr(previous);
+}
 
 TEST_F(DebugCreature, InBattleModeTheLinkedTrainerCreatureGetsTheKeptRecord) {
   const uint32_t saved[2] = {lbl_80478F14, lbl_80478F10};
