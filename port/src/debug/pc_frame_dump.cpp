@@ -21,6 +21,7 @@ namespace {
 // allocation beyond the encoder's.
 alignas(32) uint8_t s_copy[kCopyBytes];
 alignas(32) uint8_t s_rgba[kRgbaBytes];
+alignas(32) uint8_t s_rgb[kRgbBytes];
 
 struct Widen {
   uint8_t five[32];
@@ -67,25 +68,35 @@ std::string frame_path(const std::string& root, const char* pattern, uint32_t fr
 
 }  // namespace
 
-void copy_to_rgba(const uint8_t* tiled, uint8_t* rgba) {
+namespace {
+
+// The tiled RGB565 copy as rows of `channels` bytes a pixel (3, or 4 with alpha 255).
+void copy_to_rows(const uint8_t* tiled, uint8_t* pixels, uint32_t channels) {
   const Widen& w = widen();
   for (uint32_t ty = 0; ty < kHeight / 4; ++ty) {
     for (uint32_t tx = 0; tx < kWidth / 4; ++tx) {
       const uint8_t* tile = tiled + (size_t{ty} * (kWidth / 4) + tx) * 32;
       for (uint32_t row = 0; row < 4; ++row) {
-        uint8_t* out = rgba + ((size_t{ty} * 4 + row) * kWidth + tx * 4) * 4;
+        uint8_t* out = pixels + ((size_t{ty} * 4 + row) * kWidth + tx * 4) * channels;
         for (uint32_t col = 0; col < 4; ++col) {
           const uint8_t* texel = tile + (row * 4 + col) * 2;
           const uint32_t v = (uint32_t{texel[0]} << 8) | texel[1];
-          out[col * 4 + 0] = w.five[(v >> 11) & 31];
-          out[col * 4 + 1] = w.six[(v >> 5) & 63];
-          out[col * 4 + 2] = w.five[v & 31];
-          out[col * 4 + 3] = 255;
+          uint8_t* p = out + col * channels;
+          p[0] = w.five[(v >> 11) & 31];
+          p[1] = w.six[(v >> 5) & 63];
+          p[2] = w.five[v & 31];
+          if (channels == 4) p[3] = 255;
         }
       }
     }
   }
 }
+
+}  // namespace
+
+void copy_to_rgba(const uint8_t* tiled, uint8_t* rgba) { copy_to_rows(tiled, rgba, 4); }
+
+void copy_to_rgb(const uint8_t* tiled, uint8_t* rgb) { copy_to_rows(tiled, rgb, 3); }
 
 std::string build_identity(const char* stamp) {
   if (stamp == nullptr) return "unknown";
@@ -192,20 +203,19 @@ void Dumper::request_pause_capture(PauseCapture callback) {
 }
 
 bool Dumper::write_png(const std::string& path, const uint8_t* tiled, bool durable) {
-  copy_to_rgba(tiled, s_rgba);
-  bool written = false;
-  if (durable) {
-    written = doredo::png::write_rgba(path, s_rgba, kWidth, kHeight, 0);
-  } else {
+  copy_to_rgb(tiled, s_rgb);
+  std::vector<uint8_t> bytes;
+  bool written = doredo::png::encode_rgb(s_rgb, kWidth, kHeight, bytes);
+  if (written && durable) {
+    written = doredo::io::write_file_atomic(path, std::span<const uint8_t>(bytes.data(), bytes.size()));
+  } else if (written) {
     // A frame of a dump list is a picture for whoever reads the run, not a file a player
     // keeps: it need not reach the disk before the next frame, and a run can dump thousands,
     // each a disk sync on the game thread were it written as a save is. It still appears
     // whole, under its name, once its line is logged.
-    std::vector<uint8_t> bytes;
     const std::string part = path + ".part";
     std::error_code error;
-    written = doredo::png::encode_rgba(s_rgba, kWidth, kHeight, bytes, 0) &&
-              doredo::io::write_file(part, std::span<const uint8_t>(bytes.data(), bytes.size()));
+    written = doredo::io::write_file(part, std::span<const uint8_t>(bytes.data(), bytes.size()));
     if (written) std::filesystem::rename(part, path, error);
     written = written && !error;
   }

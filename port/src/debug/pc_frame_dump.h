@@ -18,6 +18,7 @@ constexpr uint32_t kHeight = 480;
 // The copy in the console's texture layout: 4 x 4 tiles of 32 bytes, 160 tiles a row.
 constexpr uint32_t kCopyBytes = kWidth * kHeight * 2;  // 614,400
 constexpr uint32_t kRgbaBytes = kWidth * kHeight * 4;
+constexpr uint32_t kRgbBytes = kWidth * kHeight * 3;  // 921,600: the PNG files' pixels
 constexpr int kSlots = 8;
 // A capture whose readback has not come after this many frames never will.
 constexpr uint32_t kWaitFrames = 120;
@@ -30,6 +31,8 @@ constexpr int kSuffixMax = 999;
 // The tiled big-endian RGB565 copy into RGBA rows (alpha 255), each channel widened as
 // channel x 255 / 31 (green / 63), rounded down.
 void copy_to_rgba(const uint8_t* tiled, uint8_t* rgba);
+// The same rows as 3 bytes a pixel, as the PNG files hold them.
+void copy_to_rgb(const uint8_t* tiled, uint8_t* rgb);
 
 // The build's identity in screenshot names: the lowercase hexadecimal digits (at most 12)
 // right after the stamp's first " - ", else "unknown".

@@ -91,7 +91,9 @@ struct StoredStream {
   }
 };
 
-void encode_stored(const uint8_t* rgba, uint32_t width, uint32_t height, uint64_t raw, std::vector<uint8_t>& out) {
+// Rows of `channels` bytes a pixel: 4 for RGBA (colour type 6), 3 for RGB (colour type 2).
+void encode_stored(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t channels, uint64_t raw,
+                   std::vector<uint8_t>& out) {
   const uint64_t blocks = (raw + kStoredBlock - 1) / kStoredBlock;
   out.reserve(size_t(raw + 5 * blocks + 63));
   static constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
@@ -99,7 +101,8 @@ void encode_stored(const uint8_t* rgba, uint32_t width, uint32_t height, uint64_
   size_t at = begin_chunk(out, "IHDR");
   put32(out, width);
   put32(out, height);
-  const uint8_t kinds[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, no filters, no interlace
+  // 8 bits, RGB or RGBA, deflate, no filters, no interlace
+  const uint8_t kinds[5] = {8, uint8_t(channels == 3 ? 2 : 6), 0, 0, 0};
   out.insert(out.end(), kinds, kinds + 5);
   end_chunk(out, at);
   at = begin_chunk(out, "IDAT");
@@ -109,7 +112,7 @@ void encode_stored(const uint8_t* rgba, uint32_t width, uint32_t height, uint64_
   const uint8_t no_filter = 0;
   for (uint32_t y = 0; y < height; ++y) {
     stream.put(&no_filter, 1);
-    stream.put(rgba + uint64_t(y) * width * 4, size_t(width) * 4);
+    stream.put(pixels + uint64_t(y) * width * channels, size_t(width) * channels);
   }
   put32(out, stream.s2 << 16 | stream.s1);
   end_chunk(out, at);
@@ -167,11 +170,21 @@ bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vect
   if (raw > kChunkLimit) return false;
   std::vector<uint8_t> bytes;
   if (level == 0) {
-    encode_stored(rgba, width, height, raw, bytes);
+    encode_stored(rgba, width, height, 4, raw, bytes);
   } else {
     std::vector<png_bytep> rows(height);
     if (!encode_into(rgba, width, height, level, rows.data(), &bytes)) return false;
   }
+  out.swap(bytes);
+  return true;
+}
+
+bool encode_rgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& out) {
+  if (rgb == nullptr || width == 0 || height == 0) return false;
+  const uint64_t raw = uint64_t(height) * (1 + uint64_t(width) * 3);
+  if (raw > kChunkLimit) return false;
+  std::vector<uint8_t> bytes;
+  encode_stored(rgb, width, height, 3, raw, bytes);
   out.swap(bytes);
   return true;
 }

@@ -324,6 +324,49 @@ TEST(FrameDump, PauseCaptureHandsPixelsAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(g_fd_shots));
 }
 
+// The files are 8-bit RGB: 480 rows of a filter byte and 640 x 3 bytes (922,080 bytes) in 15
+// stored blocks under 78 01, so a dump and a screenshot each take 922,218 bytes.
+TEST(FrameDump, PngFilesAreRgbRowsInStoredBlocks) {
+  vask_test::TempFolder folder("vask_frame_dump");
+  g_fd_shots = folder.path() + "/shots";
+  Dumper dumper(FdHost(), folder.path());
+  dumper.set_lists("5", nullptr);
+  g_fd.texel = 0x001F;  // blue
+  FdRun(dumper, 1, 10);
+  dumper.request_screenshot(nullptr);
+  FdRun(dumper, 11, 20);
+  const std::vector<std::string> shots = FdFiles(g_fd_shots);
+  ASSERT_EQ(shots.size(), 1u);
+  for (const std::string& path : {folder.path() + "/frames/frame_000005.png", g_fd_shots + "/" + shots[0]}) {
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << path;
+    std::vector<uint8_t> bytes(1 << 21);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    ASSERT_EQ(bytes.size(), 922218u) << path;
+    EXPECT_EQ(memcmp(&bytes[12], "IHDR", 4), 0);
+    EXPECT_EQ(bytes[24], 8) << "bit depth";
+    EXPECT_EQ(bytes[25], 2) << "colour type RGB";
+    EXPECT_EQ(memcmp(&bytes[37], "IDAT", 4), 0);
+    const uint32_t idat = uint32_t(bytes[33]) << 24 | uint32_t(bytes[34]) << 16 | uint32_t(bytes[35]) << 8 | bytes[36];
+    EXPECT_EQ(idat, 2u + 922080u + 15u * 5u + 4u);
+    EXPECT_EQ(bytes[41], 0x78);
+    EXPECT_EQ(bytes[42], 0x01);
+    const uint8_t first_block[5] = {0, 0xFF, 0xFF, 0x00, 0x00};
+    EXPECT_EQ(memcmp(&bytes[43], first_block, 5), 0);
+    // Row 0: its filter byte, then the first pixel.
+    EXPECT_EQ(bytes[48], 0);
+    EXPECT_EQ(bytes[49], 0);
+    EXPECT_EQ(bytes[50], 0);
+    EXPECT_EQ(bytes[51], 255);
+    doredo::png::Image image;
+    std::string error;
+    ASSERT_EQ(doredo::png::read_rgba(path, image, error), doredo::png::DecodeStatus::Ok) << error;
+    EXPECT_EQ(image.rgba[2], 255);
+    EXPECT_EQ(image.rgba[3], 255);
+  }
+}
+
 TEST(FrameDump, TiledCopyBecomesRowsWithWidenedChannels) {
   std::vector<uint8_t> tiled(pc_frame_dump::kCopyBytes, 0);
   struct Case {

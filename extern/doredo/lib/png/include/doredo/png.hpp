@@ -27,6 +27,11 @@ namespace doredo::png {
 // bytes as they are.
 bool encode_rgba(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out, int level = -1);
 
+// Rows of 8-bit RGB (3 bytes a pixel, colour type 2) as level 0 above: unfiltered, in stored
+// blocks under 78 01, so the file is the raw rows plus 5 bytes a block and 63 of framing; false
+// as above.
+bool encode_rgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& out);
+
 // Encodes as above and writes the file atomically; true when it is complete.
 bool write_rgba(const std::filesystem::path& path, const uint8_t* rgba, uint32_t width, uint32_t height,
                 int level = -1);
