@@ -148,12 +148,7 @@ int pc_platform_disc_identify(const char* path, char* why, size_t size) {
     const std::string p = path;
     const bool archive =
         p.size() > 4 && (ends_with_nocase(p, ".zip") || ends_with_nocase(p, ".rar") || ends_with_nocase(p, ".7z"));
-    if (archive) {
-      snprintf(why, size, "%s", pc_text("disc.archive"));
-    } else {
-      // The disc layer's own line says what is wrong with this file.
-      snprintf(why, size, "%s\n%s", pc_text("disc.unreadable"), doredo_dvd_open_error());
-    }
+    snprintf(why, size, "%s", pc_text(archive ? "disc.archive" : "disc.unreadable"));
     return 0;
   }
   const DVDDiskID* id = DVDGetCurrentDiskID();
@@ -305,20 +300,10 @@ int pc_platform_disc_scan(char* message, size_t size) {
       append(message, size, "\n\n");
       append(message, size, piece);
     }
-    if (survey.damaged[0] != '\0') {
-      pc_text_format(piece, sizeof piece, "disc.missing.damaged", "file", survey.damaged, "why", survey.damaged_why,
-                     (const char*)nullptr);
-      append(message, size, "\n\n");
-      append(message, size, piece);
-    }
   }
   s_saw_other = !others.empty();
   s_damaged = survey.damaged;
   s_damaged_why = survey.damaged_why;
-  if (!s_damaged.empty()) {
-    fprintf(stderr, "[velmaris] the disc image %s%s could not be read: %s\n", folder, s_damaged.c_str(),
-            s_damaged_why.c_str());
-  }
   fprintf(stderr, "[velmaris] no RQ4E01 disc image in %s (%d file(s); other discs: %s)\n", folder, entries,
           others.empty() ? "none" : others.c_str());
   fprintf(stderr, "[velmaris] the window says:\n%s\n", message != nullptr ? message : "");

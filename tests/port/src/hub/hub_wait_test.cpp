@@ -173,6 +173,7 @@ TEST_F(HubWait, AChangingFolderIsScannedOnlyAtTheSecondLookAfterItStopsChanging)
 // A disc image in the ROM folder that cannot be read (cut short by a copy that never ended)
 // is named in the note with the disc layer's reason: by the waiting form when the scan before
 // it saw it, and by the watcher when it turns up. A readable disc found later takes its place.
+// The scan itself tells it as any unreadable file: counted in its message, no line of its own.
 TEST_F(HubWait, ADamagedDiscInTheRomFolderIsNamedWithWhyItCannotBeRead) {
   const nodtest::Bytes& b = disc("RQ4E");
   put(rom / "cut.iso", nodtest::Bytes(b.begin(), b.begin() + b.size() / 2));
@@ -180,13 +181,14 @@ TEST_F(HubWait, ADamagedDiscInTheRomFolderIsNamedWithWhyItCannotBeRead) {
   testing::internal::CaptureStderr();
   ASSERT_EQ(pc_platform_disc_scan(message, sizeof message), 0);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(has(message, "disc.missing.damaged file=cut.iso why=")) << message;
+  EXPECT_TRUE(has(message, "disc.missing.unreadable n=1")) << message;
+  EXPECT_FALSE(has(message, "cut.iso")) << message;
   char name[256], why[400];
   ASSERT_EQ(pc_platform_disc_scan_damaged(name, sizeof name, why, sizeof why), 1);
   EXPECT_STREQ(name, "cut.iso");
   EXPECT_TRUE(has(why, "lies past the end of the disc")) << why;
-  EXPECT_TRUE(has(err, "[velmaris] the disc image " + (rom / "cut.iso").string() + " could not be read: " + why))
-      << err;
+  EXPECT_EQ(err, "[velmaris] no RQ4E01 disc image in " + rom.string() + " (1 file(s); other discs: none)\n" +
+                     "[velmaris] the window says:\n" + message + "\n");
   start();
   EXPECT_EQ(note(), "&lt;&amp;&quot;&gt; hub.add.damaged file=cut.iso why=" + std::string(why));
   // It goes; another damaged one comes and settles.

@@ -175,6 +175,9 @@ TEST_F(DiscScan, IdentifyGivesTheReason) {
   const fs::path us = put("us.iso", "RQ4E", "01");
   std::ofstream(rom / "pack.ZIP") << "PK";
   std::ofstream(rom / "text.txt") << "x";
+  // A copy cut short: the disc layer says why, the reason for the player is the one text.
+  const nodtest::Bytes& whole = disc_bytes("RQ4E", "01");
+  std::ofstream(rom / "cut.iso", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), whole.size() / 2);
   struct Case {
     fs::path path;
     int result;
@@ -184,8 +187,9 @@ TEST_F(DiscScan, IdentifyGivesTheReason) {
       {eu, 0, "disc.wrong.region game=disc.name.RQ4P id=RQ4P01 languages=disc.languages.RQ4P"},
       {other, 0, "disc.wrong game=disc.name.unknown id=GZZE01"},
       {rom / "pack.ZIP", 0, "disc.archive"},
-      {rom / "text.txt", 0, "disc.unreadable\nnot a disc image of the console (no known container or disc magic)"},
-      {rom / "gone.iso", 0, "disc.unreadable\nthere is no such file"},
+      {rom / "text.txt", 0, "disc.unreadable"},
+      {rom / "gone.iso", 0, "disc.unreadable"},
+      {rom / "cut.iso", 0, "disc.unreadable"},
       {rom / "missing.7z", 0, "disc.archive"},
   };
   for (const Case& c : cases) {
