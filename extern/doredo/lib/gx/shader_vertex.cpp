@@ -359,7 +359,7 @@ void gen_vertex(Gen& g) {
   auto pos_for = [&](const Text& v) {
     return g.info.uber ? make(
                              "uber_load(uber_attr_word(9u), imm.vtx_start + {} * uber_vstride, "
-                             "imm.array_start0.x).xyz"_f,
+                             "imm.array_start0.x, false).xyz"_f,
                              v)
                        : attr_load(config, kAttrPos, v);
   };

@@ -270,13 +270,11 @@ fn uber_fetch_clr(a: UberAddr, ctype: u32) -> vec4f {
         }
     }
 }
-fn uber_load(w: u32, vbase: u32, astart: u32) -> vec4f {
+fn uber_load(w: u32, vbase: u32, astart: u32, clr: bool) -> vec4f {
     if ((w & 3u) == 0u) { return vec4f(0.0); }
-    return uber_fetch_n(uber_address(w, vbase, astart, 0u, 0u), (w >> 2u) & 15u, (w >> 6u) & 15u, (w >> 18u) & 31u);
-}
-fn uber_load_clr(w: u32, vbase: u32, astart: u32) -> vec4f {
-    if ((w & 3u) == 0u) { return vec4f(0.0); }
-    return uber_fetch_clr(uber_address(w, vbase, astart, 0u, 0u), (w >> 6u) & 15u);
+    let a = uber_address(w, vbase, astart, 0u, 0u);
+    if (clr) { return uber_fetch_clr(a, (w >> 6u) & 15u); }
+    return uber_fetch_n(a, (w >> 2u) & 15u, (w >> 6u) & 15u, (w >> 18u) & 31u);
 }
 fn uber_load_nbt(w: u32, vbase: u32, astart: u32, slice: u32, nbt3: bool) -> vec3f {
     let ctype = (w >> 6u) & 15u;
@@ -465,37 +463,38 @@ fn uber_tex_size(map: u32) -> vec4f {
 }
 
 std::string uber_vertex_fetch_source(const std::string& vidx, bool skipPosition) {
-  std::string s = fmt::format(
+  // One walk over the attribute words: the matrix indices are direct bytes, every other
+  // attribute lands in its place of uber_av (position first), zero when the word is off.
+  return fmt::format(
       "\n    // --- uber vertex fetch"
-      "\n    let uber_vbase = imm.vtx_start + {} * ((ubuf.uber_prog[0].z >> 16u) & 0xFFu);"
+      "\n    let uber_vbase = imm.vtx_start + {5} * ((ubuf.uber_prog[0].z >> 16u) & 0xFFu);"
+      "\n    var uber_pn = imm.current_pnmtx;"
       "\n    var uber_mtxidx: array<u32, 8>;"
-      "\n    for (var t = 0u; t < 8u; t++) {{"
-      "\n        let w = uber_attr_word(1u + t);"
-      "\n        if ((w & 3u) != 0u) {{ uber_mtxidx[t] = load_u8(&vbuf, uber_vbase + ((w >> 10u) & 0xFFu)); }}"
+      "\n    var uber_av: array<vec4f, 12>;"
+      "\n    for (var a = 0u; a < {0}u; a++) {{"
+      "\n        let w = uber_attr_word(a);"
+      "\n        if ((w & 3u) == 0u) {{ continue; }}"
+      "\n        if (a < {1}u) {{"
+      "\n            let m = load_u8(&vbuf, uber_vbase + ((w >> 10u) & 0xFFu));"
+      "\n            if (a == 0u) {{ uber_pn = m / 3u; }} else {{ uber_mtxidx[a - 1u] = m; }}"
+      "\n        }} else {{"
+      "\n            uber_av[a - {1}u] = uber_load(w, uber_vbase, uber_array_start(a), a == {2}u || a == {3}u);"
+      "\n        }}"
       "\n    }}"
-      "\n    let uber_pn = uber_pnmtx(uber_vbase, imm.current_pnmtx);"
-      "\n    let uber_nrm_word = uber_attr_word(10u);"
+      "\n    let uber_nrm_word = uber_attr_word({4}u);"
       "\n    let uber_nrm_present = (uber_nrm_word & 3u) != 0u;"
-      "\n    let in_nrm = select(vec3f(1.0, 0.0, 0.0), uber_load(uber_nrm_word, uber_vbase, uber_array_start(10u)).xyz, uber_nrm_present);"
-      "\n    let in_clr0 = uber_load_clr(uber_attr_word(11u), uber_vbase, uber_array_start(11u));"
-      "\n    let in_clr1 = uber_load_clr(uber_attr_word(12u), uber_vbase, uber_array_start(12u));"
-      "\n    var uber_tex: array<vec2f, 8>;"
-      "\n    for (var t = 0u; t < 8u; t++) {{"
-      "\n        uber_tex[t] = uber_load(uber_attr_word(13u + t), uber_vbase, uber_array_start(13u + t)).xy;"
-      "\n    }}"
+      "\n    let in_nrm = select(vec3f(1.0, 0.0, 0.0), uber_av[{4}u - {1}u].xyz, uber_nrm_present);"
+      "\n    let in_clr0 = uber_av[{2}u - {1}u];"
+      "\n    let in_clr1 = uber_av[{3}u - {1}u];"
       "\n    var in_binrm = vec3f(0.0);"
       "\n    var in_tangent = vec3f(0.0);"
       "\n    if (((ubuf.uber_prog[0].z >> 24u) & 1u) != 0u) {{"
       "\n        let nbt3 = ((ubuf.uber_prog[0].z >> 25u) & 1u) != 0u;"
-      "\n        in_binrm = uber_load_nbt(uber_nrm_word, uber_vbase, uber_array_start(10u), 1u, nbt3);"
-      "\n        in_tangent = uber_load_nbt(uber_nrm_word, uber_vbase, uber_array_start(10u), 2u, nbt3);"
-      "\n    }}",
-      vidx);
-  if (!skipPosition) {
-    s +=
-        "\n    let in_pnmtxidx = uber_pn;\n    let in_pos = uber_load(uber_attr_word(9u), uber_vbase, uber_array_start(9u)).xyz;";
-  }
-  return s;
+      "\n        in_binrm = uber_load_nbt(uber_nrm_word, uber_vbase, uber_array_start({4}u), 1u, nbt3);"
+      "\n        in_tangent = uber_load_nbt(uber_nrm_word, uber_vbase, uber_array_start({4}u), 2u, nbt3);"
+      "\n    }}{6}",
+      21, 9, 11, 12, 10, vidx,
+      skipPosition ? "" : "\n    let in_pnmtxidx = uber_pn;\n    let in_pos = uber_av[0].xyz;");
 }
 
 std::string uber_vertex_source(uint8_t lineMode) {
@@ -524,7 +523,7 @@ std::string uber_vertex_source(uint8_t lineMode) {
         var tc = vec4f(0.0);
         if (src == 0u) { tc = vec4f(in_pos, 1.0); }
         else if (src == 1u) { tc = vec4f(in_nrm, 1.0); }
-        else if (src >= 4u && src <= 11u) { tc = vec4f(uber_tex[src - 4u], 1.0, 1.0); }
+        else if (src >= 4u && src <= 11u) { tc = vec4f(uber_av[src].xy, 1.0, 1.0); }
         else if (src >= 12u && src <= 18u) { tc = uber_src[src - 12u]; }
         else if (src == 19u) { tc = out.cc0; }
         else if (src == 20u) { tc = out.cc1; }

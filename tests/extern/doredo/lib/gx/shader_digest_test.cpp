@@ -55,7 +55,7 @@ TEST(ShaderText, GeneratedCorpusKeepsItsFingerprint) {
   }
   EXPECT_GT(uber, 0u);
   EXPECT_GT(bytes, size_t{1} << 20);
-  EXPECT_EQ(hash, 0xE05C2868C9FBD641ull) << std::hex << hash;
+  EXPECT_EQ(hash, 0x485D68E490D27593ull) << std::hex << hash;
 }
 
 // Single stages that read every colour and alpha argument in each place and every

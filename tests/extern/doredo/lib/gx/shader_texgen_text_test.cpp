@@ -9,6 +9,7 @@
 
 #include "doredo/gx/shader.hpp"
 #include "doredo/gx/shader_info.hpp"
+#include "doredo/gx/ubershader.hpp"
 
 namespace doredo::gx {
 namespace {
@@ -174,6 +175,56 @@ TEST(VertexFetchText, ComponentsByTheirType) {
     ShaderConfig s = texgen_config(1);
     s.attrs[13] = {1, c.cnt, c.compType, 52, 0, c.frac, false, false};
     EXPECT_THAT(text_of(s), HasSubstr(c.load)) << int{c.compType};
+  }
+}
+
+// The ubershader's vertex stage walks the 21 attribute words once: matrix indices as bytes,
+// the other twelve attributes into uber_av with the colours fetched as colours; outside line
+// and point mode the position and its matrix come from that walk, in line mode each end loads
+// its own position and matrix.
+TEST(UberVertexText, TheFetchWalksTheAttributeWordsIntoItsArray) {
+  struct Case {
+    uint8_t lineMode;
+    std::vector<std::string> has, lacks;
+  };
+  const std::string walk =
+      "\n    for (var a = 0u; a < 21u; a++) {"
+      "\n        let w = uber_attr_word(a);"
+      "\n        if ((w & 3u) == 0u) { continue; }"
+      "\n        if (a < 9u) {";
+  const std::string load =
+      "\n            uber_av[a - 9u] = uber_load(w, uber_vbase, uber_array_start(a), a == 11u || a == 12u);";
+  const std::string own = "\n    let in_pnmtxidx = uber_pn;\n    let in_pos = uber_av[0].xyz;";
+  const Case cases[] = {
+      {0,
+       {"\n    // --- uber vertex fetch\n    let uber_vbase = imm.vtx_start + vidx * ((ubuf.uber_prog[0].z >> 16u) & "
+        "0xFFu);",
+        walk, load, own, "\n    let in_nrm = select(vec3f(1.0, 0.0, 0.0), uber_av[10u - 9u].xyz, uber_nrm_present);",
+        "fn uber_load(w: u32, vbase: u32, astart: u32, clr: bool) -> vec4f {"},
+       {"uber_load_clr", "uber_tex["}},
+      {1,
+       {"\n    let uber_vstride = (ubuf.uber_prog[0].z >> 16u) & 0xFFu;",
+        "\n    let pos_a = uber_load(uber_attr_word(9u), imm.vtx_start + vidx_a * uber_vstride, imm.array_start0.x, "
+        "false).xyz;",
+        "\n    let pnmtxidx_b = uber_pnmtx(imm.vtx_start + vidx_b * uber_vstride, imm.current_pnmtx);",
+        "let uber_vbase = imm.vtx_start + in_vidx * ", walk, load},
+       {own}},
+      {3,
+       {"\n    let in_pos = uber_load(uber_attr_word(9u), imm.vtx_start + in_vidx * uber_vstride, imm.array_start0.x, "
+        "false).xyz;",
+        walk},
+       {own}},
+  };
+  for (const Case& c : cases) {
+    ShaderConfig s = texgen_config(1);
+    s.lineMode = c.lineMode;
+    ASSERT_TRUE(uber_eligible(s));
+    uber_encode_program(s);
+    uber_normalize(s);
+    ASSERT_TRUE(build_shader_info(s).uber);
+    const std::string text = text_of(s);
+    for (const std::string& h : c.has) EXPECT_THAT(text, HasSubstr(h)) << int{c.lineMode};
+    for (const std::string& l : c.lacks) EXPECT_THAT(text, Not(HasSubstr(l))) << int{c.lineMode};
   }
 }
 
