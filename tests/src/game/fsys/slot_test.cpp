@@ -965,6 +965,39 @@ TEST_F(Slots, APreloadedExternalFileLongerThanItsRecordIsCachedWholeInRoomOfItsO
   }
 }
 
+// A piece whose room is shorter than the piece (a language disc's larger file in the room
+// the US file had) at the very top of auxiliary RAM: the cache's copy keeps the part past
+// the room aside and the copy back gives the whole piece, whether waited for or told by
+// its callback.
+TEST_F(Slots, APieceLongerThanItsRoomAtTheTopOfAuxiliaryRamIsCachedWhole) {
+  constexpr u32 kRoom = 0x400, kSize = 0x6E0;
+  const u32 top = doredo::g_config.mem2Size;
+  fsysCacheInit(FSYS_ARQ_RECORDS, top - kRoom, kRoom);
+  VaskHook_FsysCacheRoom = [](u32 size, u32, u32 key1, u32 key2) { return key1 == 0 && key2 == 1 ? kRoom : size; };
+  VaskHook_FsysCacheReserved = pc_arq_short_block;
+  const u32 aram = fn_8017F928(kSize, kArchive, 0, 1);
+  ASSERT_EQ(aram, top - kRoom) << "the room is the arena's last bytes";
+  u8* main = static_cast<u8*>(pc_lowmem_alloc(3 * kSize));
+  ASSERT_NE(main, nullptr);
+  const Bytes piece = fsys_test::text_like(kSize, 5);
+  memcpy(main, piece.data(), kSize);
+  memset(main + kSize, 0, 2 * kSize);
+
+  fn_80180450(addr(main), aram, kSize);
+  fn_80180320(addr(main + kSize), aram, kSize);
+  EXPECT_EQ(Bytes(main + kSize, main + 2 * kSize), piece);
+
+  static int s_done;
+  s_done = 0;
+  KxRangeARQEntry* rec = fn_80180584(
+      addr(main + 2 * kSize), aram, kSize, [](u32, u32 arg) { s_done = int(arg); }, 7);
+  frames_until([&] { return s_done != 0; }, "the copy back's callback");
+  EXPECT_EQ(s_done, 7);
+  EXPECT_EQ(fn_801808B4(rec), 0);
+  EXPECT_EQ(Bytes(main + 2 * kSize, main + 3 * kSize), piece);
+  pc_lowmem_free(main);
+}
+
 // ---- The cache on its own -------------------------------------------------------------
 
 TEST_F(Slots, CacheNodesAndArena) {
