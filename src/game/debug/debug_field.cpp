@@ -6,6 +6,7 @@
 #include "battle_mode/battle_mode.h"
 #include "debug/debug_edit.h"
 #include "game/debug_tools.h"
+#include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
 #include "kx/kx_log.h"
 #include "kx/kx_uses.h"
@@ -34,7 +35,6 @@ DbgFlagMenuScroll dbgStoryPointScroll;
 const char* dbgFlagLineFormat = "%4d  flag %4d";
 u8 _vtrWantCapture;
 u8 vtrCaptureKind;
-u8 vtrCaptureRunning;
 
 }  // extern "C"
 
@@ -93,10 +93,7 @@ s32 toggle_window(u32 menuId, s16 x, s16 y) {
 s32 capture_toggle(u8 kind) {
   if (_vtrWantCapture) {
     _vtrWantCapture = 0;
-    if (vtrCaptureRunning) {
-      vtrCaptureRunning = 0;
-      KXlogWrite("[debug] movie capture stopped\n");
-    }
+    if (fn_80175FFC()) KXgfxCaptureMovieStop();
   } else {
     vtrCaptureKind = kind;
     _vtrWantCapture = 1;
@@ -399,9 +396,11 @@ s32 dbgMenuMovieCaptureToggle0(s32, s32) { return capture_toggle(0); }
 
 void dbgMovieCaptureUpdate(void) {
   if (!_vtrWantCapture) return;
-  vtrCaptureRunning = vtrCaptureRunning ? 0 : 1;
-  KXlogWrite(vtrCaptureRunning ? "[debug] movie capture %d started\n" : "[debug] movie capture %d stopped\n",
-             s32(vtrCaptureKind));
+  if (fn_80175FFC()) {
+    KXgfxCaptureMovieStop();
+  } else {
+    KXgfxCaptureMovieStart(vtrCaptureKind);
+  }
 }
 
 s32 dbgMenuVtrMode1(s32, s32) {

@@ -91,6 +91,11 @@ u8 KXgfxBeginBackFBCapture(KXtextureHandle*, KXbackFBCallback, void*) {
   gfx("capture");
   return 0;
 }
+// The movie capture the debug menu arms: its running flag only.
+static u8 g_movie_capture = 0;
+void KXgfxCaptureMovieStart(u32) { g_movie_capture = 1; }
+void KXgfxCaptureMovieStop(void) { g_movie_capture = 0; }
+u8 fn_80175FFC(void) { return g_movie_capture; }
 void gfxSetFlags(u32 bits) { gfx("setflags " + std::to_string(bits)); }
 void gfxClearFlags(u32 bits) { gfx("clearflags " + std::to_string(bits)); }
 void gfxSetOrtho(f32 l, f32 t, f32 r, f32 b) { gfx("ortho " + num(l) + " " + num(t) + " " + num(r) + " " + num(b)); }

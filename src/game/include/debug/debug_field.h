@@ -99,8 +99,6 @@ s32 dbgMenuMusicVolume(s32 index, s32 row);
 // Movie capture: armed by the menu, started and stopped by Z on controller 1.
 extern u8 _vtrWantCapture;
 extern u8 vtrCaptureKind;
-// Whether a capture runs (the engine has no recorder: starting and stopping log a line).
-extern u8 vtrCaptureRunning;
 s32 dbgMenuMovieCaptureToggle(s32 index, s32 row);
 s32 dbgMenuMovieCaptureToggle0(s32 index, s32 row);
 s32 dbgMenuVtrMode1(s32 index, s32 row);

@@ -188,19 +188,24 @@ TEST_F(DebugActions, TheLinkModeFollowsTheRowAndMovieCaptureStartsOnlyWhenArmed)
   EXPECT_EQ(dbgToolLinkMode, 0);
   EXPECT_EQ(fn_80089028(), FALSE);
 
-  _vtrWantCapture = vtrCaptureRunning = 0;
+  // Z starts and stops the engine's movie capture, only while the menu has armed it.
+  _vtrWantCapture = 0;
+  if (fn_80175FFC()) KXgfxCaptureMovieStop();
   dbgMovieCaptureUpdate();
-  EXPECT_EQ(vtrCaptureRunning, 0);
+  EXPECT_EQ(fn_80175FFC(), 0);
   dbgMenuMovieCaptureToggle0(0, 0);
   EXPECT_EQ(_vtrWantCapture, 1);
   EXPECT_EQ(vtrCaptureKind, 0);
   dbgMovieCaptureUpdate();
-  EXPECT_EQ(vtrCaptureRunning, 1);
-  EXPECT_TRUE(kxtest::logged("[debug] movie capture 0 started"));
+  EXPECT_EQ(fn_80175FFC(), 1);
+  dbgMovieCaptureUpdate();
+  EXPECT_EQ(fn_80175FFC(), 0);
+  dbgMovieCaptureUpdate();
+  EXPECT_EQ(fn_80175FFC(), 1);
   // Disarming stops the running capture.
   dbgMenuMovieCaptureToggle(0, 0);
   EXPECT_EQ(_vtrWantCapture, 0);
-  EXPECT_EQ(vtrCaptureRunning, 0);
+  EXPECT_EQ(fn_80175FFC(), 0);
   dbgMenuMovieCaptureToggle(0, 0);
   EXPECT_EQ(vtrCaptureKind, 1);
   _vtrWantCapture = 0;
