@@ -337,7 +337,7 @@ u16 fn_800E2B00(u32 size, u16 alignment) {
 u16 KXmemShrink(u8* allocation, u32 size) {
   s_lostToGrowth = false;
   if (size == 0) return 0;
-  pc_heap_kxmem_watch(allocation, size, 0);
+  pc_heap_kxmem_watch(allocation, size, 65);
   u32 a = round_up(size, 32);
   if (_kxmemGuardMode) {
     a += 8;
@@ -500,7 +500,7 @@ s32 KXmemFree(u16 handle) {
     }
   }
   e->handle = 0;
-  pc_heap_kxmem_watch(e->data, e->size, 1);
+  pc_heap_kxmem_watch(e->data, e->size, 70);
   release_region(e->data, e->size);
   ++_kxmemTotalFrees;
   --_kxmemActiveAllocs;

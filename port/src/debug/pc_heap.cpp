@@ -286,7 +286,7 @@ void Diagnostics::kx_watch(const void* block, uint32_t size, int kind) {
   if (kx_watch_ == 0) return;
   const uint64_t from = reinterpret_cast<uintptr_t>(block);
   if (kx_watch_ < from || kx_watch_ - from >= size) return;
-  fprintf(src_.out, "[heap] KX watch: %s of %p (%u bytes) at game frame %u, stack:", kind == 1 ? "free" : "allocation",
+  fprintf(src_.out, "[heap] KX watch: %s of %p (%u bytes) at game frame %u, stack:", kind == 70 ? "free" : "allocation",
           block, size, frame());
   print_stack(24, 1);
 }

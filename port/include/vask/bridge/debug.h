@@ -22,7 +22,8 @@ void pc_heap_kxmem_check_fail(const char* where, const void* block, u32 size, co
 /* Whether a heap report is due now, and the report itself. */
 int pc_heap_kxmem_due(void);
 void pc_heap_kxmem_report(u32 freeTotal, u32 largest, u32 blocks, u32 failedSize, u32 lowest, u32 highestEnd);
-/* An allocation (kind 0) or a free (kind 1) of a watched block. */
+/* A carving of an allocation out of a free block (kind 65, 'A') or a free (kind 70, 'F'),
+ * reported when the block covers the watched address. */
 void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
 /* A block found for an allocation that lies above 4 GB, and one row of the free list
  * printed after it. */

@@ -215,10 +215,11 @@ TEST_F(HeapDiagnostics, TheWatchedAddressReportsTheBlocksThatCoverIt) {
   g_heap_env["VASK_HEAP_KX_WATCH"] = "0x80401010";
   pc_heap::Diagnostics d = Make();
   g_heap_frame = 5;
-  d.kx_watch(reinterpret_cast<void*>(0x80401000), 0x10, 0);  // ends just below it
-  d.kx_watch(reinterpret_cast<void*>(0x80401000), 0x11, 0);
-  d.kx_watch(reinterpret_cast<void*>(0x80401010), 0x20, 1);
-  d.kx_watch(reinterpret_cast<void*>(0x80401011), 0x20, 1);
+  // The engine's kinds: 65 ('A') carves an allocation, 70 ('F') frees.
+  d.kx_watch(reinterpret_cast<void*>(0x80401000), 0x10, 65);  // ends just below it
+  d.kx_watch(reinterpret_cast<void*>(0x80401000), 0x11, 65);
+  d.kx_watch(reinterpret_cast<void*>(0x80401010), 0x20, 70);
+  d.kx_watch(reinterpret_cast<void*>(0x80401011), 0x20, 70);
   EXPECT_EQ(Lines(),
             (std::vector<std::string>{
                 "[heap] KX watch: allocation of 0x80401000 (17 bytes) at game frame 5, stack: 0x1000 0x1001 0x1002",
