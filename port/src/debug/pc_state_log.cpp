@@ -36,7 +36,7 @@ const char* read_u32(const char* p, int base, uint32_t* out) {
     if (*p >= '0' && *p <= '9') d = *p - '0';
     else if (base == 16 && *p >= 'a' && *p <= 'f') d = *p - 'a' + 10;
     else if (base == 16 && *p >= 'A' && *p <= 'F') d = *p - 'A' + 10;
-    if (d < 0) break;
+    if (d < 0 || d >= base) break;
     value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
     if (value > UINT32_MAX) return nullptr;
   }
@@ -110,8 +110,13 @@ bool parse_msg_window(const char* value, uint32_t* id) {
     return true;
   }
   const char* p = value;
+  // Any base, as C reads it: 0x hexadecimal, a leading 0 octal, else decimal.
   int base = 10;
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) base = 16, p += 2;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16, p += 2;
+  } else if (p[0] == '0' && p[1] != 0) {
+    base = 8, p += 1;
+  }
   uint32_t n = 0;
   p = read_u32(p, base, &n);
   if (p == nullptr || *p != 0 || n > INT32_MAX) return false;

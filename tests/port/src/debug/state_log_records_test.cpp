@@ -295,6 +295,12 @@ TEST(StateLogSwitches, RangesAndListsReadOrAreRefused) {
   EXPECT_EQ(id, 0x41u);
   EXPECT_TRUE(pc_state_log::parse_msg_window("80", &id));
   EXPECT_EQ(id, 80u);
+  // A leading 0 reads the id in octal, as any base of C's does.
+  EXPECT_TRUE(pc_state_log::parse_msg_window("0100", &id));
+  EXPECT_EQ(id, 0x40u);
+  EXPECT_TRUE(pc_state_log::parse_msg_window("0", &id));
+  EXPECT_EQ(id, 0u);
+  EXPECT_FALSE(pc_state_log::parse_msg_window("09", &id));
   EXPECT_FALSE(pc_state_log::parse_msg_window("window", &id));
   EXPECT_FALSE(pc_state_log::parse_msg_window("0xFFFFFFFF", &id));
   EXPECT_EQ(pc_state_log::number_level("2", 2), 2);
