@@ -468,9 +468,13 @@ class Dumps {
       const std::vector<uint32_t> f = from(r, 12);
       wanted.insert(wanted.end(), f.begin(), f.end());
     }
+    // The frames from the start to the title's prompt stay, for the dark stretches of the
+    // boot and the logos; until the prompt has come all of them do.
+    const uint32_t title = ready_frame(log, kDecideMenu);
     while (kept_ < written_.size() && written_[kept_] + kLag < last_) {
+      if (title == 0) break;
       const uint32_t f = written_[kept_++];
-      if (std::find(wanted.begin(), wanted.end(), f) != wanted.end()) continue;
+      if (f <= title + kDumpEvery || std::find(wanted.begin(), wanted.end(), f) != wanted.end()) continue;
       char name[40];
       snprintf(name, sizeof name, "/frames/frame_%06u.png", f);
       std::error_code ec;
@@ -617,6 +621,28 @@ Frame box_moved(const Frame& f, int dx, int dy) {
   return out;
 }
 
+// Whether a frame shows anything: a pixel past the dimmest greys (a fade's last steps still
+// count as black).
+bool lit(const Frame& f) {
+  for (size_t i = 0; f.decoded && i + 3 < f.image.rgba.size(); i += 4)
+    if (std::max({f.image.rgba[i], f.image.rgba[i + 1], f.image.rgba[i + 2]}) > 16) return true;
+  return false;
+}
+
+// The most frames in a row, from the first up to `last`, that may all be black: those
+// between two lit dumped frames (the first frame counts as lit), each frame wanted dumped.
+uint32_t longest_black(const std::string& folder, uint32_t last, std::string* undumped) {
+  uint32_t longest = 0, lit_before = 0;
+  for (uint32_t f = kDumpEvery; f <= last; f += kDumpEvery) {
+    const Frame frame = frame_of(folder, f);
+    if (!frame.decoded) *undumped += " " + std::to_string(f);
+    if (!lit(frame)) continue;
+    longest = std::max(longest, f - lit_before - 1);
+    lit_before = f;
+  }
+  return std::max(longest, last - lit_before);
+}
+
 bool any_about(const std::vector<std::string>& faults, const char* about) {
   for (const std::string& line : faults)
     if (line.rfind(about, 0) == 0) return true;
@@ -679,6 +705,14 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
       for (const auto& [dx, dy] : {std::pair{-20, 0}, std::pair{20, 0}, std::pair{0, -20}, std::pair{0, 20}})
         EXPECT_TRUE(any_about(step_faults(s, box_moved(f, dx, dy)), "box")) << "the box moved by " << dx << "," << dy;
   }
+  // From the start to the title's prompt the screen is never black for more than a second
+  // (the replay clock's 60 frames): the boot's plate, the logos' rooms and the title follow
+  // each other without a long wait in the dark.
+  const uint32_t title = ready_frame(r.run.log, kDecideMenu);
+  ASSERT_NE(title, 0u) << r.run.log;
+  std::string undumped;
+  EXPECT_LE(longest_black(r.folder, title, &undumped), 60u) << "frames 1-" << title;
+  EXPECT_EQ(undumped, "");
   // What a player's disc brings, this one does: no message, model or file a step wants
   // is missing, and an empty card is told once, not as an error.
   for (const char* never : {"[msg] message", "does not open", "couldn't load model", "[ERROR: doredo::card",

@@ -344,6 +344,13 @@ TEST(SmallGameProgram, TheGameStartsInTheFirstLogosRoomAndBothLogosLeadToTheTitl
                    "[KXlog] sound: no wave archive 7 among 3\n", "[slice] entered 0x384 ", "[script] register 0x0B53 ",
                    "[script] start 0x0B530001", "[sound] bgm request 1130", prompt});
   EXPECT_TRUE(run.ended) << run.log;
+  // The first logo leaves with no fade script and the second with a fade-in script alone:
+  // neither fades out over the black of a room without its movie.
+  const size_t first_left = run.log.find("[room] request 0x39A"), title = run.log.find("[slice] entered 0x384 ");
+  ASSERT_LT(first_left, title) << run.log;
+  EXPECT_EQ(run.log.substr(first_left, title - first_left).find("[fade] set type 0x3 duration 50/100"),
+            std::string::npos)
+      << run.log.substr(first_left, title - first_left);
   // The title is not left for the attract demo on the way.
   EXPECT_EQ(run.log.find("[room] request 0x39C"), std::string::npos) << run.log;
   // The title's song plays from its group, which the boot opened with the effects' group,

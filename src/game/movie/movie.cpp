@@ -82,9 +82,12 @@ void wait_while_movie() {
   while (KXmovieIsActive()) _threadSwitch();
 }
 
+// The request sets the room change's own fade scripts (out to black, in from black); the
+// room's are set after it, or the request's would stand and both logo changes fade over a
+// black screen for a second.
 void request_room(u32 room, u32 fadeScript) {
-  floorSetFadeScript(0, fadeScript);
   floorRequestChange(room);
+  floorSetFadeScript(0, fadeScript);
 }
 
 // The cues of a movie while it plays.

@@ -18,7 +18,6 @@
 #include "pelorin/types.h"
 
 using testing::ElementsAre;
-using testing::HasSubstr;
 
 namespace {
 
@@ -364,8 +363,8 @@ TEST_F(Movie, SkippedMoviesStillRunEveryHandlerInOrderWithoutCues) {
       "fadeCheck 1",
       "open movie/ylt.thp 1",
       "streamSound",
-      "fadeScript 0 0x00000000",
       "room 922",
+      "fadeScript 0 0x00000000",
       "fadeSet 3 0.0",
       "fadeCheck 1",
       "thread 16",
@@ -376,8 +375,8 @@ TEST_F(Movie, SkippedMoviesStillRunEveryHandlerInOrderWithoutCues) {
       "fadeCheck 1",
       "open movie/kx_logo.thp 0",
       "bgm 1233",
-      "fadeScript 0 0x05960008",
       "room 900",
+      "fadeScript 0 0x05960008",
       "fadeSet 3 0.0",
       "fadeCheck 1",
       "thread 16",
@@ -388,8 +387,8 @@ TEST_F(Movie, SkippedMoviesStillRunEveryHandlerInOrderWithoutCues) {
       "open movie/autodemo01.thp 0",
       "bgm 1172",
       "effectEx 1 1000",
-      "fadeScript 0 0x05960008",
       "room 900",
+      "fadeScript 0 0x05960008",
       "fadeSet 3 0.0",
       "fadeCheck 1",
       "fadeSet 2 0.0",
@@ -448,7 +447,9 @@ TEST_F(Movie, TheAttractDemoSkipsOnANewPressUnlessTheDriveIsBusy) {
     // Skipped at frame 50, before the first cue (991); played whole, the cues up to frame
     // 1199 start eight sounds.
     EXPECT_EQ(only("se ").size(), c.skipped ? 0u : 8u) << c.drive;
-    EXPECT_THAT(g.calls.back(), HasSubstr("room 900"));
+    ASSERT_GE(g.calls.size(), 2u);
+    EXPECT_EQ(g.calls[g.calls.size() - 2], "room 900") << c.drive;
+    EXPECT_EQ(g.calls.back(), "fadeScript 0 0x05960008") << c.drive;
   }
 }
 
