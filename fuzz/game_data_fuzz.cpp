@@ -81,7 +81,10 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_ZERO(located_zero, 0);\n"
         "VASK_DATA_AT_CODE(located_zero, fn_80003900, \"address\", 0);\n"
         "VASK_DATA_ZERO(located_zero_load, 0);\n"
-        "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n",
+        "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n"
+        // a count, the one word of the initialised data its reader loads
+        "VASK_DATA_SWAPPED(located_word, 0, 4, 4);\n"
+        "VASK_DATA_AT_CODE(located_word, fn_80004000, \"word\", 0);\n",
         "fuzz_after", out, errors);
     // Extents read from the data (up to the next object, to an end row, by a reader's
     // compare), a shape a learned function must have, layouts matched over the data and the

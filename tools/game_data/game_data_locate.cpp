@@ -928,12 +928,14 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
       continue;
     }
     if ((l.text || l.initialised) && !code.in_data(c.address, 1)) continue;  // a zero-initialised global
+    if (l.word && (!c.word || !code.in_data(c.address, 4))) continue;
     bool seen = false;
     for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
     if (!seen) distinct.push_back(&c);
   }
   const char* form = l.indexed       ? "word whose value an indexed load takes as its base"
                      : l.byte        ? "data address a byte is loaded from"
+                     : l.word        ? "word of the initialised data loaded"
                      : l.load        ? "data address loaded or stored"
                      : l.text        ? "text address formed"
                      : l.initialised ? "address of the initialised data formed"

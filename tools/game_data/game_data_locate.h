@@ -40,6 +40,10 @@ struct Locator {
   // that the function's zero-initialised globals do not shift the texts it forms. "data":
   // the same for a table, whose reader also forms the addresses of its work records.
   bool text = false, initialised = false;
+  // Code, "word": as "load", counting only whole words of the initialised data loaded into
+  // a general register: a float's constant, a store and a zero-initialised global's word do
+  // not count (a count the code reads beside its work and its timings).
+  bool word = false;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).

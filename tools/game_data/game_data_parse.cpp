@@ -521,7 +521,8 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       } else {
         l.how = Locator::How::Code;
         const std::string_view form = trim(a[2]);
-        l.load = form == "\"load\"";
+        l.word = form == "\"word\"";
+        l.load = form == "\"load\"" || l.word;
         l.count_pointer = form == "\"pointers\"";
         l.pointer = form == "\"pointer\"" || l.count_pointer;
         l.indexed = form == "\"indexed\"";
@@ -530,7 +531,9 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         good = good && (l.load || l.pointer || l.indexed || l.byte || l.initialised || form == "\"address\"") &&
                number(a[3], l.nth);
         // A zero-initialised global is none of the initialised data.
-        good = good && (!l.initialised || owner->kind != Kind::Zero);
+        good = good && ((!l.initialised && !l.word) || owner->kind != Kind::Zero);
+        // A word read on its own is no table with a count of its own.
+        good = good && (!l.word || macro == "AT_CODE");
         // A list behind a pointer word, or a byte, has no count word of its own to read.
         good = good && (macro == "AT_CODE" || (!l.indexed && !l.byte));
         // The word an indexed load goes through is one pointer, relocated as such; a byte

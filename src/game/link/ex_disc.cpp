@@ -801,9 +801,19 @@ VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 60, 12, "919", fn_80075A34);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 64, 12, "919", menuToolBattleRoomMain);
 VASK_DATA_BIND_KEYED(kx_gamedata_room_table, 76, 68, 12, "919", fn_800757F0);
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(exDiscRankCount, "placed only with the rank thresholds: its value is not given");
-VASK_DATA_NOT_PLACED(
-    exDiscRankThresholds,
-    "step 2 fails: the rank lookup and the rank dialog exDiscCouponRank have no console address; step 3 fails: the coupon room's bound main step reaches the dialog through its states' menu and talk calls whose number is not known; step 4 fails: rising thresholds with a count and no range or end row match any rising run of words: until then the coupon rank is always -1");
+// The coupon rank's thresholds and their count. Of the coupon room's steps, the exchange
+// from the story save is the one that reads story flags (which rewards were received); of
+// what it calls, the rank dialog is the one that opens a menu (the rank's). The dialog ranks
+// the total itself: the thresholds are the one address of the game data it forms, the count
+// the one word of the game data it loads (its waits' constants are floats, its work is
+// cleared memory). Both are big-endian words, turned into the machine's order; the
+// thresholds run up to what lies next, at most the eight the rank reads.
+VASK_DATA_CALLED(exDiscCouponMenu, exDiscCouponMain, 0);
+VASK_DATA_SHAPE(exDiscCouponMenu, "frame calls:std081_flagCheckTrue");
+VASK_DATA_CALLED(exDiscCouponRank, exDiscCouponMenu, 0);
+VASK_DATA_SHAPE(exDiscCouponRank, "frame calls:menuOpen");
+VASK_DATA_SWAPPED(exDiscRankThresholds, 0, 32, 4);
+VASK_DATA_AT_CODE(exDiscRankThresholds, exDiscCouponRank, "data", 0);
+VASK_DATA_EXTENT_NEXT(exDiscRankThresholds);
+VASK_DATA_SWAPPED(exDiscRankCount, 0, 4, 4);
+VASK_DATA_AT_CODE(exDiscRankCount, exDiscCouponRank, "word", 0);

@@ -399,6 +399,36 @@ TEST(GameDataLadder, ATableAmongWorkRecordsIsTheOneInitialisedAddress) {
   EXPECT_THAT(left(any, "tab"), HasSubstr("step 2 failed: not found in the disc's code: two candidates"));
 }
 
+// A count its reader loads beside its timings' float constants, a store and a word of its
+// zero-initialised work: the one whole word of the initialised data it loads into a general
+// register; counted among every load, there are four.
+TEST(GameDataLadder, ACountAmongTimingsAndWorkIsTheOneWordOfTheDataLoaded) {
+  Program p;
+  p.at(kReader);
+  p.code.prologue();
+  p.code.lfs(1, -0x8000, 13);  // a float's constant of the small data
+  p.code.stw(0, -0x7FFC, 13);  // a store into the small data
+  p.code.lis(5, uint16_t((kSmall + 0x200 + 0x8000) >> 16));
+  p.code.lwz(5, int16_t((kSmall + 0x200) & 0xFFFF), 5);  // a word of the zero-initialised work
+  p.code.lwz(4, -0x7FF8, 13);  // the count
+  p.code.load_address(3, kData + 0x40);
+  p.code.epilogue();
+  const gamedata::Result word =
+      generate(p, "VASK_DATA_SWAPPED(n, 0, 4, 4);\nVASK_DATA_AT_CODE(n, fn_80003200, \"word\", 0);\n");
+  EXPECT_THAT(placement(word, "n"), HasSubstr("step 2, 0x80610008, load -32760(r13) at 0x8000321C in fn_80003200"))
+      << word.report;
+  const gamedata::Result any =
+      generate(p, "VASK_DATA_SWAPPED(n, 0, 4, 4);\nVASK_DATA_AT_CODE(n, fn_80003200, \"load\", 0);\n");
+  EXPECT_THAT(left(any, "n"), HasSubstr("step 2 failed: not found in the disc's code: two candidates"));
+  Program none;
+  none.at(kReader);
+  none.code.lfs(1, -0x8000, 13);
+  none.code.blr();
+  const gamedata::Result missing =
+      generate(none, "VASK_DATA_SWAPPED(n, 0, 4, 4);\nVASK_DATA_AT_CODE(n, fn_80003200, \"word\", 0);\n");
+  EXPECT_THAT(left(missing, "n"), HasSubstr("no word of the initialised data loaded in fn_80003200"));
+}
+
 // Where the layout names no reader: the one run of rows in the data that meets every
 // constraint, outside every placed object; a decoy of the same shape beside it whose values
 // lie outside the ranges is no candidate, a decoy that meets them makes two, and a copy
@@ -564,6 +594,9 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
       {"VASK_DATA_CALLED_SHAPED(f, g, 0);\n", "l.cpp:1: VASK_DATA_CALLED_SHAPED: malformed"},
       {"VASK_DATA_CALLED_BEFORE(f, g, f, 1);\n", "l.cpp:1: VASK_DATA_CALLED_BEFORE: malformed"},
       {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"data\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"word\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_AT_CODE_COUNTED(c, f, \"word\", 0, 1);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE_COUNTED: malformed"},
       {"VASK_DATA_SHAPE(f, \"calls=1\");\nVASK_DATA_SHAPE(f, \"leaf\");\n",
        "l.cpp:2: VASK_DATA_SHAPE: the function's shape is given twice"},
       {"VASK_DATA_PLAIN(p, 0, 16);\nVASK_DATA_SLOTS(p, 8, 8, \"0:fn 4:data\");\n"

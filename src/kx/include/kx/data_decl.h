@@ -21,7 +21,8 @@
 //                           after the object's line (its address 0): the object lies where
 //                           the disc's code hands it to `function`, in that register at
 //                           every call; the count register (0: none) gives its records
-//   VASK_DATA_AT_CODE(name, function, "address"|"data"|"load"|"pointer"|"indexed"|"byte", nth)
+//   VASK_DATA_AT_CODE(name, function, "address"|"data"|"load"|"word"|"pointer"|"indexed"|"byte",
+//                     nth)
 //                           after the object's line (its address 0): the data address
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads), or the
@@ -32,8 +33,10 @@
 //                           index), or the address it loads one byte from ("byte": a
 //                           one-byte object); "data" as "address", counting only addresses
 //                           in the initialised data (a drawing's work records, zero-initialised,
-//                           do not count); the nth distinct one in code order, or with 0 the
-//                           only one
+//                           do not count); "word" as "load", counting only whole words of the
+//                           initialised data loaded into a general register (a float's
+//                           constant, a store, a zero-initialised word do not count); the nth
+//                           distinct one in code order, or with 0 the only one
 //   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
 //                             count_nth)
 //                           as AT_CODE, for a counted table (its count address 0): its
