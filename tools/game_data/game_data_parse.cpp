@@ -866,7 +866,7 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       std::vector<std::pair<uint32_t, uint32_t>> heads;
       if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !identifier(a[3]) || !row_list(a[4], heads) ||
           !number(a[5], b.nth) || !identifier(a[6]) || b.stride == 0 || uint64_t(b.offset) + 4 > b.stride ||
-          b.nth == 0) {
+          (b.nth == 0 && a[6].rfind("fn_", 0) == 0)) {
         bad("malformed");
         continue;
       }

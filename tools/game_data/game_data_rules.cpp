@@ -357,7 +357,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     auto be16 = [](const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; };
     uint32_t id = be16(heads + head_at + ch->first);
-    std::vector<uint32_t> handlers;
+    std::vector<uint32_t> handlers, first_item;
     bool ended = false;
     for (uint64_t step = 0; step < items && !ended; ++step) {
       if (id >= items) {
@@ -369,6 +369,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       const uint32_t v = be32(item + b.offset);
       if (v != 0 && std::find(handlers.begin(), handlers.end(), v) == handlers.end()) {
         handlers.push_back(v);
+        first_item.push_back(id);
         if (handlers.size() == b.nth) found = id;
       }
       ended = (item[ch->last_byte] & ch->last_mask) != 0;
@@ -378,6 +379,25 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       why = !ended ? "the chain does not end within the " + std::to_string(items) + " rows of " + o.name
                    : "the chain's items hold " + std::to_string(handlers.size()) + " handlers";
       return false;
+    }
+    // With nth 0 the handler is the one word of the chain that no function of the program is
+    // by its console address and no other binding names: a menu whose other handlers the
+    // game gives by address, in no known order.
+    if (b.nth == 0) {
+      std::vector<size_t> unknown;
+      for (size_t k = 0; k < handlers.size(); ++k) {
+        char name[32];
+        snprintf(name, sizeof name, "fn_%08X", handlers[k]);
+        const auto other = named.find(handlers[k]);
+        if (functions.count(name) == 0 && (other == named.end() || other->second == b.function)) unknown.push_back(k);
+      }
+      if (unknown.size() != 1) {
+        why = "the chain's items hold " + std::to_string(unknown.size()) +
+              " handlers that no function of the program is by its console address";
+        return false;
+      }
+      found = first_item[unknown[0]];
+      return true;
     }
     // A handler the game gives by its console address must be the word the chain holds, and
     // a word another function of the program has or another binding named is not this one:

@@ -41,6 +41,9 @@ u8 kx_gamedata_wmap_nav[WMAP_NAV_MAX * WMAP_NAV_BYTES];
 u8* wmap_info_list = nullptr;
 u32 wmap_info_list_number = 0;
 u8* wmap_info_slots = nullptr;
+// The information records and the destinations' message slots as the disc holds them.
+u8 kx_gamedata_wmap_info[WMAP_INFO_MAX * WMAP_INFO_BYTES];
+u8 kx_gamedata_wmap_info_slots[WMAP_INFO_SLOTS];
 u8* wmap_ride_list = nullptr;
 
 WorldMapState wmap_state;
@@ -591,15 +594,26 @@ VASK_DATA_AT_CODE_COUNTED(kx_gamedata_wmap_nav, wmapCursorMove, "pointers", 3, 4
 VASK_DATA_HOLDER(wmap_nav_list, kx_gamedata_wmap_nav);
 VASK_DATA_COUNT(wmap_nav_list_number, kx_gamedata_wmap_nav);
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    wmap_info_list,
-    "step 2 fails: its reader the information text callback wmapDrawInfo is named for menu 189 but not the item that holds it so no slot gives its console address; step 3 fails: no function of known address calls it; step 4 fails: 40-byte records of a story flag and nine message ids of no given range or count");
-VASK_DATA_NOT_PLACED(wmap_info_list_number, "placed only with the information records");
-VASK_DATA_NOT_PLACED(
-    wmap_info_slots,
-    "step 2 fails: read only by the information text callback whose item is not given; step 4 fails: ten bytes of slots 0 to 8 match too many places to be one");
+// The information text is the one handler of menu 189's items that the game names without
+// a console address: every other handler of the menu's items is given by its address.
+VASK_DATA_BIND_CHAIN(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, "189", 0, wmapDrawInfo);
+// The information records lie where the information text reads them, kept as the
+// destinations are (the address of the count and of the first record): its first step
+// walks them, loading the count's word first as the destinations' walk does, before it
+// looks the destination up. The byte table of message slots is the one address of the
+// initialised data it forms.
+VASK_DATA_PLAIN_COUNTED(kx_gamedata_wmap_info, 0, 40, 0, 64);
+VASK_DATA_AT_CODE_COUNTED(kx_gamedata_wmap_info, wmapDrawInfo, "pointers", 2, 1);
+VASK_DATA_HOLDER(wmap_info_list, kx_gamedata_wmap_info);
+VASK_DATA_COUNT(wmap_info_list_number, kx_gamedata_wmap_info);
+VASK_DATA_OPTIONAL(kx_gamedata_wmap_info, "the world map's information window shows the plain text");
+VASK_DATA_PLAIN(kx_gamedata_wmap_info_slots, 0, 10);
+VASK_DATA_AT_CODE(kx_gamedata_wmap_info_slots, wmapDrawInfo, "data", 0);
+VASK_DATA_HOLDER(wmap_info_slots, kx_gamedata_wmap_info_slots);
+VASK_DATA_OPTIONAL(kx_gamedata_wmap_info_slots, "every destination shows its information record's first message");
+
+// Read by the code, placed by no declaration: it stays zero, and the build's report names
+// it with the step that fails.
 VASK_DATA_NOT_PLACED(
     wmap_ride_list,
     "step 2 fails: its reader the vehicle ride worldMapBikeRide has no console address; step 3 fails: the world map's main function is bound through its room module's link table and no known order puts a call of it before the ride; step 4 fails: 20 records of a word not read and two animation ids and a word not read with no given range");

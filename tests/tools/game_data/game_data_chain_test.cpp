@@ -150,15 +150,57 @@ TEST(GameDataChain, AChainThatCannotBeFollowedBindsNothingAndSaysWhy) {
   EXPECT_THAT(r.report, HasSubstr("items handler 1 of the chain of heads row 1 (menus.cpp:4): binds draw_rows, but no "
                                   "line says how heads chains items"))
       << r.report;
-  // Handlers count from 1, and a chain is given once.
+  // The one handler without a console address is named by a function of the program, not
+  // by an address, and a chain is given once.
   gamedata::Declarations d;
   std::vector<std::string> errors;
   gamedata::parse_declarations(
-      std::string(kChain) + kChain + "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 0, draw_rows);\n", "menus.cpp",
-      d, errors);
+      std::string(kChain) + kChain + "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"1\", 0, fn_80010300);\n",
+      "menus.cpp", d, errors);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_THAT(errors[0], HasSubstr("menus.cpp:2: VASK_DATA_CHAIN: the chain is given twice"));
   EXPECT_THAT(errors[1], HasSubstr("menus.cpp:3: VASK_DATA_BIND_CHAIN: malformed"));
+}
+
+// A menu whose handlers the game gives by their console addresses but one, in no known
+// order: the one word of its chain that no function of the program is, is the one named
+// without an address, wherever it lies along the chain. A chain holding two such words, or
+// none, binds nothing and says why.
+TEST(GameDataChain, TheOneHandlerWithoutAnAddressIsTheChainsWordNoFunctionIs) {
+  const std::string lines =
+      std::string(kTables) + kChain + "VASK_DATA_BIND_CHAIN(items, 28, 20, heads, \"2\", 0, draw_other);\n";
+  // Menu 2 chains items 6 (the help, by address), 8 (its own word, held again by 3) and 3.
+  auto disc = [](uint32_t word_of_8, uint32_t word_of_3) {
+    Disc d = player_disc();
+    d.head(2, 6);
+    d.item(6, kHelp, 8, false);
+    d.item(8, word_of_8, 3, false);
+    d.item(3, word_of_3, 0, true);
+    return d;
+  };
+  const gamedata::Result r = generate(disc(kDecoy, kDecoy), lines);
+  ASSERT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(r.source, HasSubstr(slot_line(8, "draw_other"))) << r.source;
+  EXPECT_THAT(r.source, HasSubstr(slot_line(3, "draw_other"))) << r.source;
+  EXPECT_THAT(r.source, HasSubstr(slot_line(6, "fn_80010300"))) << r.source;
+
+  const struct {
+    const char* name;
+    uint32_t word_of_8, word_of_3;
+    const char* line;
+  } refused[] = {
+      {"two words no function is", kDecoy, kDecoy + 0x100, "hold 2 handlers that no function"},
+      {"only words of functions", kHelp, kHelp, "hold 0 handlers that no function"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const gamedata::Result x = generate(disc(c.word_of_8, c.word_of_3), lines);
+    EXPECT_TRUE(x.ok) << x.report;
+    EXPECT_THAT(x.report, HasSubstr("items along heads row 2: handler 0 (draw_other, menus.cpp:5): the chain's items " +
+                                    std::string(c.line) + " of the program is by its console address\n"))
+        << x.report;
+    EXPECT_THAT(x.source, Not(HasSubstr("&draw_other")));
+  }
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ extern u8* wmap_ride_list;
 #define WMAP_NAV_MAX 128
 extern u8 kx_gamedata_wmap_dest[WMAP_DEST_MAX * WMAP_DEST_BYTES];
 extern u8 kx_gamedata_wmap_nav[WMAP_NAV_MAX * WMAP_NAV_BYTES];
+// The disc's information records and message slots, placed whole.
+#define WMAP_INFO_MAX 64
+extern u8 kx_gamedata_wmap_info[WMAP_INFO_MAX * WMAP_INFO_BYTES];
+extern u8 kx_gamedata_wmap_info_slots[WMAP_INFO_SLOTS];
 
 // ---- The screen's state, reset on entry
 typedef struct WorldMapState {

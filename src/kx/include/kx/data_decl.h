@@ -176,7 +176,9 @@
 //                           and one with no console address a word no function of the
 //                           program has: where this disc's chain cannot be followed or
 //                           holds another word there, none of that chain's handlers is
-//                           bound and the report says why
+//                           bound and the report says why; with nth 0 the one handler word
+//                           of the chain that no function of the program is by its console
+//                           address (the others the game gives by address, in no known order)
 //   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
 //                           row first_row + i holds the functions of the i-th
 //                           MACRO(function, ...) line of this file, the k-th in the slot at
@@ -376,7 +378,7 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
                 #name ": a chain's first id lies in its head's record and its mark in one byte");    \
   static_assert((next) >= 0 && (last_byte) >= 0, #name)
 #define VASK_DATA_BIND_CHAIN(name, stride, offset, head, rows, nth, function)                             \
-  static_assert((offset) + 4 <= (stride) && sizeof(name) >= (stride) && (nth) > 0,                        \
+  static_assert((offset) + 4 <= (stride) && sizeof(name) >= (stride) && (nth) >= 0,                       \
                 #name ": a chained binding's slot lies in the item's record, its handlers count from 1"); \
   static_assert(sizeof(head) > 0 && sizeof(rows) > 1, #head);                                             \
   static_assert(sizeof(&(function)) > 0, #function)
