@@ -627,7 +627,7 @@ VASK_DATA_COUNT(menu_bz_sequence_data_number, menuBzSequencePairs);
 VASK_DATA_OPTIONAL(menuBzSequencePairs, "the battle-mode windows open and close without their items' slides");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items,
-    "the program's own map from an item to its sequence pair: each window item carries its sequence in the menu system's data and no such table of the disc is known: no step applies");
+    "the program's own map from an item to its sequence pair: each window item carries its sequence in the menu system's data but neither the item record nor the sprite record has a field given as a sequence pair's number: the sprite's is a sequence id of the menu data: no step applies");
 VASK_DATA_NOT_PLACED(menu_bz_sequence_items_number,
                      "the count of the program's own item-to-sequence map: no step applies");
 VASK_DATA_NOT_PLACED(

@@ -365,7 +365,7 @@ VASK_DATA_NOT_PLACED(
     "step 2 fails: the course selection's callbacks are bound but what is known of the console's game names what its picture and label and lock and slide and mark and arrow items show and not their ids nor a table of them; step 4 fails: no id is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_rule_mark_items,
-    "step 2 fails: the rule information's eight marks are found through a chain of items whose ids are not known; step 4 fails: no table of them is known");
+    "the rule information's eight marks come from a chain of items: step 2 fails: its callback menuBattleModeRefreshRules has no console address and neither the menu whose record names it nor an item of the chain is given so no chain of the menu data can be followed to them and the window's own chain at run time gives no place where the marks begin; step 4 fails: no table of them is known");
 
 // The backgrounds' two colours and the side window's five labels (item, text) lie where
 // their drawing and its tick form their address, the one table each reads: words turned

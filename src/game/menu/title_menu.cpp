@@ -318,7 +318,7 @@ VASK_DATA_AT_CODE(titleHelpLines, fn_800205C8, "address", 0);
 // names them.
 VASK_DATA_NOT_PLACED(
     titleHelpKeys,
-    "the help key of each top menu choice: step 2 failed: its one reader the help line's item callback titleDrawOptionHelp has no console address: no name and no item id gives its slot; step 3 failed: no code is said to call it");
+    "the help key of each top menu choice: step 2 failed: its one reader the help line's item callback titleDrawOptionHelp has no console address: no name and no item id gives its slot and no menu is given whose chain holds it as its one handler without an address: the top menu and the options open menus 127 170 and 122 to 128 and titleDrawContinueInfo and menuOptionDrawSoundMode are item callbacks without an address too; step 3 failed: no code is said to call it");
 VASK_DATA_NOT_PLACED(
     titleOptionHelpKeys,
-    "the help keys of the three option rows: step 2 failed: read only by the help line's item callback titleDrawOptionHelp which no item id or console address leads to; step 3 failed: no code is said to call it");
+    "the help keys of the three option rows: step 2 failed: read only by the help line's item callback titleDrawOptionHelp which no item id or console address leads to nor a menu whose chain holds it as its one handler without an address; step 3 failed: no code is said to call it");

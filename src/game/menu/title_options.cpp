@@ -168,4 +168,4 @@ void menuOptionDrawSoundMode(WindowWork* window, WinSprite* sprite) {
 // names them.
 VASK_DATA_NOT_PLACED(
     titleOptionMarks,
-    "the places of the sound mode's and the vibration's marks: step 2 failed: read only by the options item callback menuOptionDrawSoundMode whose item id is not given and which has no console address; step 3 failed: no code is said to call it");
+    "the places of the sound mode's and the vibration's marks: step 2 failed: read only by the options item callback menuOptionDrawSoundMode whose item id is not given and which has no console address: of the options' menus 123 to 128 none is given as the one whose items it draws so no chain gives it as its one handler without an address; step 3 failed: no code is said to call it");
