@@ -66,13 +66,12 @@ const char* pc_main_disc_argument(int argc, char** argv) {
 
 int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err) {
   const char* unknown = nullptr;
-  const char* missing = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a == nullptr) continue;
     if (strcmp(a, "--disc") == 0) {
-      // Without its path the option would start the program as if it were absent.
-      if (i + 1 >= argc && unknown == nullptr) missing = a;
+      // In the last place it is left to the start-up, which examines nothing there and
+      // searches for a disc.
       ++i;
       continue;
     }
@@ -96,10 +95,6 @@ int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err) {
   }
   if (unknown != nullptr) {
     fprintf(err, "vaskbrek: unknown option %s\nusage: vaskbrek [--disc PATH] (--help tells more)\n", unknown);
-    return 2;
-  }
-  if (missing != nullptr) {
-    fprintf(err, "vaskbrek: the option %s needs a path\nusage: vaskbrek [--disc PATH] (--help tells more)\n", missing);
     return 2;
   }
   return 0;

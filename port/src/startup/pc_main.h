@@ -37,9 +37,9 @@ const char* pc_main_disc_argument(int argc, char** argv);
 // before it opens a log, claims its folder or looks for a disc. An option the program does
 // not know (an argument that begins with "-") is refused: "vaskbrek: unknown option ..."
 // and the usage line go to `err` and the result is 2, which ends the program with 1 as
-// early; so is "--disc" as the last argument, without its path ("vaskbrek: the option
-// --disc needs a path"). The argument after "--disc" is a path, never a question or an option. 0 when the
-// command line is the program's to run.
+// early. The argument after "--disc" is a path, never a question or an option; "--disc" in
+// the last place is the start-up's (it searches for a disc). 0 when the command line is the
+// program's to run.
 int pc_main_answer_alone(int argc, char** argv, FILE* out, FILE* err);
 
 // The crash dump path for a log path: "x.log" -> "x.dmp" when the log path is longer

@@ -341,10 +341,9 @@ TEST_F(ProgramExit, AnUnknownOptionIsRefusedWithTheUsageLine) {
   }
   std::vector<char*> argv = {const_cast<char*>("vaskbrek"), const_cast<char*>("--disc"), const_cast<char*>("-odd.iso")};
   EXPECT_EQ(pc_main_answer_alone(int(argv.size()), argv.data(), stdout, stderr), 0);
-  // The disc option without its path is refused the same way, not read as absent.
-  ProgramRun r = run_program(root, {"--disc"});
-  EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("vaskbrek: the option --disc needs a path\nusage: vaskbrek [--disc PATH]"), std::string::npos)
-      << r.output;
-  EXPECT_TRUE(fs::is_empty(root)) << "no log, settings or claim were made";
+  // The disc option in the last place is no question and no unknown option: the start-up
+  // examines nothing there and searches for a disc.
+  std::vector<char*> alone = {const_cast<char*>("vaskbrek"), const_cast<char*>("--disc")};
+  EXPECT_EQ(pc_main_answer_alone(int(alone.size()), alone.data(), stdout, stderr), 0);
+  EXPECT_EQ(pc_main_disc_argument(int(alone.size()), alone.data()), nullptr);
 }
