@@ -97,9 +97,7 @@ bool s_panicReported = false;
 
 void clear_low_memory() { memset(reinterpret_cast<void*>(kLowMemoryStart), 0, kLowMemoryEnd - kLowMemoryStart); }
 
-bool has_current_game_data() {
-  return savedataBiosGetNowSavedataPtr() != nullptr && savedataBiosGetGamedataPtr() != nullptr;
-}
+bool has_current_game_data() { return savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()) != nullptr; }
 
 __attribute__((format(printf, 2, 3))) size_t append(size_t at, const char* fmt, ...) {
   if (at >= sizeof mainReportBuffer) return at;

@@ -264,7 +264,7 @@ s32 couponCalcEarned(void) {
 }
 
 f32 heroCountPartyInList(void* hero) {
-  return scale_of(matches(hero != nullptr ? hero : savedataBiosGetHeroPtr(nullptr)));
+  return scale_of(matches(hero != nullptr ? hero : savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr())));
 }
 
 s32 couponAddFromResult(void) {
@@ -308,7 +308,7 @@ void toolentryDebugVexlornCreate(void) {
       for (u32 slot = 0; slot < kOrderSlots; ++slot) vexlornInit(heroBiosGetVexlornPtr(hero, slot));
     }
   }
-  if (void* first = party(0)) heroBiosCopy(first, savedataBiosGetHeroPtr(nullptr));
+  if (void* first = party(0)) heroBiosCopy(first, savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()));
   // Six made creatures a player; a shorter buffer leaves the later slots empty.
   for (u32 p = 1; p < 4; ++p) {
     void* hero = party(p);

@@ -399,7 +399,8 @@ u16 fightStartEncount(u16 id) {
   }
   fightSetEncountId(0);
   std078_flagSetFalse(3589);
-  heroDecVexldoru(savedataBiosGetHeroPtr(nullptr), s32(heroGetStatus(savedataBiosGetHeroPtr(nullptr), 12, 0) / 2));
+  heroDecVexldoru(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()),
+                  s32(heroGetStatus(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 12, 0) / 2));
   fn_801D0AFC(1);
   fn_8018DA88();
   floorReturnToSavedRoom();

@@ -186,7 +186,7 @@ void on_register_source(Step& step, MenuBZBattle* s) {
     if (!card_in_use()) {
       say(17643);
     } else if (story_save_exists()) {
-      memcpy(work()->heroes[0], savedataBiosGetHeroPtr(nullptr), HERO_SAVE_SIZE);
+      memcpy(work()->heroes[0], savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), HERO_SAVE_SIZE);
       step.next = BZ_MENU_STORY_REGISTER;
     } else {
       say(17485);

@@ -122,7 +122,7 @@ void write_back(Vexlorn* r, u16 link) {
 
 s32 hero_select(u32 slot) {
   if (fightIsBattleActive()) return -1;
-  Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot);
+  Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), slot);
   if (r == nullptr || !vexlornCheckValid(r)) return -1;
   return dbgMenuVexlornEdit(r, 0);
 }
@@ -355,7 +355,7 @@ s32 dbgMenuVexlornEdit(Vexlorn* r, u32 mode) {
     // be stepped until the record becomes a creature.
     vexlornCreate(r, DBG_CREATURE_SPECIES, 1, kx_ptr<const void>(gamedataGetStatus(nullptr, 1)));
     if (vexlornCheckValid(r)) {
-      void* hero = savedataBiosGetHeroPtr(nullptr);
+      void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
       vexlornSetCatchStatus(r, 0, 1, 4, heroGetStatus(hero, 11, 0), heroGetStatus(hero, 2, 0),
                             heroGetStatus(hero, 1, 0));
     }
@@ -401,7 +401,7 @@ s32 dbgMenuHeroVexlornAdd(s32, s32) {
   }
   // Ball 4, as every creature the game makes for the hero outside a battle is caught.
   if (dbgMenuVexlornEdit(&dbgMenuVexlornScratch, 0) >= 0) {
-    heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), &dbgMenuVexlornScratch, 0, 4, 1);
+    heroCatchVexlorn(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), &dbgMenuVexlornScratch, 0, 4, 1);
   }
   return -1;
 }

@@ -43,7 +43,7 @@ namespace {
 constexpr u32 kItemMenu = 203;
 bool g_itemUsed = false;
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 s32 item_last() { return item_data_id_number > 0 ? s32(item_data_id_number) - 1 : 0; }
 

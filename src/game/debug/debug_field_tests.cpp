@@ -101,7 +101,7 @@ void fade(u16 kind) {
 }
 
 Vexlorn* party(u32 slot) {
-  Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot);
+  Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), slot);
   return r != nullptr && vexlornCheckValid(r) ? r : nullptr;
 }
 

@@ -49,7 +49,7 @@ static_assert(offsetof(WindowWork, previousCursor) == 150, "the previous cursor'
 
 bool number_of(const char* word, long* out) { return dbgGameWordNumber(word, out) != 0; }
 
-void* hero_of_save() { return savedataBiosGetNowSavedataPtr() != nullptr ? savedataBiosGetHeroPtr(nullptr) : nullptr; }
+void* hero_of_save() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 int give_full(int count, char** words) {
   long v[8] = {};

@@ -42,7 +42,7 @@ bool current_room_is_field() {
   return record != nullptr && floorDataBiosGetFloorKind(record) == kFieldRoomKind;
 }
 
-void* hero_section() { return savedataBiosGetNowSavedataPtr() != nullptr ? savedataBiosGetHeroPtr(nullptr) : nullptr; }
+void* hero_section() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 void* talk_target() {
   if (s_talk_set == 0) return nullptr;
@@ -58,7 +58,7 @@ int money_fill() {
 }
 
 int pc_top_up(int item, int target) {
-  void* box = savedataBiosGetNowSavedataPtr() != nullptr ? savedataBiosGetPcboxPtr(nullptr) : nullptr;
+  void* box = savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr());
   if (box == nullptr) return -2;
   if (item < 1 || item > 0xFFFF || target < 1 || target > kPcBoxMost) return -1;
   const s32 have = kPcBoxMost - pcboxGetItemCapacity(box, static_cast<u16>(item));

@@ -59,7 +59,7 @@ int pc_state_log_game_rng(uint32_t* state) {
 int pc_state_log_game_party(PcStateCreature out[6], uint16_t pairs[128]) {
   const u8* body = static_cast<const u8*>(savedataBiosGetNowSavedataPtr());
   if (body == nullptr || out == nullptr || pairs == nullptr) return 0;
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   for (u32 slot = 0; slot < kPartySlots; ++slot) {
     out[slot] = PcStateCreature{};
     Vexlorn* v = hero != nullptr ? heroBiosGetVexlornPtr(hero, slot) : nullptr;

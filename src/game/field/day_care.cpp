@@ -102,7 +102,7 @@ void sodateyaHeroCallBackInit(void) { g_callbackSlot = heroMoveAddStepCallback(f
 s32 pc_daycare_callback_slot(void) { return g_callbackSlot; }
 
 void fn_801ED3B8(u32) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   for (u32 i = 0; i < kPartySlots; ++i) {
     Vexlorn* r = heroBiosGetVexlornPtr(hero, i);
     if (vexlornCheckValid(r)) walk_shadow(r, kWalkFilterParty);

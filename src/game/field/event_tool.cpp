@@ -67,7 +67,7 @@ f32 be_f32(const u8* p) {
   return v;
 }
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 Vexlorn* party(u32 slot) { return heroBiosGetVexlornPtr(hero(), slot); }
 
 void message(u32 id, u8 sound) { winMsgOpenFieldWithSE(id, 1, 0, sound); }
@@ -602,7 +602,7 @@ void std087_sequenceUnk87(u32 group, u32 id) {
   msgctrlSetValue(kValueItem, item);
   winMsgOpenWithSE(3, 15544, 1, 0, 1);
   const s32 left = heroItemAddItemDataId(hero(), item, 1, -1);
-  if (left > 0) pcboxDelItem(savedataBiosGetPcboxPtr(nullptr), item, u16(left));
+  if (left > 0) pcboxDelItem(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), item, u16(left));
 }
 
 u32 std232_characterApproachPlayer(u32 group, u32 id) {

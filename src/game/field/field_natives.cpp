@@ -34,7 +34,7 @@ constexpr u32 kFlagDarkAfterBattle = 3589;
 constexpr u32 kFlagPremium = 2718;
 constexpr u32 kMenuRoom = 917;
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 Vexlorn* party(u32 slot) { return heroBiosGetVexlornPtr(hero(), slot); }
 

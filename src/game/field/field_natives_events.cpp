@@ -44,7 +44,7 @@ void tv_wait() {
 constexpr u32 kSampleSpecies[9] = {153, 156, 159, 185, 200, 287, 243, 244, 245};
 
 void add_item(u32 item, s32 count) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   if (count > 0) {
     heroItemAddItemDataId(hero, u16(item), u16(count), -1);
   } else {
@@ -249,7 +249,7 @@ u32 std208_promptDNASampleSelection(void) {
 }
 
 u32 std235_menuShowSaveMenu(void) {
-  heroSetStatus(savedataBiosGetHeroPtr(nullptr), 24, heroMoveIsMember(1) != 0 ? 1u : 0u);
+  heroSetStatus(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 24, heroMoveIsMember(1) != 0 ? 1u : 0u);
   u32 room = 0, second = 0, index = 0;
   fn_8011418C(&room, &second, &index);
   // The save header's setters take the current game-data record (null).

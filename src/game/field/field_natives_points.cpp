@@ -16,7 +16,7 @@ extern "C" {
 s32 scriptGetItem(u32 item, s32 count) { return floorEventGetTresure(4, item, count); }
 
 void scriptGetEarthRibbon(void) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   for (u32 i = 0; i < 6; ++i) {
     Vexlorn* r = heroBiosGetVexlornPtr(hero, i);
     if (vexlornCheckValid(r)) exribbonSetEarthRibbon(r);

@@ -310,7 +310,7 @@ void std161_fieldSetPending(u32 room, u32 second, u32 index) {
 void std162_fieldClearPending(void) { _floorChangeInfo.pendingFlag = 0; }
 
 void std246_saveSetStatus578(u32 room, u32 second, u32 index) {
-  if (savedataBiosGetNowSavedataPtr() == nullptr || savedataBiosGetGamedataPtr() == nullptr) return;
+  if (savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()) == nullptr) return;
   gamedatasaveSetStatus(nullptr, 5, room);
   gamedatasaveSetStatus(nullptr, 7, second);
   gamedatasaveSetStatus(nullptr, 8, index & 0xFF);

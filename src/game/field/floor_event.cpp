@@ -83,7 +83,7 @@ s32 add_items(u32 type, u32 item, s32 count) {
   }
   if (r > 0) {
     // The bag took only part: the rest goes to the PC's item box.
-    const s32 left = pcboxDelItem(savedataBiosGetPcboxPtr(nullptr), u16(item), u16(r));
+    const s32 left = pcboxDelItem(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), u16(item), u16(r));
     message(count == 1 ? 15546 : 15547);
     return left;
   }

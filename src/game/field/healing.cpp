@@ -53,7 +53,9 @@ constexpr u8 kBallColour[4] = {0x80, 0x80, 0x80, 0xFF};
 constexpr u32 kMusicResource = 0x406;
 constexpr u32 kNoSound = 0xFFFFFFFFu;
 
-Vexlorn* party(u32 slot) { return heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot); }
+Vexlorn* party(u32 slot) {
+  return heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), slot);
+}
 
 KXvec game_vector(u32 address, KXvec fallback) {
   if (address == 0) return fallback;

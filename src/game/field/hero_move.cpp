@@ -297,7 +297,7 @@ u32 fn_8012F40C(u32 m) {
 }
 
 void heroMoveSyncWithHero(void) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   if (hero != nullptr && heroGetStatus(hero, 24, 0) != 0 && !std081_flagCheckTrue(2222)) {
     fn_8012F1FC(1);
   } else {
@@ -306,7 +306,7 @@ void heroMoveSyncWithHero(void) {
 }
 
 u32 std035_setPartnerFollowing(u32 follow) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   if (follow & 0xFFu) {
     if (hero != nullptr) heroSetStatus(hero, 24, 1);
     return fn_8012F1FC(1);
@@ -803,7 +803,7 @@ u32 heroMoveMain(void) {
 void cbPoison(u32) {
   HeroMove.poisonSteps = (HeroMove.poisonSteps + 1) % 4;
   if (HeroMove.poisonSteps != 0) return;
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   if (hero == nullptr) return;
   bool fainted[6] = {};
   bool anyFainted = false, anyStanding = false, anyTaken = false;
@@ -848,7 +848,7 @@ void cbPoison(u32) {
 void cbTsureFriend(u32) {
   HeroMove.friendSteps = (HeroMove.friendSteps + 1) % 256;
   if (HeroMove.friendSteps != 0) return;
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   if (hero == nullptr) return;
   for (u32 slot = 0; slot < 6; ++slot) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);

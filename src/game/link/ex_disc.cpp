@@ -212,7 +212,7 @@ BOOL exDiscSylvaniEvent(void) {
   shrine_animation(3, true);
   say(17315);
   say(17316);
-  void* story = savedataBiosGetHeroPtr(nullptr);
+  void* story = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   u32 party = 0;
   for (u32 k = 0; story != nullptr && k < 6; ++k) {
     Vexlorn* v = heroBiosGetVexlornPtr(story, k);
@@ -343,7 +343,7 @@ BOOL exDiscCouponGive(BOOL fromLink, BOOL bagOk, BOOL partyOk, const u16* heroNa
 void exDiscCouponMenu(void) {
   ExDiscCoupon& c = s_coupon;
   const s32 loaded = memcardExecTask(kLoadTask, 2, 0);
-  void* hero = loaded == kLoaded ? savedataBiosGetHeroPtr(nullptr) : nullptr;
+  void* hero = loaded == kLoaded ? savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()) : nullptr;
   if (hero == nullptr) {
     if (loaded != -1) say(17627);
     menuCloseCustom(kRankMenu, 0, 1);
@@ -355,7 +355,7 @@ void exDiscCouponMenu(void) {
   c.receivedC = std081_flagCheckTrue(EX_FLAG_REWARD_C) ? 1 : 0;
   c.balance = u32(heroBiosGetVexlcoupon(hero));
   if (!exDiscCouponRank(FALSE, u32(heroBiosGetVexlcouponAll(hero)))) return;
-  void* box = savedataBiosGetPcboxPtr(nullptr);
+  void* box = savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr());
   bool bagOk = true;
   if (c.offerA != 0 && pcboxGetItemCapacity(box, kRewardItemA) < 1) bagOk = false;
   if (c.offerC != 0 && pcboxGetItemCapacity(box, kRewardItemC) < 1) bagOk = false;

@@ -66,7 +66,7 @@ void exShrineModelOpen(u32 species) {
   ShrineModel& w = work();
   if (std092_getCurrentRoomID() != kShrineRoom) return;
   if (w.open) exShrineModelClose();
-  vexlornCreate(&s_creature, u16(species), kLevel, savedataBiosGetGamedataPtr());
+  vexlornCreate(&s_creature, u16(species), kLevel, savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()));
   w.phase = 0.0f;
   w.angle = 0.0f;
   w.alpha = pulse(0.0f);

@@ -142,7 +142,7 @@ extern "C" {
 MirtoRoom* mirtoRoom(void) { return &s_room; }
 
 u32 mirtoPartyLevel(void) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   u32 top = 1;
   for (u32 k = 0; hero != nullptr && k < 6; ++k) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero, k);
@@ -297,7 +297,7 @@ void mirtoAwardCoupons(void) {
     }
     if (coupons != 0) {
       soundPlayFanfare(972, 0, 127);
-      heroAddVexlcoupon(savedataBiosGetHeroPtr(nullptr), s32(coupons));
+      heroAddVexlcoupon(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), s32(coupons));
       msgctrlSetValue(47, coupons);
     }
     if (message != 0) winMsgOpen(2, message, 1, 0);

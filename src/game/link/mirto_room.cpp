@@ -58,7 +58,7 @@ s32 ask(u32 message) {
   return answer;
 }
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 void backup_items() {
   for (u32 k = 0; k < 6; ++k) {
@@ -318,7 +318,7 @@ const MirtoTrainerEntry* level_trainer(s8 index) {
 void give_reward(u16 item) {
   if (item == 0) return;
   s32 left = heroItemAddItemDataId(hero(), item, 1, -1);
-  if (left > 0) left = pcboxDelItem(savedataBiosGetPcboxPtr(nullptr), item, u16(left));
+  if (left > 0) left = pcboxDelItem(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), item, u16(left));
   if (left <= 0) {
     msgctrlSetValue(45, item);
     say(17011);

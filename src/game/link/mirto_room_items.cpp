@@ -53,7 +53,7 @@ s32 mirtoRankOf(u32 allTime) {
 
 void mirtoRankSpriteDisp(WindowWork*, WinSprite* sprite) {
   if (sprite == nullptr) return;
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   const s32 rank = hero != nullptr ? mirtoRankOf(capped(heroBiosGetVexlcouponAll(hero))) : -1;
   s32 wanted = -2;
   switch (sprite->itemId) {
@@ -93,7 +93,7 @@ void mirtoPrintStreak(WindowWork*, WinSprite* sprite) {
 
 void mirtoPrintCoupons(WindowWork*, WinSprite* sprite) {
   if (sprite == nullptr) return;
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   print_line(sprite, 15558, 15571, 52, hero != nullptr ? capped(heroBiosGetVexlcoupon(hero)) : 0, colour_of(sprite));
 }
 

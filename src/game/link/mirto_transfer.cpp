@@ -313,7 +313,7 @@ BOOL mirtoTbxTransfer(s32 mode, u32 command, void** inputs, TbxLinkRecord* outpu
   for (u32 c = 0; c < 4; ++c) w->state[c] = kInitial[mode][c];
 
   if ((command & MIRTO_CMD_CONSOLE_PLAYER) != 0 && (mode == 0 || mode == 2)) {
-    void* story = savedataBiosGetHeroPtr(nullptr);
+    void* story = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     w->port = 0;
     w->state[0] = MIRTO_PORT_CONSOLE;
     if ((command & MIRTO_CMD_PARTY_RULE) != 0) {

@@ -330,7 +330,7 @@ s32 bagItemStore(s32 page, u16 item, s32 index) {
       quantity = lbl_8047A2FC;
     }
   }
-  void* box = savedataBiosGetPcboxPtr(nullptr);
+  void* box = savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr());
   if (pcboxGetItemCapacity(box, item) < quantity) {
     msgctrlSetValue(45, item);
     winMsgOpen(2, 11081, 1, 0);

@@ -53,7 +53,7 @@ bool money_shop(const ShopListMenu* m) { return m->mode <= 1; }
 bool only_looked_at(const ShopListMenu* m) { return m->flag != 0; }
 bool chosen() { return shopSelection != 0; }
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 s32 width_of(u32 key) { return s32(KXmsgGetRect(key) >> 16); }
 

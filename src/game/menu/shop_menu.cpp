@@ -51,7 +51,7 @@ namespace {
 constexpr u32 kPcStorageSize = 29080;
 constexpr u32 kList = 96, kQuantity = 97;
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
 // The disc gives no count of shops, of list entries or of message records: the build reads
 // each table up to the next object it places, and an id past those rows is none.
@@ -364,7 +364,7 @@ void fn_8002C408(s32 shop, u8 kind) {
       return;
     }
     memset(inv, 0, sizeof *inv);
-    memcpy(g_backup, savedataBiosGetPcboxPtr(nullptr), kPcStorageSize);
+    memcpy(g_backup, savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), kPcStorageSize);
     keptCoupons = heroBiosGetVexlcoupon(hero());
   } else if (kind == 3) {
     if (fn_80029CC0(inv) == 0) return;
@@ -392,7 +392,7 @@ void fn_8002C408(s32 shop, u8 kind) {
       if (!ask(fn_80029FAC(&talk, shop, 15, -1), &talk)) continue;
       if (kind == 2) {
         if (memcardExecTask(4, 2, 0) != 4 && g_backup != nullptr) {
-          memcpy(savedataBiosGetPcboxPtr(nullptr), g_backup, kPcStorageSize);
+          memcpy(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), g_backup, kPcStorageSize);
           heroBiosSetVexlcoupon(hero(), keptCoupons);
         }
       } else {
@@ -435,7 +435,7 @@ void fn_8002C408(s32 shop, u8 kind) {
     if (!ask(fn_80029FAC(&talk, shop, 5, 45, s32(item), 47, count, 75, s32(c) * count, -1), &talk)) continue;
     bool room = false;
     if (kind == 2) {
-      room = pcboxGetItemCapacity(savedataBiosGetPcboxPtr(nullptr), item) >= count;
+      room = pcboxGetItemCapacity(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), item) >= count;
     } else if (kind == 3) {
       room = inv->count > 0 && s32(bagFindItemSlot(inv->primary, inv->count, item, 999)) >= count;
     } else {
@@ -490,7 +490,7 @@ void shopCouponBuyItem(u32 total, s32 item, s32 count, u8 kind, ShopInventory* i
   if (count <= 0) return;
   const u32 unit = total / u32(count);
   if (kind == 2) {
-    const s32 left = pcboxDelItem(savedataBiosGetPcboxPtr(nullptr), u16(item), u16(count));
+    const s32 left = pcboxDelItem(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()), u16(item), u16(count));
     const s32 taken = left < 0 ? 0 : count - left;
     heroDecVexlcoupon(hero(), s32(unit) * taken);
     if (inventory != nullptr && taken > 0) inventory->modified = 1;

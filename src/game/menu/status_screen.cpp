@@ -129,7 +129,7 @@ s32 menuVexlornStatusOpenWazaForget(void* record, u16 moveId) { return in_menu_r
 s32 fn_80097B04(void* c, u16 extraMove) { return run(0x58, 0, c, extraMove, nullptr, 0); }
 
 s32 fn_80097BBC(u32 slot) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   Vexlorn* v = slot <= 5 ? heroBiosGetVexlornPtr(hero, slot) : nullptr;
   if (v == nullptr || vexlornCheckValid(v) == 0) return -1;
   return in_menu_room(0x11, v, 0);
@@ -202,7 +202,7 @@ u8 menuStatusIsOriginalTrainer(void* c) {
   } else if (std082_flagGetValue(2222) != 0) {
     hero = fn_8006AEEC();
   } else {
-    hero = savedataBiosGetHeroPtr(nullptr);
+    hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   }
   if (hero == nullptr) return 0;
   if (heroGetStatus(hero, 2, 0) != vexlornGetStatus(v, 0, 117, 0)) return 0;

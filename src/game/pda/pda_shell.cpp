@@ -345,7 +345,7 @@ void pdaTrainerDataDraw(WindowWork* window, WinSprite* sprite) {
   PdaTopWork& w = W();
   const s32 id = sprite->itemId;
   const bool unlocked = memo_unlocked();
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   switch (id) {
     case 1075:
     case 1078: winSpriteSetDisp(sprite, w.choice == 1 && w.running == 1 ? 1 : 0); break;

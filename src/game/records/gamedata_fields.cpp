@@ -9,7 +9,8 @@
 namespace {
 
 u8* record_or_now(void* record) {
-  return record != nullptr ? static_cast<u8*>(record) : static_cast<u8*>(savedataBiosGetGamedataPtr());
+  return record != nullptr ? static_cast<u8*>(record)
+                           : static_cast<u8*>(savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()));
 }
 template <typename T>
 T load(void* record, u32 offset) {

@@ -7,7 +7,8 @@
 namespace {
 
 ItemBiosData* item_box(void* section) {
-  u8* s = section != nullptr ? static_cast<u8*>(section) : static_cast<u8*>(savedataBiosGetPcboxPtr(nullptr));
+  u8* s = section != nullptr ? static_cast<u8*>(section)
+                             : static_cast<u8*>(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()));
   return s != nullptr ? reinterpret_cast<ItemBiosData*>(s + PCBOX_ITEM_OFFSET) : nullptr;
 }
 

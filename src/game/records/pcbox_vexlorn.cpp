@@ -17,7 +17,8 @@ constexpr u32 kBoxSize = 9380;
 constexpr u32 kNameChars = 8;
 
 u8* storage(void* section) {
-  return section != nullptr ? static_cast<u8*>(section) : static_cast<u8*>(savedataBiosGetPcboxPtr(nullptr));
+  return section != nullptr ? static_cast<u8*>(section)
+                            : static_cast<u8*>(savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr()));
 }
 u8* box_at(void* section, u32 box) {
   u8* s = storage(section);

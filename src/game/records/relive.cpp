@@ -95,7 +95,7 @@ void* s_between = nullptr;  // the sequence owner of the between-steps list
 void* s_effect = nullptr;  // the free-standing effect's owner
 s32 s_eventLog = -1;
 
-void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 Vexlorn* party(u32 slot) { return heroBiosGetVexlornPtr(hero(), slot); }
 u32 field(Vexlorn* v, u32 id) { return vexlornGetStatus(v, 0, id, 0); }
 void set(Vexlorn* v, u32 id, u32 value) { vexlornSetStatus(v, 0, id, 0, value); }

@@ -110,11 +110,11 @@ extern "C" {
 void* savedataBiosGetNowSavedataPtr(void) { return kx_ptr<void>(s_nowSave); }
 void savedataBiosSetNowSavedataPtr(void* save) { s_nowSave = kx_addr32(save, __FILE__, __LINE__); }
 void* savedataBiosGetSavedataBufferPtr(void) { return s_saveBuffer; }
-void* savedataBiosGetGamedataPtr(void) { return section(nullptr, 1); }
-void* savedataBiosGetHeroPtr(void* body) { return section(body, 2); }
-void* savedataBiosGetPcboxPtr(void* body) { return section(body, 3); }
-void* savedataBiosGetExRibbonPtr(void* body) { return section(body, 16); }
-// The sections other subsystems own; these take a body and give null without one.
+void* savedataBiosGetGamedataPtr(void* body) { return body != nullptr ? section(body, 1) : nullptr; }
+// A section of the body given: null without one (the router answers for the current save).
+void* savedataBiosGetHeroPtr(void* body) { return body != nullptr ? section(body, 2) : nullptr; }
+void* savedataBiosGetPcboxPtr(void* body) { return body != nullptr ? section(body, 3) : nullptr; }
+void* savedataBiosGetExRibbonPtr(void* body) { return body != nullptr ? section(body, 16) : nullptr; }
 void* savedataBiosGetMailboxPtr(void* body) { return body != nullptr ? section(body, 10) : nullptr; }
 void* savedataBiosGetSodateyaPtr(void* body) { return body != nullptr ? section(body, 11) : nullptr; }
 void* savedataBiosGetMemoDataPtr(void* body) { return body != nullptr ? section(body, 12) : nullptr; }
@@ -131,7 +131,7 @@ u32 savedataGetStatus(void* body, s32 kind) {
   void* s = nullptr;
   switch (kind) {
     case 0: s = b; break;
-    case 1: s = section(b, 1); break;
+    case 1: s = savedataBiosGetGamedataPtr(b); break;
     case 2: s = savedataBiosGetHeroPtr(b); break;
     case 3: s = savedataBiosGetPcboxPtr(b); break;
     case 4: s = savedataBiosGetFlagLevel0Ptr(b); break;

@@ -34,7 +34,7 @@ struct Gift {
 };
 
 s32 give(void* heroRecord, const Gift& g) {
-  void* h = heroRecord != nullptr ? heroRecord : savedataBiosGetHeroPtr(nullptr);
+  void* h = heroRecord != nullptr ? heroRecord : savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   // Work records below 4 GB: the routers hand out their fields' console addresses.
   alignas(8) static Vexlorn work;
   alignas(4) static u8 stamp[4];
@@ -118,7 +118,7 @@ s32 fn_80089380(TbxLinkRecord* record, const u8* block) {
 }
 
 void tbxReceiveHero(void* heroRecord, const u8* data) {
-  void* h = heroRecord != nullptr ? heroRecord : savedataBiosGetHeroPtr(nullptr);
+  void* h = heroRecord != nullptr ? heroRecord : savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   if (h == nullptr || data == nullptr) return;
   heroBiosSetHomePlace(h, (data[0] & 4) != 0 ? 2 : 1);
   // Seven handheld characters and a terminator, converted into a work name below 4 GB.

@@ -1,7 +1,7 @@
 // The save body (122,832 bytes) that holds everything the game remembers: its section
 // map, the game-data record (origin stamp and save header block), the hero record with
 // party, pockets and money, and the creation of a new game's save. A null body or record
-// means the current save's. Sections the game has not built yet (mailbox, day care,
+// means the current save's, but for the section accessors, which need a body. Sections the game has not built yet (mailbox, day care,
 // strategy memo, scanned cards, battle-mode record, dark creatures) are initialised by
 // their owners' calls.
 #pragma once
@@ -27,12 +27,13 @@ enum {
 void* savedataBiosGetNowSavedataPtr(void);
 void savedataBiosSetNowSavedataPtr(void* save);
 void* savedataBiosGetSavedataBufferPtr(void);
-void* savedataBiosGetGamedataPtr(void);
+void* savedataBiosGetGamedataPtr(void* body);
+// The sections of a body, null for a null body: hero, PC storage, extra ribbons, mailbox,
+// day care, strategy memo, scanned cards, battle-mode record, dark creatures and the three
+// story-flag buffers.
 void* savedataBiosGetHeroPtr(void* body);
 void* savedataBiosGetPcboxPtr(void* body);
 void* savedataBiosGetExRibbonPtr(void* body);
-// Mailbox, day care, strategy memo, scanned cards, battle-mode record, dark creatures and
-// the three story-flag buffers of a body; null for a null body.
 void* savedataBiosGetMailboxPtr(void* body);
 void* savedataBiosGetSodateyaPtr(void* body);
 void* savedataBiosGetMemoDataPtr(void* body);

@@ -158,7 +158,7 @@ TEST_F(BattleEntry, TheDebugSetUpGivesPlayerZeroTheHeroAndDealsSixMadeCreaturesA
   for (u16 s = 1; s < 9; ++s) species[s].name = u32(700 + s);
   rectest::publish_species(species);
   lbl_80478D98 = 8;
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   Vexlorn* own = heroBiosGetVexlornPtr(hero, 0);
   std::memset(own, 0, VEXLORN_SIZE);
   vexlornCreate(own, 2, 33, stamp_);

@@ -219,7 +219,7 @@ class BattleFixture : public rectest::Tables {
   void give_hero(uint16_t id) {
     Vexlorn* v = rectest::low_record<Vexlorn>();
     ASSERT_EQ(fightTrainerCreateFightTrainerVexlornDataIdToVexlorn(id, v, 1), 1u);
-    ASSERT_GE(heroCatchVexlorn(savedataBiosGetHeroPtr(nullptr), v, 0, 4, 0), 0);
+    ASSERT_GE(heroCatchVexlorn(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), v, 0, 4, 0), 0);
   }
 
   // Opens encounter 1 on the test's own thread as far as the creature entrances (without

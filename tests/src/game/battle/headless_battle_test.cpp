@@ -116,7 +116,7 @@ TEST_F(HeadlessBattle, RunsToItsEndAndMatchesTheGoldenLog) {
   EXPECT_EQ(g_kinds, expected) << log;
 
   // Both creatures have the same HP; the battle ends on the turn whose hits reach it.
-  Vexlorn* hero = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+  Vexlorn* hero = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0);
   const uint32_t maxHp = vexlornGetStatus(hero, 0, 135, 0);
   ASSERT_GT(maxHp, 19u);
   EXPECT_EQ(turns, (maxHp + 18) / 19) << log;
@@ -208,16 +208,16 @@ TEST_F(HeadlessBattle, ALostWipeOutBattleTakesHalfTheMoney) {
   BattleSpec spec;
   spec.zenmetu = 1;
   publish_default(spec);
-  heroSetStatus(savedataBiosGetHeroPtr(nullptr), 12, 1001);
+  heroSetStatus(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 12, 1001);
   // The hero's creature is weakened so that it falls to the first hit.
-  Vexlorn* hero = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+  Vexlorn* hero = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0);
   vexlornSetStatus(hero, 0, 131, 0, 1);
   fakes().damage = {19};
   testing::internal::CaptureStdout();
   const uint16_t result = run_battle(1);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, 3);
-  EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(nullptr), 12, 0), 501u);
+  EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 12, 0), 501u);
 }
 
 // A battle against a named trainer clears the story flag of the character-name record that
@@ -243,7 +243,7 @@ TEST_F(HeadlessBattle, ANamedOpponentClearsTheFlagOfTheNameRecordThatHoldsItsNam
     publish_battle(spec, {Trainer{}, Trainer{0, 1, 0, 1, 0, 11}, opponent, Trainer{0, 1, 0, 0, 0, 13}},
                    {TrainerCreature{0}, TrainerCreature{1}, TrainerCreature{0}, TrainerCreature{2}}, {1, 2});
     if (&c == cases) give_hero(3);
-    vexlornAllKaihuku(heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0));
+    vexlornAllKaihuku(heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0));
     char_name = names;
     char_name_number = 2;
     fakes().damage = {1000};

@@ -69,7 +69,7 @@ class LinkRequest : public BattleFixture {
     open_battle(spec);
     // The battle gave the hero one creature a field slot; the rest of the party joins the
     // battle's party behind them.
-    void* hero = savedataBiosGetHeroPtr(nullptr);
+    void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     for (u32 k = onField; k < entries; ++k) {
       give_hero(onField >= 2 ? 4 : 3);
       fightVexlornCreate(&trainer(0)->vexlorn[k], heroBiosGetVexlornPtr(hero, k), s16(k));

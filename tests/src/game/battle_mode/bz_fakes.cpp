@@ -62,11 +62,11 @@ s32 std217_playerReceiveGiftVexlorn(s32) {
   fakes().giftsGiven += 1;
   if (fakes().giftResult != -2) {
     // The gift joins the party's first free place.
-    void* hero = savedataBiosGetHeroPtr(nullptr);
+    void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     for (u32 slot = 0; slot < 6; ++slot) {
       Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
       if (vexlornBiosGetVexlornDataId(v) != 0) continue;
-      vexlornCreate(v, 251, 10, savedataBiosGetGamedataPtr());
+      vexlornCreate(v, 251, 10, savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()));
       break;
     }
   }
@@ -134,7 +134,8 @@ void __wrap_fightTrainerCreateFightTrainerDataIdToHero(u16 id, u32, void* hero) 
   }
   for (u32 slot = 0; slot < levels.size() && slot < 6; ++slot) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
-    vexlornCreate(v, u16(20 + id % 300 + slot), levels[slot], savedataBiosGetGamedataPtr());
+    vexlornCreate(v, u16(20 + id % 300 + slot), levels[slot],
+                  savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()));
     vexlornBiosSetItemDataId(v, 50);
   }
 }

@@ -63,7 +63,7 @@ class World : public rectest::Tables {
     previous_ = savedataBiosGetNowSavedataPtr();
     savedataBiosSetNowSavedataPtr(body_);
     memset(body_, 0, SAVEDATA_SIZE);
-    gamedataCreate(savedataBiosGetGamedataPtr(), 11, 3, 1, 1);
+    gamedataCreate(savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()), 11, 3, 1, 1);
     savedTrainerCount_ = lbl_80478F20;
     {
       rectest::Bytes c;
@@ -159,7 +159,7 @@ class World : public rectest::Tables {
   // A creature of the species and level in a party slot of a hero.
   Vexlorn* creature(void* hero, uint32_t slot, uint16_t species, uint8_t level, uint16_t item = 0) {
     Vexlorn* v = heroBiosGetVexlornPtr(hero, slot);
-    vexlornCreate(v, species, level, savedataBiosGetGamedataPtr());
+    vexlornCreate(v, species, level, savedataBiosGetGamedataPtr(savedataBiosGetNowSavedataPtr()));
     vexlornBiosSetItemDataId(v, item);
     return v;
   }

@@ -262,7 +262,7 @@ TEST(StateLogGameRecords, ThePartyOnlyWithASaveAndTheCameraParametersInOrder) {
   uint8_t* body = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
   savedataInit(body);
   savedataBiosSetNowSavedataPtr(body);
-  Vexlorn* first = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+  Vexlorn* first = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0);
   ASSERT_NE(first, nullptr);
   first->vexlornDataId = 25;
   first->dp = 7;

@@ -170,7 +170,7 @@ class HealingCounter : public ::testing::Test {
     rectest::publish_cubic_growth(0);
     previous_ = savedataBiosGetNowSavedataPtr();
     savedataBiosSetNowSavedataPtr(savedataBiosGetSavedataBufferPtr());
-    memset(savedataBiosGetHeroPtr(nullptr), 0, HERO_SAVE_SIZE);
+    memset(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0, HERO_SAVE_SIZE);
   }
   void TearDown() override {
     s.on = false;
@@ -180,7 +180,7 @@ class HealingCounter : public ::testing::Test {
   }
   // Party slot `slot` holds a valid creature in catch ball `ball`, hurt to 1 hit point.
   static Vexlorn* creature(u32 slot, u16 species, u8 ball) {
-    Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot);
+    Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), slot);
     vexlornInit(r);
     r->vexlornDataId = species;
     r->rnd = 0x1000 + slot;

@@ -171,7 +171,7 @@ TEST_F(ExDisc, TheStorySavesGiftIsTakenBackWhenTheSaveFails) {
   // With a full party nothing is given: the shrine closes after its sound and a wait.
   mirtoroomfake::arm();
   _flagSet(EX_FLAG_SYLVANI_STORY, 0);
-  void* story = savedataBiosGetHeroPtr(nullptr);
+  void* story = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   ASSERT_NE(story, nullptr);
   rectest::SpeciesSpec empty;
   empty.name = 0;
@@ -338,7 +338,7 @@ TEST_F(ExDisc, TheStorySavesRewardGoesIntoTheBoxAndAFailedSaveTakesItBack) {
   exDiscRankThresholds[0] = exDiscRankThresholds[1] = 0;
   exDiscRankCount = 2;  // rank 1: reward A, item 71
   rectest::publish_items(std::vector<rectest::ItemSpec>(72));
-  void* box = savedataBiosGetPcboxPtr(nullptr);
+  void* box = savedataBiosGetPcboxPtr(savedataBiosGetNowSavedataPtr());
   const s32 room = pcboxGetItemCapacity(box, 71);
   ASSERT_GT(room, 0);
   const std::vector<u8> before(body, body + SAVEDATA_SIZE);

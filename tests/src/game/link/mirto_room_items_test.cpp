@@ -49,7 +49,7 @@ class MirtoRoomItems : public linktest::LinkTest {
     s->height = 16;
     return s;
   }
-  void* hero() { return savedataBiosGetHeroPtr(nullptr); }
+  void* hero() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
   WindowWork window_{};
   void* previous_ = nullptr;
   u8* body_ = nullptr;

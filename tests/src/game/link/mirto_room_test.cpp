@@ -94,7 +94,7 @@ class MirtoRoomTest : public LinkTest {
     rectest::SpeciesSpec one;
     one.name = 501;
     rectest::publish_species({empty, one});
-    Vexlorn* v = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 0);
+    Vexlorn* v = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0);
     vexlornInit(v);
     vexlornBiosSetVexlornDataId(v, 1);
     gamedataAttestCreate(reinterpret_cast<void*>(uintptr_t(vexlornBiosGetAttest(v))), 9, 3, 2, 2);
@@ -154,7 +154,7 @@ TEST_F(MirtoRoomTest, TheFifthAndLaterCardsOfARunShareTheLastEntry) {
 }
 
 TEST_F(MirtoRoomTest, TheRematchThatReachesAMilestonePaysItsCoupons) {
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   const struct {
     u32 before;
     u8 rematch;

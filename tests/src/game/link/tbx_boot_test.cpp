@@ -284,7 +284,7 @@ TEST_F(TbxBootRoom, ACollectedCardsWinsBringThePackLeaderAndTheExTrainer) {
   auto& f = mirtoroomfake::fakes();
   f.menuAnswers = {0};  // the matrix: read a card
   f.battleResults = {2, 2};
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   const s32 coupons = heroBiosGetVexlcoupon(hero);
   EXPECT_EQ(run_room_call(true), 0) << "the room is left for the EX trainer";
   EXPECT_EQ(f.encounters, (std::vector<uint32_t>{8, 9}));

@@ -86,7 +86,7 @@ class TbxTradeItems : public linktest::LinkTest {
     return s;
   }
   bool shown(WinSprite* s) const { return winSpriteGetDisp(s) != 0; }
-  void* own() { return savedataBiosGetHeroPtr(nullptr); }
+  void* own() { return savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()); }
 
   WindowWork window_{};
   void* previous_ = nullptr;

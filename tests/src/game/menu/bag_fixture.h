@@ -90,7 +90,7 @@ class BagScreen : public Screen {
     for (int m = 0; m < 5; ++m) lbl_80266B88[m] = 11000 + uint32_t(m);
     lbl_8047A2F8 = 0;
     lbl_8047A2E8 = -1;
-    hero = savedataBiosGetHeroPtr(nullptr);
+    hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     // Shop tables.
     for (int k = 0; k < 14; ++k) {
       g_moneyMessages[4 + 4 * k + 2] = uint8_t((1000 + k) >> 8);

@@ -133,7 +133,7 @@ class PartyItemUse : public Screen {
       return s32(0);
     };
     lbl_8047A2E0 = 0;
-    lbl_8047A2F8 = kxtest::addr32(savedataBiosGetHeroPtr(nullptr));
+    lbl_8047A2F8 = kxtest::addr32(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()));
     memset(itemUseSoundItems, 0, sizeof itemUseSoundItems);
     fn_80019070(0);  // an empty menu event queue
     screen_fakes().texts[16993] = u"No effect.";

@@ -30,7 +30,7 @@ class PartyItems : public Screen {
     std::vector<rectest::ItemSpec> items(23);
     items[kNew].kind = 3;
     rectest::publish_items(items);
-    hero = savedataBiosGetHeroPtr(nullptr);
+    hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     reset();
   }
   // The creature holds B and the bag holds two A, nothing else.

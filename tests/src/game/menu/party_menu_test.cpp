@@ -35,7 +35,7 @@ class PartyMenu : public Screen {
   }
   // Party slots hold species 1..count.
   void party(int count) {
-    void* hero = savedataBiosGetHeroPtr(nullptr);
+    void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     for (int i = 0; i < 6; ++i) {
       Vexlorn* v = heroBiosGetVexlornPtr(hero, uint32_t(i));
       ASSERT_NE(v, nullptr);
@@ -48,7 +48,7 @@ class PartyMenu : public Screen {
   }
   std::vector<int> species_order() {
     std::vector<int> out;
-    void* hero = savedataBiosGetHeroPtr(nullptr);
+    void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     for (int i = 0; i < 6; ++i) out.push_back(heroBiosGetVexlornPtr(hero, uint32_t(i))->vexlornDataId);
     return out;
   }
@@ -179,7 +179,7 @@ TEST_F(PartyMenu, TheStatusSpriteIsTheKindsEntryOfTableAOrB) {
     menuVexlornStatusSprites[0][k] = uint16_t(100 + k);
     menuVexlornStatusSprites[1][k] = uint16_t(200 + k);
   }
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   Vexlorn* well = heroBiosGetVexlornPtr(hero, 0);
   Vexlorn* fainted = heroBiosGetVexlornPtr(hero, 1);
   well->hp = 12;

@@ -486,7 +486,7 @@ TEST_F(StatusDraw, WhereTheCreatureWasMetDependsOnItsTrainerItsGameAndThePlace) 
   add_text(4780, u"Duke");
   const u32 duke = place_text(u"Duke");
   const u32 player = place_text(u"Ann");
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   heroSetStatus(hero, 1, player);
   heroSetStatus(hero, 2, 4242);
 
@@ -773,7 +773,7 @@ TEST_F(StatusDraw, TheRibbonPageDrawsTheGridWithTheCursorsRibbonLargeAndDescribe
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cursor " << int(c.cursor) << ", extra ribbon number " << int(c.extraNumber));
     w.ribbonCursor = c.cursor;
-    memset(savedataBiosGetExRibbonPtr(nullptr), 0, 11);
+    memset(savedataBiosGetExRibbonPtr(savedataBiosGetNowSavedataPtr()), 0, 11);
     if (c.extraNumber != 0) exribbonSetNo(4, c.extraNumber);
     formatted().clear();
     menu_fakes().clear();

@@ -57,15 +57,17 @@ TEST_F(Savedata, SectionsOfTheBody) {
 }
 
 // Each section's accessor gives the offset the map fixes and savedataGetStatus the same
-// address; without a body the accessors of the other subsystems' sections give null while
-// the router answers for the current save.
+// address; without a body the accessors give null while the router answers for the
+// current save.
 TEST_F(Savedata, EachSectionsAccessorGivesItsPlaceInTheBody) {
   struct Case {
     int kind;
     void* (*accessor)(void*);
     uint32_t offset;
   };
-  const Case cases[] = {{10, savedataBiosGetMailboxPtr, 32032},    {11, savedataBiosGetSodateyaPtr, 33128},
+  const Case cases[] = {{1, savedataBiosGetGamedataPtr, 0},        {2, savedataBiosGetHeroPtr, 112},
+                        {3, savedataBiosGetPcboxPtr, 2952},        {16, savedataBiosGetExRibbonPtr, 115804},
+                        {10, savedataBiosGetMailboxPtr, 32032},    {11, savedataBiosGetSodateyaPtr, 33128},
                         {12, savedataBiosGetMemoDataPtr, 33448},   {13, savedataBiosGetMirtoPtr, 39452},
                         {14, savedataBiosGetE3E8Ptr, 58344},       {15, savedataBiosGetDarkvexlornPtr, 110612},
                         {4, savedataBiosGetFlagLevel0Ptr, 114108}, {5, savedataBiosGetFlagLevel1Ptr, 114140},
@@ -334,7 +336,7 @@ namespace {
 
 TEST_F(Savedata, PocketSwapsExchangeTwoSlotsOfTheirPocketOnly) {
   savedataInit(nullptr);
-  void* h = savedataBiosGetHeroPtr(nullptr);
+  void* h = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   ItemBiosData* balls = heroBiosGetItemBallPtr(h, 0);
   for (u16 i = 0; i < 16; ++i) balls[i] = ItemBiosData{u16(i + 1), u16(10 + i)};
   fn_80129948(nullptr, 1, 2, 15);  // kind 1: the balls, 16 slots
@@ -362,7 +364,7 @@ TEST_F(Savedata, PocketSwapsExchangeTwoSlotsOfTheirPocketOnly) {
 
 TEST_F(Savedata, ThePartnersListHasRoomWhileASlotIsFree) {
   savedataInit(nullptr);
-  void* h = savedataBiosGetHeroPtr(nullptr);
+  void* h = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   EXPECT_EQ(fn_80129718(h, 13), 1);
   ASSERT_EQ(fn_80129650(h, 13, 1, -1), 0);
   EXPECT_EQ(fn_80129718(h, 13), 1) << "a second one takes a slot of its own";
@@ -376,7 +378,7 @@ TEST_F(Savedata, ThePartnersListHasRoomWhileASlotIsFree) {
 
 TEST_F(Savedata, ACreatureIsTheHerosWhenItsTrainerIdAndNameAreTheHeros) {
   savedataInit(nullptr);
-  void* h = savedataBiosGetHeroPtr(nullptr);
+  void* h = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   uint16_t* name = rectest::low_record<uint16_t[11]>()[0];
   const uint16_t hero[4] = {0x4100, 0x4200, 0x4300, 0};
   memcpy(name, hero, sizeof hero);
@@ -411,7 +413,7 @@ TEST_F(Savedata, ACreatureIsTheHerosWhenItsTrainerIdAndNameAreTheHeros) {
 // is compared with the hero's within the field, never with the bytes after it.
 TEST_F(Savedata, ANameThatFillsItsFieldIsComparedWithinIt) {
   savedataInit(nullptr);
-  void* h = savedataBiosGetHeroPtr(nullptr);
+  void* h = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   heroBiosSetRnd(h, 7);
   auto* own = reinterpret_cast<uint8_t*>(heroBiosGetNamePtr(h));
   Vexlorn* v = rectest::low_record<Vexlorn>();

@@ -191,7 +191,7 @@ class EventTool : public Characters {
     body_ = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
     previous_ = savedataBiosGetNowSavedataPtr();
     savedataBiosSetNowSavedataPtr(body_);
-    memset(savedataBiosGetHeroPtr(nullptr), 0, HERO_SAVE_SIZE);
+    memset(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0, HERO_SAVE_SIZE);
     g_scripted = true;
     g_answers.clear();
     g_messages.clear();
@@ -213,7 +213,7 @@ class EventTool : public Characters {
     Characters::TearDown();
   }
   Vexlorn* creature(uint32_t slot, uint16_t species) {
-    Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot);
+    Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), slot);
     vexlornInit(r);
     r->vexlornDataId = species;
     r->rnd = 0x1000 + slot;
@@ -274,7 +274,7 @@ TEST_F(EventTool, PuttingInAndTakingOutMovesTheRecord) {
   EXPECT_EQ(d->heart, 0);
   EXPECT_EQ(d->creature.vexlornDataId, 2);
   EXPECT_EQ(r->vexlornDataId, 0) << "the source record is cleared";
-  Vexlorn* back = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 3);
+  Vexlorn* back = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 3);
   EXPECT_EQ(daycareDeposit(d, nullptr), 0u);
   EXPECT_EQ(daycareDeposit(d, back), 1u);
   EXPECT_EQ(back->vexlornDataId, 2);
@@ -397,7 +397,7 @@ TEST_F(EventTool, PoisonBitesEveryFourthStepAndALastFaintCostsHalfTheMoney) {
   r->hp = 1;
   joutaiWriteJoutaiDataId(r, 4, 0);
   ASSERT_EQ(vexlornIsJoutaiDataId(r, 4), 1u);
-  void* hero = savedataBiosGetHeroPtr(nullptr);
+  void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
   heroBiosSetVexldoru(hero, 1001);
   HeroMove.poisonSteps = 0;
   for (int step = 1; step <= 3; ++step) cbPoison(0);
@@ -778,7 +778,8 @@ TEST_F(EventTool, SavingFromTheFieldStoresTheReturnRoomAndCountsOnlyAFinishedSav
   EXPECT_EQ(gamedatasaveGetStatus(nullptr, 5), 30u);
   EXPECT_EQ(gamedatasaveGetStatus(nullptr, 7), 31u);
   EXPECT_EQ(gamedatasaveGetStatus(nullptr, 8), 2u);
-  EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(nullptr), 24, 0), heroMoveIsMember(1) != 0 ? 1u : 0u);
+  EXPECT_EQ(heroGetStatus(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 24, 0),
+            heroMoveIsMember(1) != 0 ? 1u : 0u);
   EXPECT_EQ(std235_menuShowSaveMenu(), 0u);
   EXPECT_EQ(g_fieldMenus, (std::vector<u32>{1420, 1420}));  // task 4 with 2 and 0, twice
 

@@ -182,7 +182,7 @@ class FieldNatives : public Characters {
     body_ = static_cast<uint8_t*>(savedataBiosGetSavedataBufferPtr());
     previous_ = savedataBiosGetNowSavedataPtr();
     savedataBiosSetNowSavedataPtr(body_);
-    memset(savedataBiosGetHeroPtr(nullptr), 0, HERO_SAVE_SIZE);
+    memset(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 0, HERO_SAVE_SIZE);
     install({
         {3, reinterpret_cast<const void*>(&scriptExecTask), {I, I, I, I, I, I}},
         {56, reinterpret_cast<const void*>(&peopleOpen), {I, I, I}},
@@ -262,7 +262,7 @@ class FieldNatives : public Characters {
   }
 
   Vexlorn* creature(uint32_t slot, uint16_t species, uint32_t rnd) {
-    Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), slot);
+    Vexlorn* r = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), slot);
     vexlornInit(r);
     r->vexlornDataId = species;
     r->rnd = rnd;
@@ -314,7 +314,7 @@ TEST_F(FieldNatives, ThePositionGoesOnlyIntoGameMemory) {
 }
 
 TEST_F(FieldNatives, MoneyAndTheSameParty) {
-  heroBiosSetVexldoru(savedataBiosGetHeroPtr(nullptr), 120);
+  heroBiosSetVexldoru(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 120);
   EXPECT_EQ(s32(run(133, {uint32_t(-50)})), 70);
   EXPECT_EQ(scriptGetVexldoru(), 70);
   EXPECT_EQ(s32(run(133, {30})), 100);
@@ -340,7 +340,8 @@ TEST_F(FieldNatives, MoneyAndTheSameParty) {
       {"one left", {{3, 0x333}, {1, 0x111}}, 1},
   };
   for (const Case& c : cases) {
-    for (uint32_t s = 0; s < 6; ++s) vexlornInit(heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), s));
+    for (uint32_t s = 0; s < 6; ++s)
+      vexlornInit(heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), s));
     for (uint32_t s = 0; s < c.party.size(); ++s) creature(s, c.party[s].first, c.party[s].second);
     EXPECT_EQ(run(226, {addr32(record)}), c.expected) << c.name;
   }
@@ -359,7 +360,7 @@ TEST_F(FieldNatives, TheCouponRunTheEarthRibbonAndGiftsOfNoKind) {
   EXPECT_EQ(run(238, {3}), 51u);
 
   // The ribbon goes to the valid party creatures only, and is numbered once.
-  const Vexlorn* empty = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(nullptr), 2);
+  const Vexlorn* empty = heroBiosGetVexlornPtr(savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr()), 2);
   run(234, {});
   EXPECT_EQ(vexlornBiosGetRibbon(listed, 10), 1);
   EXPECT_EQ(vexlornBiosGetRibbon(other, 10), 1);

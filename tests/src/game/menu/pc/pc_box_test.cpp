@@ -65,7 +65,7 @@ class PcBox : public Screen {
   }
   // Party slots hold species 1..count with the given HP.
   void party(std::vector<int> hp) {
-    void* hero = savedataBiosGetHeroPtr(nullptr);
+    void* hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     for (int i = 0; i < 6; ++i) {
       Vexlorn* v = heroBiosGetVexlornPtr(hero, uint32_t(i));
       ASSERT_NE(v, nullptr);
