@@ -347,6 +347,8 @@ BOOL mirtoTbxTransfer(s32 mode, u32 command, void** inputs, TbxLinkRecord* outpu
       MirtoAbort(w);
       return FALSE;
     }
+    // The next port is current while the transfer waits: its handheld is the one awaited.
+    if (i + 1 < 4) w->port = s8(kOrder[i + 1]);
     if (!mirtoStatusWait(w, MIRTO_WAIT_ACKNOWLEDGE | MIRTO_WAIT_CANCEL | MIRTO_WAIT_PLUG_IN)) {
       MirtoAbort(w);
       return FALSE;
