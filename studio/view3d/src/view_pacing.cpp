@@ -56,7 +56,7 @@ bool Viewer::animating() const {
   const Impl* m = impl_;
   if (!m) return spin_;
   if (m->once >= 0 && !m->held) return true;
-  if (spin_ || m->parts_waiting) return true;
+  if (spin_) return true;
   return idle_ && has_idle();
 }
 

@@ -67,9 +67,8 @@ bool part_visible(const Viewer::Impl::Part& p, const std::vector<uint8_t>& shown
   return size_t(p.mesh) >= shown.size() || shown[size_t(p.mesh)] != 0;
 }
 
-void draw_part(Viewer::Impl& m, WGPURenderPassEncoder pass, const Viewer::Impl::Part& p, WGPURenderPipeline pipeline,
+void draw_part(WGPURenderPassEncoder pass, const Viewer::Impl::Part& p, WGPURenderPipeline pipeline,
                WGPUBindGroup group) {
-  if (!m.may_draw_with(pipeline)) return;
   const auto& a = api();
   a.wgpuRenderPassEncoderSetPipeline(pass, pipeline);
   a.wgpuRenderPassEncoderSetBindGroup(pass, 1, group, 0, nullptr);
@@ -92,7 +91,6 @@ void Viewer::render() {
     m.configure(cw, ch);
   }
   advance_idle();
-  m.begin_first_draws();
 
   // The camera.
   const float r = m.radius;
@@ -297,7 +295,7 @@ void Viewer::render() {
         if (!m.particles_on && m.model.meshes[p.mesh].glow) continue;
         if (!mesh_filter_passes(p.mesh)) continue;
         const WGPUBindGroup group = env && m.env_groups[pi] ? m.env_groups[pi].Get() : p.group.Get();
-        draw_part(m, pass, p, faded ? p.ghost_pipe.Get() : p.pipeline.Get(), group);
+        draw_part(pass, p, faded ? p.ghost_pipe.Get() : p.pipeline.Get(), group);
       }
       if (faded) a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
     }
@@ -305,7 +303,7 @@ void Viewer::render() {
         int(m.overlays_now.target) == which) {
       a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.target_group.Get(), 0, nullptr);
       for (const Impl::Part& p : m.target->parts)
-        if (part_visible(p, m.target->shown)) draw_part(m, pass, p, p.pipeline.Get(), p.group.Get());
+        if (part_visible(p, m.target->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       a.wgpuRenderPassEncoderSetBindGroup(pass, 0, m.camera_group.Get(), 0, nullptr);
     }
     // Effect models show only while the move plays; each joins the pass its entry names.
@@ -315,19 +313,19 @@ void Viewer::render() {
         if (fm.done || int(fm.overlay) != which) continue;
         const Impl::Inst& in = *m.fx_insts[i];
         for (const Impl::Part& p : in.parts)
-          if (part_visible(p, in.shown)) draw_part(m, pass, p, p.pipeline.Get(), p.group.Get());
+          if (part_visible(p, in.shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
       }
     }
     // Leaves fall in the main pass only.
     if (which == 0 && m.once >= 0)
       for (const Impl::Inst* in : m.leaves_now)
         for (const Impl::Part& p : in->parts)
-          if (part_visible(p, in->shown)) draw_part(m, pass, p, p.pipeline.Get(), p.group.Get());
+          if (part_visible(p, in->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
     // Billboards cover the view in the overlay pass only.
     if (which == 1 && m.once >= 0)
       for (const Impl::Inst* in : m.billboard_now)
         for (const Impl::Part& p : in->parts)
-          if (part_visible(p, in->shown)) draw_part(m, pass, p, p.pipeline.Get(), p.group.Get());
+          if (part_visible(p, in->shown)) draw_part(pass, p, p.pipeline.Get(), p.group.Get());
     for (const PRun& run : m.pruns) {
       if (run.pass != which || run.count == 0 || !m.pvbuf) continue;
       a.wgpuRenderPassEncoderSetPipeline(pass, m.particle_pipe(run.blend, run.noz, run.solid).Get());
@@ -374,7 +372,7 @@ void Viewer::render() {
         wgpu::RenderPassEncoder::Acquire(a.wgpuCommandEncoderBeginRenderPass(encoder.Get(), &d));
     const auto draw_inst = [&](const Impl::Inst& in) {
       for (const Impl::Part& p : in.parts)
-        if (part_visible(p, in.shown)) draw_part(m, pass.Get(), p, p.pipeline.Get(), p.group.Get());
+        if (part_visible(p, in.shown)) draw_part(pass.Get(), p, p.pipeline.Get(), p.group.Get());
     };
     if (arena_shown) {
       a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.stage_group.Get(), 0, nullptr);
@@ -397,7 +395,7 @@ void Viewer::render() {
     if (arena_shown) {
       a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.stage_group.Get(), 0, nullptr);
       for (const Impl::Part& p : m.arena->parts)
-        if (part_visible(p, m.arena->shown)) draw_part(m, pass.Get(), p, p.pipeline.Get(), p.group.Get());
+        if (part_visible(p, m.arena->shown)) draw_part(pass.Get(), p, p.pipeline.Get(), p.group.Get());
       a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 0, m.camera_group.Get(), 0, nullptr);
     }
     // The after-images, behind the model they trail.
@@ -412,7 +410,6 @@ void Viewer::render() {
           st.blend_type = 1, st.src = 4, st.dst = 5, st.z_write = false;
           p.ghost_pipe = m.pipeline(st);
         }
-        if (!m.may_draw_with(p.ghost_pipe.Get())) continue;
         a.wgpuRenderPassEncoderSetPipeline(pass.Get(), p.ghost_pipe.Get());
         a.wgpuRenderPassEncoderSetBindGroup(pass.Get(), 1, p.group.Get(), 0, nullptr);
         a.wgpuRenderPassEncoderSetVertexBuffer(pass.Get(), 0, g.vb[size_t(p.mesh)].Get(), 0, WGPU_WHOLE_SIZE);
@@ -539,7 +536,6 @@ void Viewer::render() {
   const wgpu::CommandBuffer commands = wgpu::CommandBuffer::Acquire(a.wgpuCommandEncoderFinish(encoder.Get(), nullptr));
   const WGPUCommandBuffer list[1] = {commands.Get()};
   a.wgpuQueueSubmit(m.queue.Get(), 1, list);
-  m.watch_first_draw();
   if (shared) {
     m.share_init = true;
     if (m.share_frames++ == 0)
@@ -589,10 +585,6 @@ void Viewer::render() {
   if (!m.framed && m.model.mesh_count > 0) {
     m.framed = true;
     m.post(kViewFramed);
-  }
-  if (m.parts_waiting != m.parts_waited) {
-    m.parts_waited = m.parts_waiting;
-    update_timer();
   }
   note_frame_time(t0);
 }

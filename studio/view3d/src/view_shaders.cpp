@@ -653,38 +653,6 @@ wgpu::RenderPipeline Viewer::Impl::pipeline(const DrawStateW& s) {
   return p;
 }
 
-bool Viewer::Impl::may_draw_with(WGPURenderPipeline p) {
-  if (!pace_first_draws || pipes_drawn.count(p) != 0) return true;
-  if (first_draws_left > 0) {
-    --first_draws_left;
-    pipes_drawn.insert(p);
-    first_draw_made = true;
-    return true;
-  }
-  parts_waiting = true;
-  return false;
-}
-
-void Viewer::Impl::begin_first_draws() {
-  if (first_draw_busy) {
-    WGPUFutureWaitInfo wait{first_draw_done, 0};
-    // A wait that fails (a lost device) counts as done: the parts then draw as they can.
-    if (api().wgpuInstanceWaitAny(instance.Get(), 1, &wait, 0) != WGPUWaitStatus_TimedOut) first_draw_busy = false;
-  }
-  first_draws_left = first_draw_busy ? 0 : 1;
-  first_draw_made = parts_waiting = false;
-}
-
-void Viewer::Impl::watch_first_draw() {
-  if (!first_draw_made) return;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_WaitAnyOnly;
-  // Only the future is looked at: whatever the status, the device is done with the frame.
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void*, void*) {};
-  first_draw_done = api().wgpuQueueOnSubmittedWorkDone(queue.Get(), info);
-  first_draw_busy = true;
-}
-
 void Viewer::Impl::warp_pipeline() {
   if (wpipe) return;
   WGPUDevice dev = device.Get();

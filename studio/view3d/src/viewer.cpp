@@ -104,7 +104,6 @@ bool Viewer::create(ViewHost* host) {
   m.adapter = doredo::webgpu::adapter();
   m.device = doredo::webgpu::device();
   m.queue = doredo::webgpu::queue();
-  m.pace_first_draws = doredo::webgpu::adapter_info().adapterType == WGPUAdapterType_CPU;
   if (!g_device_logged) {
     g_device_logged = true;
     const doredo::webgpu::AdapterInfo& info = doredo::webgpu::adapter_info();
@@ -217,7 +216,7 @@ void Viewer::timer_tick() {
   if (spin_ && !m->dragging && !m->paused) {
     m->yaw += 0.006f;
     render();
-  } else if (changed || m->parts_waiting) {
+  } else if (changed) {
     render();
   }
 }

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -172,19 +171,6 @@ struct Viewer::Impl {
   wgpu::PipelineLayout playout;
   wgpu::RenderPipeline background;
   std::map<uint32_t, wgpu::RenderPipeline> pipelines;
-  // A software driver compiles a model pipeline's program at the first draw that uses it,
-  // on its queue, and every device call waits meanwhile: on such a device a frame draws
-  // at most one model pipeline for the first time, the parts of the others wait for the
-  // next frames, so that a new model shows over a few short frames instead of one long
-  // stall; the next first draw waits until the device has done the frame of the last one
-  // (`first_draw_done`, looked at without waiting), so that compiles never queue up behind
-  // each other. `pipes_drawn` holds the pipelines that some frame has drawn with; while
-  // parts wait, the view's timer keeps drawing.
-  bool pace_first_draws = false;
-  std::set<WGPURenderPipeline> pipes_drawn;
-  int first_draws_left = 0;
-  bool first_draw_made = false, first_draw_busy = false, parts_waiting = false, parts_waited = false;
-  WGPUFuture first_draw_done{};
   wgpu::Buffer uniforms;
   wgpu::BindGroupLayout layout0, layout1;
   wgpu::BindGroup camera_group, default_group;
@@ -374,13 +360,6 @@ struct Viewer::Impl {
   // Objects of the device.
   void make_base_objects();
   wgpu::RenderPipeline pipeline(const DrawStateW& s);
-  // Whether a model part may draw with `p` in this frame (see `pace_first_draws`).
-  bool may_draw_with(WGPURenderPipeline p);
-  // Before a frame's draws: how many pipelines it may draw with for the first time.
-  void begin_first_draws();
-  // After the frame's submission: watches the device's work when the frame drew a
-  // pipeline for the first time.
-  void watch_first_draw();
   wgpu::RenderPipeline particle_pipe(uint32_t blend_mode, bool noz, bool solid);
   wgpu::BindGroup material_group(const VaskMesh* mesh, wgpu::Buffer& buf, const int32_t* tex = nullptr,
                                  const float* blend = nullptr, const float* xf = nullptr, const float* mat = nullptr,

@@ -107,9 +107,6 @@ class StudioView : public ::testing::Test {
     if (!gpu_open()) GTEST_SKIP() << "no WebGPU device on this machine";
     host_.view = &view_;
     ASSERT_TRUE(view_.create(&host_)) << view_.error();
-    // These tests judge single frames: every part draws in the first one, on whatever
-    // device, as on a graphics card. The pacing of first draws has its own test.
-    view_.impl()->pace_first_draws = false;
     view_.set_cut(false);
     view_.move(0, 0, kW, kH);
     texture_ = make_share(kW, kH);

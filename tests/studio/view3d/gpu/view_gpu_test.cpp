@@ -107,48 +107,24 @@ TEST_F(StudioView, TheAlphaTestDiscardsAndBlendedPartsDrawOverOpaqueOnes) {
   near(at(px, 4, kH / 2), {0, 0, 0}, 1);
 }
 
-// On a software device a frame draws with at most one model pipeline that no frame drew
-// with before, and the next such pipeline waits until the device has done that frame: the
-// first frame shows the opaque red square alone, the timer keeps the view drawing, and
-// once every pipeline has drawn the picture is byte for byte the one drawn without pacing.
-TEST_F(StudioView, FirstDrawsComeOnePipelineAFrameAndEndOnThePictureDrawnWithout) {
+// Whatever the device (here a software one, which builds each pipeline's program at its
+// first draw), the first frame of a model draws every part: the half-clear white square
+// over the opaque red one, with two pipelines, shows pink at once, and with nothing
+// moving the view's timer goes.
+TEST_F(StudioView, TheFirstFrameOfAModelDrawsEveryPartOnAnyDevice) {
   view_.set_colours({0, 0, 0, 1}, {0, 0, 0, 1});
-  const auto model = [] {
-    VaskModel m = blank_model(2);
-    square(m.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0.1f, kWhite);
-    colour(m.meshes[0], 255, 255, 255);
-    m.meshes[0].alpha = 0.5f;
-    m.meshes[0].render_mode = 1u << 30;
-    square(m.meshes[1], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
-    colour(m.meshes[1], 255, 0, 0);
-    return m;
-  };
-  show(model());
-  const std::vector<uint8_t> whole = read();
-  near(at(whole, kW / 2, kH / 2), {255, 128, 128}, 3);
-  Viewer::Impl& m = *view_.impl();
-  ASSERT_EQ(m.pipelines.size(), 2u);
-  EXPECT_FALSE(m.parts_waiting);
-
-  m.pace_first_draws = true;
-  m.pipes_drawn.clear();
+  VaskModel model = blank_model(2);
+  square(model.meshes[0], -0.5f, -0.5f, 0.5f, 0.5f, 0.1f, kWhite);
+  colour(model.meshes[0], 255, 255, 255);
+  model.meshes[0].alpha = 0.5f;
+  model.meshes[0].render_mode = 1u << 30;
+  square(model.meshes[1], -0.5f, -0.5f, 0.5f, 0.5f, 0, kWhite);
+  colour(model.meshes[1], 255, 0, 0);
   host_.calls.clear();
-  show(model());
-  EXPECT_TRUE(m.parts_waiting);
-  EXPECT_EQ(m.pipes_drawn.size(), 1u);
-  near(at(read(), kW / 2, kH / 2), {255, 0, 0}, 1);
+  show(model);
+  ASSERT_EQ(view_.impl()->pipelines.size(), 2u);
+  near(at(read(), kW / 2, kH / 2), {255, 128, 128}, 3);
   ASSERT_FALSE(host_.calls.empty());
-  EXPECT_EQ(host_.calls.back().rfind("timer ", 0), 0u) << host_.calls.back();
-  // A frame while the device may still be busy with the last first draw draws none; one
-  // after it has finished (the read waited for it) draws the next pipeline.
-  for (int frame = 0; frame < 8 && m.parts_waiting; ++frame) {
-    (void)read();
-    view_.render();
-  }
-  EXPECT_FALSE(m.parts_waiting);
-  EXPECT_EQ(m.pipes_drawn.size(), 2u);
-  EXPECT_EQ(read(), whole);
-  // Nothing moves: with no part waiting the timer goes.
   EXPECT_EQ(host_.calls.back(), "kill");
 }
 
