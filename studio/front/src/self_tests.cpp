@@ -155,26 +155,39 @@ void menu_test_step(int command) {
   close_current_window();
 }
 
-void flash_test_arm(uint32_t window, int flips) {
-  if (flips <= 0 || !window) return;
-  if (SDL_Window* w = SDL_GetWindowFromID(window)) SDL_MaximizeWindow(w);
-  window_timers().set(window, kFlashStartTimer, kFlashStartMs, SDL_GetTicks());
+namespace {
+
+// The test reads the current window's pixels (or its stage's) from now on.
+void begin_flash_test(int flips) {
+  SDL_Window* w = SDL_GetWindowFromID(g.window);
+  SDL_Rect area{};
+  if (!w || !SDL_GetWindowPosition(w, &area.x, &area.y) || !SDL_GetWindowSizeInPixels(w, &area.w, &area.h)) return;
+  if (flash_switches().stage) {
+    const SDL_Rect st = stage_pixels();
+    area = SDL_Rect{area.x + st.x, area.y + st.y, st.w, st.h};
+  }
+  if (!flash_test_start(flips, area)) return;
+  g_flash_ticks = 0;
+  judge_frame();
+  window_timers().set(g.window, kFlashTimer, kFlashTickMs, SDL_GetTicks());
+}
+
+}  // namespace
+
+void flash_test_view_framed(int flips) {
+  if (flips <= 0 || flash_test_running()) return;
+  SDL_Window* w = SDL_GetWindowFromID(g.window);
+  const bool maximised = w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
+  if (std::getenv("VASK_FLASH_MAX") == nullptr || maximised) return begin_flash_test(flips);
+  // The window grows first; the test starts once the desktop has had time to redraw it.
+  if (w != nullptr) SDL_MaximizeWindow(w);
+  window_timers().set(g.window, kFlashStartTimer, kFlashStartMs, SDL_GetTicks());
 }
 
 void flash_test_step(int timer, int flips, int watch_s) {
   if (timer == kFlashStartTimer) {
     window_timers().kill(g.window, kFlashStartTimer);
-    SDL_Window* w = SDL_GetWindowFromID(g.window);
-    SDL_Rect area{};
-    if (!w || !SDL_GetWindowPosition(w, &area.x, &area.y) || !SDL_GetWindowSizeInPixels(w, &area.w, &area.h)) return;
-    if (flash_switches().stage) {
-      const SDL_Rect st = stage_pixels();
-      area = SDL_Rect{area.x + st.x, area.y + st.y, st.w, st.h};
-    }
-    if (!flash_test_start(flips, area)) return;
-    g_flash_ticks = 0;
-    judge_frame();
-    window_timers().set(g.window, kFlashTimer, kFlashTickMs, SDL_GetTicks());
+    begin_flash_test(flips);
     return;
   }
   if (timer != kFlashTimer || !flash_test_running()) return;

@@ -662,7 +662,6 @@ int run(const std::vector<std::string>& args) {
         }
         if (o.second_window > 0 && g.disc && g_windows.size() == 1) open_second_window(o.second_window);
         if (o.window_cycle > 0 && g.disc) window_timers().set(g.window, kCycleTimer, kCycleMs, SDL_GetTicks());
-        if (g.disc && !stay) flash_test_arm(g.window, o.flash_test);
         if (!stay) menu_test_arm(g.window, o.menu_test);
         // A page without a species waits for no model: its picture can be taken.
         if (on_app_page()) arm_shot();
@@ -676,7 +675,10 @@ int run(const std::vector<std::string>& args) {
         if (got < 0) reveal("a Vexlorn without a model");
         if (got != 0 && (o.second_window < 1 || g_windows.empty() || g.window != g_windows.front().window)) arm_shot();
       } else if (view_message(e)) {
-        if (code == kViewFramed) reveal("the first full page");
+        if (code == kViewFramed) {
+          reveal("the first full page");
+          flash_test_view_framed(o.flash_test);
+        }
       } else {
         take_discs_message(code, std::move(record));
       }

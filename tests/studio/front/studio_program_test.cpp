@@ -653,7 +653,7 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
   const std::string exe = studio_in(root);
   const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
   const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
-  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"});
+  const pid_t pid = start_studio(exe, {"--disc", disc, "--tabs", "1", "--flash-test", "2"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
   ASSERT_EQ(up, -1) << logs_of(root);
@@ -671,6 +671,37 @@ TEST(StudioProgram, TheFlashTestJudgesTheWindowsFramesAndEnds) {
   EXPECT_NE(marks.find("o "), std::string::npos) << marks;
   EXPECT_NE(marks.find("m "), std::string::npos) << marks;
   EXPECT_TRUE(fs::exists(root / "data" / "system" / "logs" / "flash_whitest.png"));
+  // It starts once the 3D view has drawn its first frame of the model, and reads the window
+  // at the size it opened with: nothing maximises it.
+  const size_t test = log.find("[flash] test: 2 flips, reading ");
+  EXPECT_LT(log.find("[viewer] first frame shared with the page"), test) << log;
+  int w = 0, h = 0, ow = 0, oh = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + test, "[flash] test: 2 flips, reading %dx%d", &w, &h), 2) << log;
+  const size_t opened = log.find("[window] place (opened): ");
+  ASSERT_NE(opened, std::string::npos) << log;
+  ASSERT_EQ(std::sscanf(log.c_str() + opened, "[window] place (opened): %d x %d", &ow, &oh), 2) << log;
+  EXPECT_EQ(w, ow);
+  EXPECT_EQ(h, oh);
+  EXPECT_EQ(log.find("place (maximised)"), std::string::npos) << log;
+}
+
+// The test starts at the 3D view's first frame: without a 3D view it never starts, and the
+// run ends by the menu test's close instead.
+TEST(StudioProgram, WithoutA3DViewTheFlashTestNeverStarts) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid = start_studio(
+      exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2", "--menu-test", "201"}, "offscreen");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  EXPECT_NE(log.find("[test] menu test: command 201 opened no menu"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[flash] "), std::string::npos) << log;
+  EXPECT_NE(log.find("[exit] clean at "), std::string::npos) << log;
 }
 
 // The test's switches: only the stage judged, the kinds of clicks (a bad kind keeps the
@@ -690,6 +721,9 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
        {"VASK_FLASH_KIND \"", "click   tab "},
        false},
       {"VASK_FLASH_STAGE=1", {"[flash] result: 6 screen reads"}, {"reading 1360x840 "}, true},
+      // Asked for, the window is maximised (the offscreen driver has no desktop to grow it
+      // on) and the test starts after the wait for it.
+      {"VASK_FLASH_MAX=1", {"[flash] result: 6 screen reads"}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
@@ -699,8 +733,7 @@ TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
     const std::string exe = studio_in(root);
     const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
     const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
-    const pid_t pid =
-        start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-test", "2"}, "offscreen", {c.env});
+    const pid_t pid = start_studio(exe, {"--disc", disc, "--tabs", "1", "--flash-test", "2"}, "offscreen", {c.env});
     ASSERT_GT(pid, 0);
     const int up = wait_for(pid, root, "[startup] ready ");
     ASSERT_EQ(up, -1) << logs_of(root);
@@ -743,7 +776,7 @@ TEST(StudioProgram, AFlashWatchCutShortByTheCloseStillSaysWhatItSaw) {
   const std::string exe = studio_in(root);
   const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
   const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
-  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "600"});
+  const pid_t pid = start_studio(exe, {"--disc", disc, "--tabs", "1", "--flash-watch", "600"});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(wait_for(pid, root, "[flash] test: 1 flips, reading "), -1) << logs_of(root);
   kill(pid, SIGTERM);
@@ -761,7 +794,7 @@ TEST(StudioProgram, TheFlashWatchJudgesForItsSecondsAndStaysOpen) {
   const std::string exe = studio_in(root);
   const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
   const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
-  const pid_t pid = start_studio(exe, {"--no-3d", "--disc", disc, "--tabs", "1", "--flash-watch", "1"});
+  const pid_t pid = start_studio(exe, {"--disc", disc, "--tabs", "1", "--flash-watch", "1"});
   ASSERT_GT(pid, 0);
   const int up = wait_for(pid, root, "[startup] ready ");
   ASSERT_EQ(up, -1) << logs_of(root);

@@ -1,8 +1,9 @@
 // What drives the self-tests of the command line: the screen-flash test of "--flash-test"
-// and "--flash-watch" (its start once the window is up, its ticks that flip the species page
-// between two tabs and judge the window's composed frame, and its end; the studio then
-// closes unless it only watched), and the menu test of "--menu-test" (a command that opens
-// a menu, the picture of the window with the menu open, then the window closes).
+// and "--flash-watch" (its start once the 3D view has drawn its first frame, its ticks that
+// flip the species page between two tabs and judge the window's composed frame, and its
+// end; the studio then closes unless it only watched), and the menu test of "--menu-test"
+// (a command that opens a menu, the picture of the window with the menu open, then the
+// window closes).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,10 @@ inline constexpr int kFlashTickMs = 200;
 inline constexpr int kFlashStartTimer = 7;
 inline constexpr int kFlashStartMs = 600;
 
-// Arms the test's start on `window` when `flips` asks for one.
-void flash_test_arm(uint32_t window, int flips);
+// The current window's view has drawn its first frame: the test starts when `flips` asks
+// for one and none runs; with VASK_FLASH_MAX the window is maximised first and the test
+// starts 600 ms later.
+void flash_test_view_framed(int flips);
 // One of the test's timers on the current window: the start, or a tick.
 void flash_test_step(int timer, int flips, int watch_s);
 
