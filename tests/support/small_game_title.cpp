@@ -326,6 +326,16 @@ void add_name_entry_menus(Game& g) {
   Bytes figures;
   for (int kind = 0; kind < 4; ++kind) gamerec::u32(figures, kNameEntryFigureRes);
   g.pieces.push_back({"name entry figures", "nameEntryModelIds", figures, {}});
+  // The four kinds of name as a disc has them: the hero's and the partner's seven letters,
+  // a nickname's ten, a box name's eight; no preset names here (0 where a row has none).
+  Bytes kinds;
+  for (const uint32_t letters : {7u, 7u, 10u, 8u}) {
+    gamerec::u32(kinds, 0);  // the title: the backdrop's own text asks for the name
+    gamerec::u32(kinds, letters);
+    gamerec::u32(kinds, 0);
+    gamerec::u32(kinds, 0);
+  }
+  g.pieces.push_back({"name entry kinds", "nameEntryKinds", kinds, {}});
   // The grid's cursor box comes first, under the letter it stands on; the letters' item
   // and the grid cursor's stand where the grid's window puts its keys, the name field above.
   menu(g, kNameGridMenu, kCursorOwn | kOwnButtons, kNameGridCursorItem, 0);

@@ -561,8 +561,6 @@ s32 menuNameEntryOpenNoFade(s32 kind, s32 index) {
   return g.result;
 }
 
-s32 menuNameEntryMaxLetters(s32 kind) { return max_letters(kind); }
-
 void menuNameEntryGetLastName(u16* out) {
   if (out != nullptr) memcpy(out, g.lastName, sizeof g.lastName);
 }

@@ -181,9 +181,13 @@ s32 measure_kx(const u16* text) {
   return s32(KXmsgGetRect(kValueMessage));
 }
 
-// The name keyboard stores as many letters as the game's grid takes, never fewer: a kind
-// the game's data leaves without a count takes the whole buffer there too.
-s32 name_max(s32 kind) { return kind >= 0 && kind < 4 ? menuNameEntryMaxLetters(kind) : 0; }
+// The kind's own count of letters; a count past the game's 12-unit name buffer stops at
+// what the buffer holds with its end, so that the keyboard never writes past it.
+s32 name_max(s32 kind) {
+  if (kind < 0 || kind >= 4) return 0;
+  const s32 count = nameEntryKinds[kind].maxLetters;
+  return count < NAME_ENTRY_LETTERS ? count : NAME_ENTRY_LETTERS - 1;
+}
 
 const u16* msg_kxchar(u32 key) { return KXmsgGetKXchar(key); }
 

@@ -65,9 +65,6 @@ s32 menuNameEntryOpenNoFade(s32 kind, s32 index);
 // The run itself with the module's kind and index; the last name.
 u16* menuNameEntry(void);
 void menuNameEntryGetLastName(u16* out);
-// The letters a name of the kind takes, as the letter grid counts them: the kind's own
-// count when the game's data gives one below the buffer's size, else all the buffer takes.
-s32 menuNameEntryMaxLetters(s32 kind);
 // The letter grid with its confirmation: 1 when a name was accepted.
 s32 inputName(u16* name, const u16* defaultName, s32 kind, s32 index, s32 retry);
 // The A button on the cell under the cursor: 1 on the OK button.

@@ -225,13 +225,24 @@ TEST(PcGameUiTable, FilledBeforeMainWithReadyLast) {
 // A mend: the limit is the kind's stored count only where the game's letter grid takes it
 // (1 to 11); a count of 0, below 0 or past the 12-letter buffer gives the grid's own 11, so
 // the keyboard never folds a name longer or shorter than the game's entry keeps.
-TEST(PcGameUiTable, TheNameLimitIsTheLetterGridsForEveryKind) {
-  const NameEntryKind kept = nameEntryKinds[0];
-  for (const auto& [count, limit] : {std::pair<s32, s32>{0, 11}, {7, 7}, {11, 11}, {12, 11}, {-3, 11}}) {
-    nameEntryKinds[0].maxLetters = count;
-    EXPECT_EQ(pc_game_ui.name_max(0), limit) << count;
+// The limit is the second word of the kind's row as the disc has it, 0 and below too;
+// only a count the game's 12-unit name buffer can't hold with its end stops at 11 (named
+// as a mend: the keyboard would write past the buffer).
+TEST(PcGameUiTable, TheNameLimitIsTheKindsOwnCountUpToTheNameBuffer) {
+  const NameEntryKind kept[4] = {nameEntryKinds[0], nameEntryKinds[1], nameEntryKinds[2], nameEntryKinds[3]};
+  // Rows of four kinds, each with its decoys of the same shape around it.
+  const s32 other[4] = {10, 5, 10, 8};
+  for (int k = 0; k < 4; ++k) nameEntryKinds[k].maxLetters = other[k];
+  for (const auto& [count, limit] : {std::pair<s32, s32>{0, 0}, {7, 7}, {11, 11}, {12, 11}, {40, 11}, {-3, -3}}) {
+    for (int kind = 0; kind < 4; ++kind) {
+      nameEntryKinds[kind].maxLetters = count;
+      EXPECT_EQ(pc_game_ui.name_max(kind), limit) << "kind " << kind << ", count " << count;
+      for (int o = 0; o < 4; ++o)
+        if (o != kind) EXPECT_EQ(pc_game_ui.name_max(o), other[o]) << "kind " << o << " beside " << kind;
+      nameEntryKinds[kind].maxLetters = other[kind];
+    }
   }
-  nameEntryKinds[0] = kept;
+  for (int k = 0; k < 4; ++k) nameEntryKinds[k] = kept[k];
 }
 
 TEST(PcGameUiTable, LookupsOutsideTheirRangeGiveTheNeutralValue) {
