@@ -33,12 +33,13 @@ void hub_saves_drop(const std::string& path);
 // Opens the page on the slot with the offer of a console copy of its .vasksave.
 void hub_saves_offer_copy(int slot);
 // The test entries of an automated run, each logged: the slots' kinds, the console-copy
-// offer, a console copy made at once, PLAY armed to start from a slot's autosave, the
+// offer, a console copy made at once (after the save file at `path`, when one is given,
+// is imported as a dropped one is), PLAY armed to start from a slot's autosave, the
 // accurate mode's list, and a file imported and then asked about as if it had been found
 // loose at start.
 void hub_saves_test_versions();
 void hub_saves_test_accurate(int slot);
-void hub_saves_test_gcopy(int slot);
+void hub_saves_test_gcopy(int slot, const char* path);
 void hub_saves_test_play_autosave(int slot);
 void hub_saves_test_whatoff();
 void hub_saves_test_import_ask(const std::string& path);

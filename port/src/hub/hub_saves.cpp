@@ -412,7 +412,8 @@ void hub_saves_test_accurate(int slot) {
   hub_saves_offer_copy(slot);
 }
 
-void hub_saves_test_gcopy(int slot) {
+void hub_saves_test_gcopy(int slot, const char* path) {
+  if (path != nullptr) hub_saves_drop(path);
   const int made = pc_saves_ready() ? pc_saves_console_copy(slot) : 0;
   printf("[hub] test saves: console copy of slot %d: %s%d\n", slot, made > 0 ? "slot " : "failed, ", made);
 }

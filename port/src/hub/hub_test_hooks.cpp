@@ -14,6 +14,7 @@
 #include "hub_internal.h"
 #include "hub_labels.h"
 #include "hub_pages.h"
+#include "hub_text.h"
 #include "pc_overlay.h"
 #include "pc_paths.h"
 
@@ -46,8 +47,10 @@ void saves_entry(const char* value) {
     hub_saves_test_versions();
   } else if ((slot = slot_after(value, "accurate:")) >= 0) {
     hub_saves_test_accurate(slot);
-  } else if ((slot = slot_after(value, "gcopyacc:")) >= 0 || (slot = slot_after(value, "gcopy:")) >= 0) {
-    hub_saves_test_gcopy(slot);
+  } else if ((slot = slot_after(value, "gcopyacc:")) >= 0) {
+    hub_saves_test_gcopy(slot, pc_paths_str(PC_PLACE_TEST, "gcopy_test.gci").c_str());
+  } else if ((slot = slot_after(value, "gcopy:")) >= 0) {
+    hub_saves_test_gcopy(slot, nullptr);
   } else if ((slot = slot_after(value, "playauto:")) >= 0) {
     hub_saves_test_play_autosave(slot);
   } else if (strcmp(value, "whatoff") == 0) {

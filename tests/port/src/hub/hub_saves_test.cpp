@@ -301,6 +301,60 @@ TEST_F(HubSavesPage, TheImportAskTestEntryImportsAFileAndAsksAboutItOnce) {
   EXPECT_EQ(pc_saves_get(5, &four), 0) << "the entry runs once";
 }
 
+// The console-copy entry: "gcopy:" copies the slot alone; "gcopyacc:" first imports the
+// test place's "gcopy_test.gci" as a dropped save is imported (the page opens, the file
+// becomes the next slot, the note names it), then copies the slot.
+TEST_F(HubSavesPage, TheConsoleCopyEntryWithTheTestFileImportsItFirst) {
+  struct Case {
+    const char* value;
+    bool file;  // gcopy_test.gci lies in the test place
+    int imported;  // the slot the file became, 0 for none
+    int copy;  // the console copy's slot
+  };
+  for (const Case c : {Case{"gcopy:1", true, 0, 2}, Case{"gcopyacc:1", true, 2, 3}, Case{"gcopyacc:1", false, 0, 2}}) {
+    SCOPED_TRACE(std::string(c.value) + (c.file ? " with the file" : " without it"));
+    if (hub::s_doc != nullptr) hub_saves_close();
+    pc_saves_reset();
+    pc_saves_set_facts_reader(cardSaveReadFacts);
+    fs::remove_all(saves);
+    slot_with(1, "Long", u"Wes");
+    std::ofstream(slot_dir(1) + "extras.ini") << "names\n";
+    ASSERT_EQ(pc_saves_init(saves.c_str()), 1);
+    if (hub::s_doc == nullptr) ASSERT_TRUE(hub::setup());
+    hub_saves_attach(hub::s_doc, [this] { ++changed; });
+    hub::set_note("");
+    const fs::path test_file = fs::path(pc_paths_str(PC_PLACE_TEST, "gcopy_test.gci"));
+    fs::remove(test_file);
+    if (c.file) {
+      cardsavew::Save other;
+      other.trainer = u"Ann";
+      fs::create_directories(test_file.parent_path());
+      put(test_file, cardsavew::save_gci({other}));
+    }
+    env.set("VASK_HUB_TEST_SAVES", c.value);
+    hub::test_hooks_reset();
+    hub::test_hooks_frame();
+    advance(2501);
+    hub::test_hooks_frame();
+    PcSaveInfo info{};
+    if (c.imported > 0) {
+      ASSERT_EQ(pc_saves_get(c.imported, &info), 1);
+      EXPECT_STREQ(info.trainer, "Ann");
+      EXPECT_TRUE(hub_saves_is_open()) << "the import opens the page";
+      EXPECT_NE(note().find(vask::ui::rml_escape(
+                    tx("saves.page.imported", {{"file", "gcopy_test.gci"}, {"n", std::to_string(c.imported)}}))),
+                std::string::npos)
+          << note();
+    }
+    ASSERT_EQ(pc_saves_get(c.copy, &info), 1) << "the console copy";
+    EXPECT_STREQ(info.trainer, "Wes");
+    EXPECT_EQ(info.is_vasksave, 0);
+    EXPECT_EQ(pc_saves_get(c.copy + 1, &info), 0);
+    if (!c.file && std::string(c.value).rfind("gcopyacc:", 0) == 0)
+      EXPECT_NE(note().find("saves.page.import_failed"), std::string::npos) << note();
+  }
+}
+
 // The current save panel follows the autosaves as the autosave keeps them: an autosave
 // newer than its slot's save counts for that slot alone, one older does not, and the test
 // entry's autosave of another slot never does.
