@@ -11,6 +11,7 @@
 #include "hub_pages.h"
 #include "pc_controls.h"
 #include "pc_overlay.h"
+#include "pc_text.h"
 #include "ui_window.h"
 
 using doredo::input::AxisChanged;
@@ -355,6 +356,7 @@ void on_click(vask::ui::UiElement* target) {
     if (id == "rcancel") return close_report("Cancel");
     if (id == "rdone") return close_report("Done");
     if (id == "ropen") return report_open_folder();
+    if (id == "b-yw") return set_note(tx("hub.note.yw"));
     if (id == "b-studio") return studio_link();
     if (id == "ulater") {
       if (s_upd_panel) upd_close("Not now");

@@ -135,6 +135,26 @@ TEST_F(HubFull, PlayHeldAndReleasedPlaysAndAPressReleasedElsewhereDoesNot) {
   EXPECT_TRUE(hub::s_play);
 }
 
+// A page that has a "b-yw" element (the shipped page places none) shows the note
+// "hub.note.yw" when it is clicked, in the language's text or, without one, as the key.
+TEST_F(HubFull, AClickOnTheYwButtonPutsItsNoteUnderTheDisc) {
+  hub::reset();
+  const fs::path page = root / "program" / "ui" / "hub.rml";
+  std::string rml = read(page);
+  const std::string report = "<div id=\"b-report\" class=\"button\">";
+  const size_t at = rml.find(report);
+  ASSERT_NE(at, std::string::npos);
+  rml.insert(at, "<div id=\"b-yw\" class=\"button\"><span>yw</span></div>");
+  std::ofstream(page, std::ios::binary) << rml;
+  ASSERT_TRUE(hub::setup());
+  EXPECT_EQ(note(), "") << "nothing before the click";
+  vask::ui::RmlDocument& doc = ui.document(1);
+  auto& inner = static_cast<vask::ui::RmlElement&>(*doc.element_by_id("b-yw")->child(0));
+  ui.inject("click", inner, 0, 0);
+  EXPECT_EQ(doc.element_by_id("note")->inner_rml(), vask::ui::rml_escape(tx("hub.note.yw")));
+  EXPECT_FALSE(tx("hub.note.yw").empty());
+}
+
 TEST_F(HubFull, TheStickStepsOncePerCrossingAndTheLinksSkipAHiddenOne) {
   hub::set_nav(hub::kNavPlay, 0);
   hub::on_event(axis(SDL_GAMEPAD_AXIS_LEFTX, 0.8f));  // right from PLAY: nothing
