@@ -55,8 +55,8 @@ void json_str(const char* text);
 void json_str_into(std::string& out, const char* text);
 void put_unsigned(std::string& out, unsigned long long v);
 // Writes the bytes to the path through the atomic writer; on failure prints
-// "vaskstudio-cli: can't write %s" and gives false.
-bool write_out(const std::string& path, const std::vector<uint8_t>& bytes);
+// "vaskstudio-cli: can't write %s" (unless `say` is false) and gives false.
+bool write_out(const std::string& path, const std::vector<uint8_t>& bytes, bool say = true);
 void put_le32(std::vector<uint8_t>& out, uint32_t v);
 void put_le16(std::vector<uint8_t>& out, uint16_t v);
 

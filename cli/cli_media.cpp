@@ -76,7 +76,8 @@ int cmd_dump_cry(Run& run) {
   for (char c : std::string("data")) wav.push_back(uint8_t(c));
   put_le32(wav, data);
   for (int i = 0; i < snd.count; ++i) put_le16(wav, uint16_t(snd.pcm[i]));
-  const bool ok = write_out(run.words[1], wav);
+  // A cry that can't be written ends the run as failed without a message of its own.
+  const bool ok = write_out(run.words[1], wav, false);
   if (ok) printf("%d Hz, %d samples (%.2f s)\n", int(snd.rate), int(snd.count), double(snd.count) / double(snd.rate));
   vask_sound_free(&snd);
   return ok ? kOk : kFailed;

@@ -196,7 +196,7 @@ void put_unsigned(std::string& out, unsigned long long v) {
   while (n > 0) out += digits[--n];
 }
 
-bool write_out(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool write_out(const std::string& path, const std::vector<uint8_t>& bytes, bool say) {
   bool ok = false;
   try {
     // Paths are used as given: a missing folder is an error, not something to make.
@@ -207,7 +207,7 @@ bool write_out(const std::string& path, const std::vector<uint8_t>& bytes) {
   } catch (...) {
     ok = false;
   }
-  if (!ok) fprintf(stderr, "vaskstudio-cli: can't write %s\n", path.c_str());
+  if (!ok && say) fprintf(stderr, "vaskstudio-cli: can't write %s\n", path.c_str());
   return ok;
 }
 

@@ -171,7 +171,8 @@ TEST_P(CliContainers, CryWav) {
   EXPECT_EQ(none.err, "vaskstudio-cli: no cry\n");
   const Result unwritable = cli({"dump", "cry", "1", tmp_.file("stdout") + "/x.wav"});
   EXPECT_EQ(unwritable.code, 1);
-  EXPECT_EQ(unwritable.err, "vaskstudio-cli: can't write " + tmp_.file("stdout") + "/x.wav\n");
+  EXPECT_EQ(unwritable.err, "") << "a cry that can't be written says nothing";
+  EXPECT_EQ(unwritable.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, CliContainers, ::testing::Values("iso", "ciso", "gcz", "wia", "rvz"),
@@ -644,7 +645,7 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(r.code, 1);
   r = cli({"dump", "cry", "1", tmp_.file("new/cry.wav")});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "vaskstudio-cli: can't write " + tmp_.file("new/cry.wav") + "\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_FALSE(std::filesystem::exists(tmp_.file("new")));
 
   // VASK_DISC gives the disc; --disc wins over it; --files then --disc: --disc is the command word.
