@@ -28,9 +28,9 @@ constexpr int kUsage = 2;
 // The build, as --version prints it (generated at configure time).
 extern const char kBuildStamp[];
 
-// The usage text, with every command: on standard error when the command line is wrong,
-// on standard output for --help.
-void print_usage(FILE* stream);
+// The usage text: on standard error when the command line is wrong, the commands meant for
+// users; on standard output for --help (`every`), every command the tool accepts too.
+void print_usage(FILE* stream, bool every = false);
 // Runs the command that `args` (the words after the options) name; -1 when none does, for
 // the usage text.
 int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& args);

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   }
   // Asked for by name, the usage and the build are answers, not errors, and need no disc.
   if (strcmp(argv[at], "--help") == 0 || strcmp(argv[at], "-h") == 0) {
-    cli::print_usage(stdout);
+    cli::print_usage(stdout, true);
     return with_output_written(cli::kOk);
   }
   if (strcmp(argv[at], "--version") == 0) {

@@ -102,8 +102,9 @@ int dispatch(VaskDisc* disc, const char* files, const std::vector<std::string>& 
   return -1;
 }
 
-void print_usage(FILE* stream) {
-  // The commands meant for users first, then every other command the tool accepts.
+void print_usage(FILE* stream, bool every) {
+  // The commands meant for users, then, asked for by --help, every other command the tool
+  // accepts.
   fputs(
       "usage: vaskstudio-cli [--disc <image>] info\n"
       "       vaskstudio-cli [--disc <image>] dump species <index|all>\n"
@@ -113,7 +114,10 @@ void print_usage(FILE* stream) {
       "       vaskstudio-cli [--disc <image>] dump mugshot <index> <normal|shiny> <facing 0|1> <out.png>\n"
       "       vaskstudio-cli [--disc <image>] dump cry <index|all> [out.wav]\n"
       "       vaskstudio-cli [--disc <image>] dump pc <index> <normal|shiny> <out.png>\n"
-      "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n"
+      "       vaskstudio-cli [--disc <image>] dump model <index> <normal|shiny> <out.txt>\n",
+      stream);
+  if (!every) return;
+  fputs(
       "       vaskstudio-cli [--disc <image>] dump ability <ability id>\n"
       "       vaskstudio-cli [--disc <image>] dump typechart all\n"
       "       vaskstudio-cli [--disc <image>] forms <index>\n"

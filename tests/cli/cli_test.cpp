@@ -69,7 +69,8 @@ Result run(const vask_test::TempFolder& tmp, const std::vector<std::string>& arg
   return r;
 }
 
-// The usage begins with the commands meant for users; every other command follows.
+// The usage of a wrong command line: the commands meant for users, nine lines; --help
+// begins with them and goes on with every other command.
 const char* const kUsageStart =
     "usage: vaskstudio-cli [--disc <image>] info\n"
     "       vaskstudio-cli [--disc <image>] dump species <index|all>\n"
@@ -597,10 +598,10 @@ TEST_F(Cli, ExitCodes) {
   const size_t before = vask_test::read_bytes(disc_).size();
   Result r = run(tmp_, {});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, usage());
+  EXPECT_EQ(r.err, kUsageStart);
   r = run(tmp_, {"--disc", disc_});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, usage());
+  EXPECT_EQ(r.err, kUsageStart);
   EXPECT_EQ(vask_test::read_bytes(disc_).size(), before);
 
   r = run(tmp_, {"--disc", tmp_.file("missing.iso"), "info"});
@@ -626,7 +627,7 @@ TEST_F(Cli, ExitCodes) {
                                                 {"inventory", "items", "x.md"}}) {
     r = cli(words);
     EXPECT_EQ(r.code, 2) << words[0];
-    EXPECT_EQ(r.err, usage()) << words[0];
+    EXPECT_EQ(r.err, kUsageStart) << words[0];
   }
   r = cli({"dump", "particles", "1"});  // built now: no longer a word of later work
   EXPECT_EQ(r.code, 0);
