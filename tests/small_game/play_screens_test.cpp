@@ -275,6 +275,9 @@ const std::vector<Step>& steps() {
       c.cursors = {cursor_box(top_menu_row(0).x, top_menu_row(0).y)};
       s.push_back(c);
     }
+    // The wild creature's faint, announced in the battle window as it falls.
+    s.push_back(battle_line(
+        "faint", [](const std::string& log) { return from(line_frame(log, kFaintedText), 12); }, kFaintedText));
     // The battle's last line, before its result.
     s.push_back(battle_line(
         "result",

@@ -317,14 +317,18 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
   const uint32_t appeared = panel_up + 2;
   const uint32_t before = menus[0] + 2, after = menus[1] + 2;
   const uint32_t end = line_frame(learn.log, kGainedExpText) + 2;
+  const uint32_t fainted = line_frame(learn.log, kFaintedText);
+  ASSERT_GT(fainted, after) << learn.log;
+  ASSERT_GT(end, fainted) << learn.log;
   ASSERT_GT(wild_line, 0u) << learn.log;
   ASSERT_GT(panel_up, wild_line) << learn.log;
   ASSERT_LT(appeared, sent_out) << learn.log;
   ASSERT_GT(end, after) << learn.log;
   char line[64];
   snprintf(line, sizeof line, "[frame_dump] -> frames/frame_%06u.png", end);
-  const std::string dumps =
-      std::to_string(appeared) + "," + std::to_string(before) + "," + std::to_string(after) + "," + std::to_string(end);
+  // Every frame from the faint's line to the experience line, for the fall.
+  const std::string dumps = std::to_string(appeared) + "," + std::to_string(before) + "," + std::to_string(after) +
+                            "," + std::to_string(fainted) + "-" + std::to_string(end);
   const vask_test::GameRun run = play(second, server.display(), dumps, line);
   ASSERT_NE(run.log.find(line), std::string::npos) << run.log;
   EXPECT_EQ(crash_lines(run.log), "") << run.log;
@@ -401,6 +405,53 @@ TEST(SmallGameScreens, TheBattleShowsBothCreaturesAndTheirPanelsAndAHitShortensT
     bool ok = wild_width == 0 && m.fire[0] + m.fire[1] == 0;
     ok = bar_shorter(ended, kHeroBar) && ok;
     if (!ok) ADD_FAILURE() << "frame " << end << " kept in " << keep_for_failure("result", ended, run.log);
+  }
+  {
+    // The fall: once its line is up, the fainted creature is framed standing and sinks
+    // through the floor frame by frame, its top coming down while its foot stays on the
+    // floor's line, until none of it shows, well before the experience line; no cut takes it
+    // away at once.
+    SCOPED_TRACE("the faint");
+    struct Seen {
+      uint32_t frame;
+      size_t pixels;
+      int top, bottom;
+    };
+    std::vector<Seen> seen;
+    for (uint32_t f = fainted; f <= end; ++f) {
+      const Frame frame = frame_of(second, f);
+      ASSERT_TRUE(frame.decoded) << "frame " << f;
+      Seen v{f, 0, -1, -1};
+      for (int y = 0; y < kBattleMessageFrameBox.y && y < int(frame.image.height); ++y)
+        for (int x = 0; x < int(frame.image.width); ++x) {
+          const bool bar =
+              (x >= kHeroBar.x && x < kHeroBar.x + kHeroBar.w && y >= kHeroBar.y && y < kHeroBar.y + kHeroBar.h) ||
+              (x >= kWildBar.x && x < kWildBar.x + kWildBar.w && y >= kWildBar.y && y < kWildBar.y + kWildBar.h);
+          const uint8_t* p = &frame.image.rgba[(size_t(y) * frame.image.width + size_t(x)) * 4];
+          // The fire creature's oranges, as the model's pixels count them.
+          if (bar || !(p[0] > p[1] + 40 && p[1] > p[2] + 20)) continue;
+          ++v.pixels;
+          v.top = v.top < 0 ? y : v.top;
+          v.bottom = y;
+        }
+      seen.push_back(v);
+    }
+    std::string told;
+    for (const Seen& v : seen)
+      told += std::to_string(v.frame) + ":" + std::to_string(v.pixels) + "/" + std::to_string(v.top) + " ";
+    const auto standing =
+        std::max_element(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.pixels < b.pixels; });
+    ASSERT_GT(standing->pixels, 2000u) << told;
+    const auto gone = std::find_if(standing, seen.end(), [](const Seen& v) { return v.pixels == 0; });
+    ASSERT_NE(gone, seen.end()) << told;
+    EXPECT_GE(gone - standing, 8) << "the creature went at once\n" << told;
+    for (auto v = standing + 1; v != gone; ++v) {
+      EXPECT_LE(v->pixels, (v - 1)->pixels) << v->frame << "\n" << told;
+      EXPECT_GE(v->top, (v - 1)->top) << v->frame << "\n" << told;
+      EXPECT_NEAR(v->bottom, standing->bottom, 2) << v->frame << "\n" << told;
+    }
+    EXPECT_GT(seen.back().frame - gone->frame, 10u) << told;
+    for (auto v = gone; v != seen.end(); ++v) EXPECT_EQ(v->pixels, 0u) << v->frame << "\n" << told;
   }
 }
 

@@ -286,6 +286,8 @@ inline constexpr uint32_t kStepLines[] = {
     kMsgNameQuestion, kMsgWildAppeared, kMsgFight,   kMsgMoveRow, kMsgMoveUsed,        kMsgGainedExp, kMsgSaved};
 // The announcement of the wild creature's first move, as the battle window prints it.
 inline constexpr const char* kWildTackleText = "SPARKIT used TACKLE!";
+// The wild creature's faint, as the battle window prints it.
+inline constexpr const char* kFaintedText = "SPARKIT fainted!";
 // The battle's first line, as the battle window prints it.
 inline constexpr const char* kWildAppearedText = "A wild SPARKIT appeared!";
 // The texts of the title's logo and prompt, the top menu's row, the name entry's heading
