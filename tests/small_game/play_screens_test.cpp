@@ -600,6 +600,18 @@ std::vector<std::string> mutated(const std::string& text) {
   return out;
 }
 
+// Lines a reader that looked at too few pixels took for the lines drawn: the experience
+// line with another number or its mark changed or dropped, the save's with a letter closed
+// up, the card's question with a vowel changed.
+const std::vector<std::pair<const char*, std::vector<std::string>>> kLooseReadings = {
+    {"result",
+     {"LEAFLET gained 46 EXP. Points!", "LEAFLET gained 48 EXP. Points!", "LEAFLET gained 43 EXP. Points!",
+      "LEAFLET gained 40 EXP. Points!", "LEAFLET gained 35 EXP. Points!", "LEAFLET gained 45 EXP. Point!",
+      "LEAFLET gained 45 EXP. Points."}},
+    {"save", {"THE GAME WAS SAVEO."}},
+    {"card_question", {"There is no save file on this memory card. Make ane?"}},
+};
+
 // A copy of a frame with the battle's message window, all but its letters' white, moved by
 // (dx, dy): its box stands elsewhere behind the line, which stays where it was. (Letters the
 // move brings in from elsewhere take the colour left of them.)
@@ -703,6 +715,12 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
       for (const std::string& other : mutated(s.words.front().text))
         EXPECT_FALSE(screenwords::find(f.image, s.words.front().area, other).shown)
             << "\"" << other << "\" passes for \"" << s.words.front().text << "\"";
+    // And so do the words a looser reading once let pass for these lines.
+    for (const auto& [step, others] : kLooseReadings)
+      for (const std::string& other : others)
+        if (s.name == std::string(step) && !s.words.empty() && r.faults[i].empty())
+          EXPECT_FALSE(screenwords::find(f.image, s.words.front().area, other).shown)
+              << "\"" << other << "\" passes for \"" << s.words.front().text << "\"";
     // The box behind a line covers it: moved 20 pixels either way it does not.
     if (s.box_behind_text && r.faults[i].empty())
       for (const auto& [dx, dy] : {std::pair{-20, 0}, std::pair{20, 0}, std::pair{0, -20}, std::pair{0, 20}})
