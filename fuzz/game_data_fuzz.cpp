@@ -104,6 +104,10 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_MATCH(ladder_match, \"rows=2 0:2=1..400 0:2^ 2:2s=-5..5 2:2@lbl_80600100\");\n"
         "VASK_DATA_PLAIN_COUNTED(ladder_match_end, 0, 2, 0, 8);\n"
         "VASK_DATA_MATCH(ladder_match_end, \"rows=1..6 end=0 0:2=1..400 align=2\");\n"
+        "VASK_DATA_SWAPPED(ladder_match_runs, 0, 8, 4);\n"
+        "VASK_DATA_SLOTS(ladder_match_runs, 4, 4, \"0:data\");\n"
+        "VASK_DATA_MATCH(ladder_match_runs, \"rows=2 record=4 0:4&\");\n"
+        "VASK_DATA_OPTIONAL(ladder_match_runs, \"a fuzzed disc may hold none\");\n"
         "VASK_DATA_NEEDED(lbl_80600080, \"menu\", \"0:cursor 4:button\");\n",
         "fuzz_ladder", out, errors);
     // Texts no row holds: behind a pointer word of the data, and the ones a function forms.

@@ -29,6 +29,7 @@ const std::vector<LaidTable>& laid_tables() {
     std::vector<LaidTable> t = {effort()};
     for (LaidTable& m : menu_laid_tables()) t.push_back(std::move(m));
     for (LaidTable& b : battle_laid_tables()) t.push_back(std::move(b));
+    for (LaidTable& c : cry_laid_tables()) t.push_back(std::move(c));
     return t;
   }();
   return all;

@@ -24,6 +24,8 @@ const std::vector<LaidTable>& laid_tables();
 std::vector<LaidTable> menu_laid_tables();
 // Those of the battle, the battle modes and the link screens (player_disc_battle_facts.cpp).
 std::vector<LaidTable> battle_laid_tables();
+// The memo's cry table (player_disc_cry_facts.cpp).
+std::vector<LaidTable> cry_laid_tables();
 
 // What a function's own code does beyond reading its tables, as the description gives it:
 // the functions it calls, in order (so that it opens a frame as the console's code does).

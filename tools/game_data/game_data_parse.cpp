@@ -241,13 +241,13 @@ bool match_of(std::string_view arg, Match& m, std::string& why) {
       }
       m.terminated = true;
     } else {
-      // OFF:W then =LO..HI, s=LO..HI, @TABLE or ^.
+      // OFF:W then =LO..HI, s=LO..HI, @TABLE, ^ or (W 4) &.
       const size_t colon = w.find(':');
       MatchField f;
       size_t at = colon == std::string_view::npos ? 0 : colon + 1;
       if (colon == std::string_view::npos || !number(w.substr(0, colon), f.offset) || at >= w.size() ||
           (w[at] != '1' && w[at] != '2' && w[at] != '4')) {
-        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE or ^";
+        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE, ^ or (of 4 bytes) &";
         return false;
       }
       f.width = uint32_t(w[at] - '0');
@@ -260,8 +260,10 @@ bool match_of(std::string_view arg, Match& m, std::string& why) {
         f.names = std::string(rest.substr(1));
       } else if (!f.is_signed && rest == "^") {
         f.ascending = true;
+      } else if (!f.is_signed && rest == "&" && f.width == 4) {
+        f.counted_bytes = true;
       } else {
-        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE or ^";
+        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE, ^ or (of 4 bytes) &";
         return false;
       }
       if (m.fields.size() >= kMaxListItems) {

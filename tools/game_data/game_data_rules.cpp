@@ -1013,6 +1013,19 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       leave(o, 4, "its ids name rows of " + unknown + ", which is not placed" + where);
       continue;
     }
+    // A count byte at `address` and that many bytes after it, inside one object placed as
+    // stored or one copied region.
+    auto counted_run_at = [&](uint32_t address) {
+      if (address == 0 || !code->in_data(address, 1)) return false;
+      const uint8_t* n = at(address, 1);
+      if (n == nullptr) return false;
+      const uint64_t end = uint64_t(address) + 1 + *n;
+      if (const Object* t = overlapping(address, 1))
+        return t->kind == Kind::Plain && end <= uint64_t(t->address) + extent[t->name];
+      for (const Copy& c : accepted)
+        if (address >= c.address && end <= uint64_t(c.address) + c.bytes) return true;
+      return false;
+    };
     auto field = [](const uint8_t* row, const MatchField& f) {
       uint32_t v = 0;
       for (uint32_t k = 0; k < f.width; ++k) v = v << 8 | row[f.offset + k];
@@ -1034,6 +1047,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (f.ranged && (x < f.lo || x > f.hi)) return false;
         if (!f.names.empty() && v >= names_rows[f.names]) return false;
         if (f.ascending && previous != nullptr && v <= field(previous, f)) return false;
+        if (f.counted_bytes && !counted_run_at(v)) return false;
       }
       return true;
     };

@@ -45,6 +45,10 @@ enum class Extent { Given, Next, End, Bound };
 struct MatchField {
   uint32_t offset = 0, width = 0;
   bool is_signed = false, ranged = false, ascending = false;
+  // "OFF:4&": the console address of a counted run of bytes (its count in the first, then
+  // that many), wholly inside one object the build places as stored or one region it copies,
+  // so that the program can read it through the relocated word.
+  bool counted_bytes = false;
   int64_t lo = 0, hi = 0;
   std::string names;
 };

@@ -340,14 +340,17 @@ VASK_DATA_ZERO(lbl_80478F90, 0x80478F90);
 VASK_DATA_NAMES(pc_common_rel_count_slots, 1, lbl_80478F90);
 VASK_DATA_ZERO(lbl_80478F94, 0x80478F94);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    vexlorn_nakigoe_data,
-    "the cry table of 388 wave-entry addresses: step 1 failed: it is a row of the data fill but what is known of the console's game does not give its console address; step 2 failed: its one reader the cry lookup has no console address; step 3 failed: the lookup is called only by the memo's cry push in the cry page's loop of pdaStrategyMemoRun and neither the push nor the page is a function of known address or count and the memo is one of the three applications the PDA loop of native 27 calls with no known callee telling it from the mail's and the snag list's; step 4 failed: 388 words each the console address of a wave in the game data could be matched as a run of data addresses but each is an address the build must turn into the program's and what is known of the console's game places none of the waves they point at nor gives their extent");
-VASK_DATA_NOT_PLACED(
-    vexlorn_nakigoe_data_number,
-    "the cry table's count: step 2 and step 3 failed as for the table: it is read only beside the table by the cry lookup which has no console address and which no call of a known function gives");
+// The cry table: 388 words, each the console address of a cry's wave (its count of samples,
+// then the samples as signed bytes) in the game data. Its reader, the cry lookup, has no
+// console address and none of its callers has one, so it lies where the one run of 388
+// words in the data is each the address of such a wave inside data the build places as
+// stored (or copies), which the relocation turns into the program's own; its count is the
+// rows'. At zero the memo's cry page draws no trace.
+VASK_DATA_SWAPPED(vexlorn_nakigoe_data, 0, 1552, 4);
+VASK_DATA_SLOTS(vexlorn_nakigoe_data, 4, 4, "0:data");
+VASK_DATA_MATCH(vexlorn_nakigoe_data, "rows=388 record=4 0:4&");
+VASK_DATA_COUNT(vexlorn_nakigoe_data_number, vexlorn_nakigoe_data);
+VASK_DATA_OPTIONAL(vexlorn_nakigoe_data, "the memo's cry page plays each cry and draws no trace of its wave");
 
 // The nature, nature-rate and dark-point filter tables are published as the species table
 // is: the common module's start code stores the address of each table's count and of its

@@ -493,6 +493,59 @@ TEST(GameDataLadder, ALayoutMatchedExactlyOncePlacesItsTable) {
   EXPECT_EQ(left(unplaced, "rates"), "step 4 failed: its ids name rows of kinds, which is not placed (l.cpp:2)");
 }
 
+// Words that are each the console address of a counted run of bytes (a count, then that
+// many): the one run of them, each run inside an object placed as stored, relocated to the
+// program's copy; a decoy whose run reaches past its object, or points into converted data,
+// the code or nowhere, is no candidate.
+TEST(GameDataLadder, AddressesOfCountedBytesMatchOnlyWhereEachRunLiesInAnObjectPlacedAsStored) {
+  const std::string lines =
+      "VASK_DATA_PLAIN(lbl_80600300, 0x80600300, 32);\n"
+      "VASK_DATA_SWAPPED(lbl_80600340, 0x80600340, 16, 4);\n"
+      "VASK_DATA_SWAPPED(waves, 0, 12, 4);\n"
+      "VASK_DATA_SLOTS(waves, 4, 4, \"0:data\");\n"
+      "VASK_DATA_MATCH(waves, \"rows=3 record=4 0:4&\");\n"
+      "VASK_DATA_COUNT(waves_number, waves);\n";
+  auto words = [](Program& p, uint32_t at, const std::vector<uint32_t>& w) {
+    for (size_t i = 0; i < w.size(); ++i) p.put32(at + 4 * uint32_t(i), w[i]);
+  };
+  auto runs = [](Program& p) {
+    const uint8_t bytes[] = {3, 1, 0xFE, 7, 0x5A, 0x5A, 0x5A, 0x5A, 2, 0x10, 0x20};
+    for (size_t i = 0; i < sizeof bytes; ++i) p.data[0x300 + i] = bytes[i];
+    p.data[0x310] = 0;  // a run of no bytes
+  };
+  const std::vector<uint32_t> table = {0x80600300, 0x80600308, 0x80600310};
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> decoy;
+    bool placed;
+  } cases[] = {
+      {"a decoy whose run reaches past its object", {0x80600300, 0x80600318, 0x80600310}, true},
+      {"a decoy into converted data", {0x80600300, 0x80600340, 0x80600310}, true},
+      {"a decoy into the code", {0x80600300, 0x80003200, 0x80600310}, true},
+      {"a decoy with a null word", {0x80600300, 0, 0x80600310}, true},
+      {"a decoy that meets every constraint", {0x80600308, 0x80600300, 0x80600310}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Program p;
+    runs(p);
+    words(p, kData + 0x100, table);
+    words(p, kData + 0x180, k.decoy);
+    const gamedata::Result r = generate(p, lines);
+    EXPECT_EQ(r.ok, k.placed) << r.report;
+    if (!k.placed) {
+      EXPECT_THAT(left(r, "waves"), HasSubstr("step 4 failed: two candidates: \"rows=3 record=4 0:4&\" matches at "
+                                              "0x80600100 and 0x80600180"));
+      continue;
+    }
+    EXPECT_EQ(placement(r, "waves"),
+              "step 4, 0x80600100, 3 rows, the one run of the data that matches \"rows=3 record=4 0:4&\"");
+    EXPECT_THAT(r.source, HasSubstr("vask_data_waves, 0x80600100u, 12,"));
+    EXPECT_THAT(r.source, HasSubstr("(vask_data_lbl_80600300 + 8)"));
+    EXPECT_THAT(r.source, HasSubstr("(vask_data_lbl_80600300 + 16)"));
+  }
+}
+
 // Where the game keeps the address of a table's count, a holder of the count global the
 // generator fills holds that word's address, placed with the table and left at zero with it.
 TEST(GameDataLadder, AHolderOfACountHoldsTheCountsAddress) {
@@ -585,6 +638,8 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
       {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2..4\");\n",
        "l.cpp:2: VASK_DATA_MATCH: a range of rows= needs end=, and end= a range of rows="},
       {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2 0:3=1..2\");\n",
+       "l.cpp:2: VASK_DATA_MATCH: a field constraint is OFFSET:WIDTH then"},
+      {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2 0:2&\");\n",
        "l.cpp:2: VASK_DATA_MATCH: a field constraint is OFFSET:WIDTH then"},
       {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2\");\n"
        "VASK_DATA_AT_CODE(c, f, \"address\", 0);\n",

@@ -102,7 +102,9 @@
 //                           "align=N" (4 unless given); per field, big-endian at byte OFF of
 //                           a row, W bytes wide: "OFF:W=LO..HI" (a range), "OFF:Ws=LO..HI"
 //                           (signed), "OFF:W@TABLE" (a row number of the placed TABLE),
-//                           "OFF:W^" (rising from row to row)
+//                           "OFF:W^" (rising from row to row), "OFF:4&" (the console address
+//                           of a count byte and that many bytes, inside one object placed as
+//                           stored or one copied region)
 //   VASK_DATA_NEEDED(name, "noun", "offset:label ...")   after the object's SLOTS line: the
 //                           function or callback slots of its rows a player's screen cannot
 //                           do without; each the disc names that no function of the program
