@@ -38,6 +38,7 @@ extern "C" {
 MenuBZBattleStartState lbl_803A9A60;
 u32 lbl_80267AF8, lbl_80267B88, lbl_802ED958, lbl_802ED978;
 u32 menu_bz_start_marker_data, menu_bz_start_title_data, menu_bz_start_bar_inset_data;
+u8 kx_gamedata_bz_start_markers[12], kx_gamedata_bz_start_insets[8], kx_gamedata_bz_start_titles[24];
 }
 
 // The display orders (six rows of six slots for single and for double battles) and the
@@ -778,14 +779,19 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20,
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9A60, 0x803A9A60);
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_bz_start_bar_inset_data,
-    "step 2 fails: its reader menuBZBattleStartDraw is bound but also reads the marker sprites and the title table and the display-order tables and the screen state in an order of addresses not known; step 4 fails: two insets of no given width or range");
-VASK_DATA_NOT_PLACED(
-    menu_bz_start_marker_data,
-    "step 2 fails: menuBZBattleStartDraw reads it with the title table and the bar insets and the display-order tables in an order of addresses not given; step 4 fails: three sprite ids of no given width or range");
-VASK_DATA_NOT_PLACED(
-    menu_bz_start_title_data,
-    "step 2 fails: menuBZBattleStartDraw reads it with the marker sprites and the bar insets and the display-order tables in an order of addresses not given; step 4 fails: message ids of no given range and no row count");
+// The item drawing reads three tables of the initialised data, in the order its items come:
+// the faces' marker sprites, the HP bars' two insets, the title line's rule titles (the
+// screen's state is zero-initialised and the display orders are read by the set-up). Words,
+// as the drawing reads them.
+VASK_DATA_PLAIN(kx_gamedata_bz_start_markers, 0, 12);
+VASK_DATA_AT_CODE(kx_gamedata_bz_start_markers, menuBZBattleStartDraw, "data", 1);
+VASK_DATA_HOLDER(menu_bz_start_marker_data, kx_gamedata_bz_start_markers);
+VASK_DATA_OPTIONAL(kx_gamedata_bz_start_markers, "a face's order marker is not drawn");
+VASK_DATA_PLAIN(kx_gamedata_bz_start_insets, 0, 8);
+VASK_DATA_AT_CODE(kx_gamedata_bz_start_insets, menuBZBattleStartDraw, "data", 2);
+VASK_DATA_HOLDER(menu_bz_start_bar_inset_data, kx_gamedata_bz_start_insets);
+VASK_DATA_OPTIONAL(kx_gamedata_bz_start_insets, "an HP bar starts at its item's corner");
+VASK_DATA_PLAIN(kx_gamedata_bz_start_titles, 0, 24);
+VASK_DATA_AT_CODE(kx_gamedata_bz_start_titles, menuBZBattleStartDraw, "data", 3);
+VASK_DATA_HOLDER(menu_bz_start_title_data, kx_gamedata_bz_start_titles);
+VASK_DATA_OPTIONAL(kx_gamedata_bz_start_titles, "a rule battle's start screen has no title line");

@@ -63,6 +63,9 @@ extern u32 lbl_80267AF8, lbl_80267B88, lbl_802ED958, lbl_802ED978;
 // Game data (console addresses of big-endian 32-bit words): the marker sprites of markers
 // 1 to 3, the title message of each rule type 0 to 5, and the HP bars' insets x and y.
 extern u32 menu_bz_start_marker_data, menu_bz_start_title_data, menu_bz_start_bar_inset_data;
+// The disc's three marker sprites, two bar insets and six rule titles (big-endian words) the
+// holders above point to.
+extern u8 kx_gamedata_bz_start_markers[12], kx_gamedata_bz_start_insets[8], kx_gamedata_bz_start_titles[24];
 
 // Fights the battle the section describes; answers the battle's result.
 u16 menuBZ_Battle(MenuBZBattle* section);

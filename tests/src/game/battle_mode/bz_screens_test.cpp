@@ -332,6 +332,68 @@ TEST_F(BzScreens, AfterTheBattleTheHpBarsTakeTheirColourAndLength) {
   }
 }
 
+// The game data's bar insets, marker sprites and rule titles: a bar from the insets to the
+// item's far edge less the inset, a face's marker k drawn with the table's sprite k, and a
+// rule battle's title the message of its rule type.
+TEST_F(BzScreens, TheStartScreensInsetsMarkersAndRuleTitlesAreTheGameDatas) {
+  section_->m_eBattleMode = 2;
+  for (int p = 0; p < 2; ++p) {
+    for (void* hero :
+         {static_cast<void*>(section_->trainers[p].hero), static_cast<void*>(section_->trainers[p].rental)}) {
+      heroCreate(hero, nullptr, 0);
+      creature(hero, 0, 40, 30);
+      creature(hero, 1, 41, 30);
+    }
+  }
+  rectest::Bytes insets, markers, titles;
+  insets.u32(3).u32(2);
+  markers.u32(901).u32(902).u32(903);
+  for (uint32_t k = 0; k < 6; ++k) titles.u32(15740 + k);
+  menu_bz_start_bar_inset_data = rectest::addr32(insets.place());
+  menu_bz_start_marker_data = rectest::addr32(markers.place());
+  menu_bz_start_title_data = rectest::addr32(titles.place());
+  section_->ruleType = 4;
+  menuBZBattleStartInit(section_, 0);
+  MenuBZBattleStartState& s = lbl_803A9A60;
+  WindowWork w{};
+  w.color[3] = 255;
+
+  // Before the battle every face carries marker 3.
+  fakes().sprites.clear();
+  WinSprite face{};
+  face.itemId = 3510;
+  menuBZBattleStartDraw(&w, &face);
+  ASSERT_FALSE(fakes().sprites.empty());
+  EXPECT_EQ(fakes().sprites.front(), 903);
+
+  fakes().prints.clear();
+  WinSprite title{};
+  title.itemId = 4246;
+  title.width = 200;
+  menuBZBattleStartDraw(nullptr, &title);
+  ASSERT_FALSE(fakes().prints.empty());
+  EXPECT_EQ(fakes().prints[0].message, 15744u);
+
+  s.status = 1;
+  for (int k = 0; k < 6; ++k) s.displayOrder[0][k] = uint32_t(k);
+  s.parties[0].maximumHp[0] = 100.0f;
+  s.parties[0].shownHp[0] = 50.0f;
+  fakes().shapes.clear();
+  WinSprite bar{};
+  bar.itemId = 3516;
+  bar.width = 110;
+  bar.height = 8;
+  menuBZBattleStartDraw(&w, &bar);
+  menu_bz_start_bar_inset_data = menu_bz_start_marker_data = menu_bz_start_title_data = 0;
+  ASSERT_EQ(fakes().shapes.size(), 1u);
+  const auto& q = fakes().shapes[0];
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_FLOAT_EQ(q[0].x, 3.0f);
+  EXPECT_FLOAT_EQ(q[0].y, 2.0f);
+  EXPECT_FLOAT_EQ(q[1].x, 3.0f + 107.0f * 0.5f);
+  EXPECT_FLOAT_EQ(q[2].y, 6.0f);
+}
+
 TEST_F(BzScreens, TheStartScreensTitleNamesTheBattleAndItsResult) {
   party(0, 3);
   party(1, 3);

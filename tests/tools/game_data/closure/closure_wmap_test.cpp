@@ -1,8 +1,9 @@
-// The world map's menu and its information tables as the build placed them from the
-// closure's disc: menu 189's items hang on its record with the handlers the console's game
-// gives by address and the information text among them, which the build learns as the one
-// handler word no function of the program is; the information records and the byte table
-// of message slots are the disc's where that handler reads them, not their decoys'.
+// The world map's menu and its information tables, and the battle-start screen's tables, as
+// the build placed them from the closure's disc: menu 189's items hang on its record with
+// the handlers the console's game gives by address and the information text among them,
+// which the build learns as the one handler word no function of the program is; the
+// information records and the byte table of message slots are the disc's where that
+// handler reads them, not their decoys'.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battle_mode/bz_launch.h"
 #include "closure_disc.h"
 #include "field/world_map.h"
 #include "menu/menu_data.h"
@@ -69,6 +71,36 @@ TEST(GameDataClosureWmap, TheInformationTextIsMenu189sHandlerWithoutAnAddressAnd
       closure().data.data() + (closure().located.at("kx_gamedata_wmap_info_slots") - closure().data_lo);
   ASSERT_EQ(wmap_info_slots, kx_gamedata_wmap_info_slots);
   EXPECT_EQ(memcmp(wmap_info_slots, slots, WMAP_INFO_SLOTS), 0);
+}
+
+// The battle-start screen's marker sprites, HP bar insets and rule titles lie where its item
+// drawing forms them, not at their decoys, and relocate as the disc's words.
+TEST(GameDataClosureWmap, TheStartScreensTablesAreTheDiscsWhereItsItemDrawingFormsThem) {
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  const struct {
+    const char* table;
+    const uint8_t* native;
+    uint32_t bytes;
+  } tables[] = {{"kx_gamedata_bz_start_markers", kx_gamedata_bz_start_markers, 12},
+                {"kx_gamedata_bz_start_insets", kx_gamedata_bz_start_insets, 8},
+                {"kx_gamedata_bz_start_titles", kx_gamedata_bz_start_titles, 24}};
+  closure_relocate();
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    ASSERT_EQ(closure().located.count(t.table), 1u);
+    ASSERT_EQ(closure().decoys.count(t.table), 1u);
+    EXPECT_NE(closure().located.at(t.table), closure().decoys.at(t.table));
+    char head[160];
+    snprintf(head, sizeof head, "\n  %s: step 2, 0x%08X, ", t.table, closure().located.at(t.table));
+    const size_t at = report.find(head);
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(" in menuBZBattleStartDraw"));
+    const uint8_t* disc = closure().data.data() + (closure().located.at(t.table) - closure().data_lo);
+    EXPECT_EQ(memcmp(t.native, disc, t.bytes), 0);
+  }
+  EXPECT_EQ(menu_bz_start_marker_data, uint32_t(reinterpret_cast<uintptr_t>(kx_gamedata_bz_start_markers)));
+  EXPECT_EQ(menu_bz_start_bar_inset_data, uint32_t(reinterpret_cast<uintptr_t>(kx_gamedata_bz_start_insets)));
+  EXPECT_EQ(menu_bz_start_title_data, uint32_t(reinterpret_cast<uintptr_t>(kx_gamedata_bz_start_titles)));
 }
 
 }  // namespace
