@@ -1,7 +1,6 @@
 // Filters, blur, layer compositing, gradients and image effects of the render interface.
 // Filter chains ping-pong between two frame-sized work targets and blur in place with a
-// third, a set of three for each filtered composite of the frame; a composite takes the
-// cheapest way its filter list allows.
+// third; a composite takes the cheapest way its filter list allows.
 #include <algorithm>
 #include <cmath>
 
@@ -255,10 +254,9 @@ BlurPlan plan_blur(float sigma, Rectangle region) {
     r.bottom = std::max(r.bottom / 2, r.top);
   }
   plan.reduced = r;
-  plan.downsamples = (plan.levels + MaxHalvingsPerPass - 1) / MaxHalvingsPerPass;
-  // However the halving passes end, the blur after them reads their result where they
-  // left it: only an image never halved is copied to the scratch target.
-  plan.transfer = plan.levels == 0;
+  // The halvings ping-pong between the two targets, the first writing the scratch one: an
+  // even count leaves the image where it was.
+  plan.transfer = plan.levels % 2 == 0;
   const Rectangle back{r.left << plan.levels, r.top << plan.levels, r.right << plan.levels, r.bottom << plan.levels};
   plan.powerOfTwoPass = !(back == region);
   return plan;
@@ -287,75 +285,36 @@ TexCoordLimits RenderInterface::GetPostprocessTexCoordLimits(Rectangle region) c
   return out;
 }
 
-bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp,
-                                 const RenderTarget* input, RenderTarget* spare, BlurWayBack* wayBack) {
+void RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp) {
   const Rectangle region = GetActiveScissorRegion();
   const BlurPlan plan = plan_blur(sigma, region);
-  if (!plan.draws) return false;
-  const RenderTarget& first = input != nullptr ? *input : sourceDestination;
+  if (!plan.draws) return;
   const webgpu::Viewport v = m_viewport;
   const auto pipeline = [&](PipelineKind kind, VertexLayoutKind layout) {
-    return find_pipeline(config(kind, 1, layout, StencilMode::None, BlendMode::None));
+    return config(kind, 1, layout, StencilMode::None, BlendMode::None);
   };
-  const gfx::PipelineRef blit = pipeline(PipelineKind::Blit, VertexLayoutKind::Fullscreen);
-  const gfx::PipelineRef regionBlit = pipeline(PipelineKind::RegionBlit, VertexLayoutKind::Fullscreen);
-  // Up to three halvings a pass: each pass costs the device library's encoding, and the
-  // mean of a square of texels is what the halvings one by one make, but for the rounding
-  // to bytes between them. On the reduced image both directions of the blur are one pass
-  // too (at the full size its taps would cost the driver more than a pass), which writes
-  // neither the target it reads nor the one the way back writes. Reading the image in
-  // place, without an input, the first halving must write the scratch target, so an odd
-  // count ends there and the square blur needs the spare; without one the two directions
-  // go apart, the vertical pass reading the scratch target, as does an image never halved,
-  // which the transfer brings there.
-  const RenderTarget* reduced = &temp;
-  RenderTarget* squared = nullptr;
-  if (plan.levels > 0) {
-    if (input != nullptr || plan.downsamples % 2 == 0) {
-      reduced = &sourceDestination;
-      squared = &temp;
-    } else {
-      squared = spare;
-    }
-  }
+  const PipelineConfig blit = pipeline(PipelineKind::Blit, VertexLayoutKind::Fullscreen);
+  const PipelineConfig regionBlit = pipeline(PipelineKind::RegionBlit, VertexLayoutKind::Fullscreen);
+  // Each halving draws the whole source into the top-left quarter of the viewport.
   Rectangle r = region;
-  const RenderTarget* from = &first;
-  bool toTemp = input != nullptr ? (plan.downsamples % 2 == 1) == (reduced == &temp) : true;
-  for (int done = 0; done < plan.levels;) {
-    const int halvings = std::min(MaxHalvingsPerPass, plan.levels - done);
-    RenderTarget& to = toTemp ? temp : sourceDestination;
-    for (int i = 0; i < halvings; ++i) {
-      r.left = (r.left + 1) / 2;
-      r.top = (r.top + 1) / 2;
-      r.right = std::max(r.right / 2, r.left);
-      r.bottom = std::max(r.bottom / 2, r.top);
-    }
-    const float scale = 1.0f / static_cast<float>(1 << halvings);
-    BeginRenderTargetPass(to, WGPULoadOp_Clear, "RmlUi blur downsample pass");
+  for (int i = 0; i < plan.levels; ++i) {
+    const RenderTarget& from = i % 2 == 0 ? sourceDestination : temp;
+    const RenderTarget& to = i % 2 == 0 ? temp : sourceDestination;
+    r.left = (r.left + 1) / 2;
+    r.top = (r.top + 1) / 2;
+    r.right = std::max(r.right / 2, r.left);
+    r.bottom = std::max(r.bottom / 2, r.top);
+    BeginRenderTargetPass(to.view, WGPULoadOp_Clear, "RmlUi blur downsample pass");
     gfx::set_viewport(
-        {v.left, v.top, std::max(1.0f, v.width * scale), std::max(1.0f, v.height * scale), v.znear, v.zfar});
+        {v.left, v.top, std::max(1.0f, v.width * 0.5f), std::max(1.0f, v.height * 0.5f), v.znear, v.zfar});
     ApplyScissorRegion(r);
-    if (halvings == 1) {
-      DrawFullscreenTexture(texture_bind_group_ref(from->view), blit, 0, {}, false, NoBlend, false);
-    } else {
-      BlurUniformBlock block;
-      block.texelOffset[0] = 1.0f / std::max(1.0f, v.width);
-      block.texelOffset[1] = 1.0f / std::max(1.0f, v.height);
-      block.radius = static_cast<float>(1 << (halvings - 1));
-      const gfx::Range taps = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-      DrawFullscreenTexture(texture_bind_group_ref(from->view),
-                            pipeline(PipelineKind::BoxDownsample, VertexLayoutKind::Fullscreen),
-                            uniform_bind_group_ref(), taps, true, NoBlend, false);
-    }
-    from = &to;
-    toTemp = !toTemp;
-    done += halvings;
+    DrawFullscreenTexture(texture_bind_group_ref(from.view), blit, 0, {}, false, NoBlend, false);
   }
   if (plan.transfer) {
-    BeginRenderTargetPass(temp, WGPULoadOp_Clear, "RmlUi blur transfer pass");
+    BeginRenderTargetPass(temp.view, WGPULoadOp_Clear, "RmlUi blur transfer pass");
     gfx::set_viewport(v);
     ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref(from->view), blit, 0, {}, false, NoBlend, false);
+    DrawFullscreenTexture(texture_bind_group_ref(sourceDestination.view), blit, 0, {}, false, NoBlend, false);
   }
   RenderTarget& a = sourceDestination;
   RenderTarget& b = temp;
@@ -369,29 +328,17 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
     std::copy(plan.weights.begin(), plan.weights.end(), block.weights);
     return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
   };
-  if (squared != nullptr) {
-    const gfx::Range both =
-        push_blur(1.0f / std::max(1.0f, v.width), 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
-    BeginRenderTargetPass(*squared, WGPULoadOp_Clear, "RmlUi square blur pass");
-    ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref(reduced->view),
-                          pipeline(PipelineKind::SquareBlur, VertexLayoutKind::Fullscreen), uniform_bind_group_ref(),
-                          both, true, NoBlend, false);
-  } else {
-    const gfx::PipelineRef blur = pipeline(PipelineKind::Blur, VertexLayoutKind::BlurFullscreen);
-    const gfx::Range vertical = push_blur(0, 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
-    BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi vertical blur pass");
-    ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref(b.view), blur, uniform_bind_group_ref(), vertical, true, NoBlend,
-                          false);
-    const gfx::Range horizontal = push_blur(1.0f / std::max(1.0f, v.width), 0, 3.0f, limits.min, limits.max);
-    BeginRenderTargetPass(b, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
-    ApplyScissorRegion(r);
-    DrawFullscreenTexture(texture_bind_group_ref(a.view), blur, uniform_bind_group_ref(), horizontal, true, NoBlend,
-                          false);
-  }
+  const PipelineConfig blur = pipeline(PipelineKind::Blur, VertexLayoutKind::BlurFullscreen);
+  const gfx::Range vertical = push_blur(0, 1.0f / std::max(1.0f, v.height), 3.0f, limits.min, limits.max);
+  BeginRenderTargetPass(a.view, WGPULoadOp_Clear, "RmlUi vertical blur pass");
+  ApplyScissorRegion(r);
+  DrawFullscreenTexture(texture_bind_group_ref(b.view), blur, uniform_bind_group_ref(), vertical, true, NoBlend, false);
+  const gfx::Range horizontal = push_blur(1.0f / std::max(1.0f, v.width), 0, 3.0f, limits.min, limits.max);
+  BeginRenderTargetPass(b.view, WGPULoadOp_Clear, "RmlUi horizontal blur pass");
+  ApplyScissorRegion(r);
+  DrawFullscreenTexture(texture_bind_group_ref(a.view), blur, uniform_bind_group_ref(), horizontal, true, NoBlend,
+                        false);
   // The way back: the reduced rectangle stretched over the region.
-  const RenderTarget& blurred = squared != nullptr ? *squared : b;
   const int maxW = m_windowSize[0] > 0 ? m_windowSize[0] : static_cast<int>(v.width);
   const int maxH = m_windowSize[1] > 0 ? m_windowSize[1] : static_cast<int>(v.height);
   Rectangle c;
@@ -403,30 +350,22 @@ bool RenderInterface::RenderBlur(float sigma, RenderTarget& sourceDestination, R
   const float lo[2] = {(c.left - v.left) / vw, (c.top - v.top) / vh};
   const float hi[2] = {(c.right - v.left) / vw, (c.bottom - v.top) / vh};
   const gfx::Range back = push_blur(0, 0, 0, lo, hi);
-  if (wayBack != nullptr && !plan.powerOfTwoPass) {
-    // The reader stretches the reduced image itself: a pass of its own would write every
-    // pixel of the region only for the reader to copy them.
-    *wayBack = {&blurred, back, region};
-    return true;
-  }
-  BeginRenderTargetPass(a, WGPULoadOp_Clear, "RmlUi blur upscale pass");
+  BeginRenderTargetPass(a.view, WGPULoadOp_Clear, "RmlUi blur upscale pass");
   gfx::set_viewport({float(region.left), float(region.top), float(region.right - region.left),
                      float(region.bottom - region.top), 0, 1});
   ApplyScissorRegion(region);
-  DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
+  DrawFullscreenTexture(texture_bind_group_ref(b.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
                         false);
   if (plan.powerOfTwoPass) {
     const int L = plan.levels;
     const Rectangle scaled{r.left << L, r.top << L, r.right << L, r.bottom << L};
-    BeginRenderTargetPass(a, WGPULoadOp_Load, "RmlUi blur power-of-two upscale pass");
-    gfx::set_viewport({float(scaled.left), float(scaled.top), float(std::max(1, scaled.right - scaled.left)),
-                       float(std::max(1, scaled.bottom - scaled.top)), 0, 1});
-    ApplyScissorRegion({scaled.left, scaled.top, scaled.left + std::max(1, scaled.right - scaled.left),
-                        scaled.top + std::max(1, scaled.bottom - scaled.top)});
-    DrawFullscreenTexture(texture_bind_group_ref(blurred.view), regionBlit, uniform_bind_group_ref(), back, true,
-                          NoBlend, false);
+    const int w = std::max(1, scaled.right - scaled.left), h = std::max(1, scaled.bottom - scaled.top);
+    BeginRenderTargetPass(a.view, WGPULoadOp_Load, "RmlUi blur power-of-two upscale pass");
+    gfx::set_viewport({float(scaled.left), float(scaled.top), float(w), float(h), 0, 1});
+    ApplyScissorRegion({scaled.left, scaled.top, scaled.left + w, scaled.top + h});
+    DrawFullscreenTexture(texture_bind_group_ref(b.view), regionBlit, uniform_bind_group_ref(), back, true, NoBlend,
+                          false);
   }
-  return true;
 }
 
 // ---- Filters ----
@@ -460,9 +399,6 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
     return 0;
   }
   EnsureFrameRenderingStarted();
-  FlushLayer(layer);
-  // A snapshot taken again may be one a set-aside pass still reads.
-  FlushSuspendedPasses();
   std::erase_if(m_maskSnapshots, [&](const std::shared_ptr<MaskSnapshot>& s) {
     return s.use_count() == 1 && (s->size.width != m_frameSize.width || s->size.height != m_frameSize.height);
   });
@@ -489,10 +425,9 @@ FilterHandle RenderInterface::SaveLayerAsMaskImage() {
     m_maskSnapshots.push_back(snapshot);
   }
   BeginRenderTargetPass(snapshot->view, WGPULoadOp_Clear, "RmlUi mask image save pass");
-  DrawFullscreenTexture(
-      texture_bind_group_ref(m_layers[layer].view),
-      find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None)), 0,
-      {}, false, NoBlend, false);
+  DrawFullscreenTexture(texture_bind_group_ref(m_layers[layer].view),
+                        config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None),
+                        0, {}, false, NoBlend, false);
   EndActivePass();
   m_activeLayer = layer;
   auto* filter = new CompiledFilter;
@@ -546,19 +481,16 @@ gfx::Range RenderInterface::push_glass_block(const CompiledFilter& glass,
   return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
 }
 
-size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters,
-                                      std::array<RenderTarget, 3>& targets, const RenderTarget* input,
-                                      BlurWayBack* wayBack) {
+size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> filters) {
+  std::array<RenderTarget, 3>& targets = m_postprocessTargets;
   size_t source = 0;
   const auto pipeline = [&](PipelineKind kind, BlendMode blend = BlendMode::None) {
-    return find_pipeline(config(kind, 1, VertexLayoutKind::Fullscreen, StencilMode::None, blend));
+    return config(kind, 1, VertexLayoutKind::Fullscreen, StencilMode::None, blend);
   };
-  for (size_t i = 0; i < filters.size(); ++i) {
-    const CompiledFilter* f = filters[i];
+  for (const CompiledFilter* f : filters) {
     if (f == nullptr) continue;
-    const bool last = i + 1 == filters.size();
     const size_t destination = 1 - source;
-    const RenderTarget& src = input != nullptr ? *input : targets[source];
+    RenderTarget& src = targets[source];
     RenderTarget& dst = targets[destination];
     const gfx::BindGroupRef srcGroup = texture_bind_group_ref(src.view);
     switch (f->type) {
@@ -570,18 +502,13 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
         std::copy(m.begin(), m.end(), block.matrix);
         block.opacity[0] = opacity ? f->opacity : 1.0f;
         const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-        BeginRenderTargetPass(dst, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
+        BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, opacity ? "RmlUi opacity pass" : "RmlUi color matrix pass");
         DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
                               NoBlend, false);
-        source = destination, input = nullptr;
+        source = destination;
         break;
       }
-      case FilterType::Blur:
-        // The other of the pair is written again by the next filter before it is read.
-        if (RenderBlur(f->sigma, targets[source], targets[2], input, &targets[1 - source], last ? wayBack : nullptr)) {
-          input = nullptr;
-        }
-        break;
+      case FilterType::Blur: RenderBlur(f->sigma, src, targets[2]); break;
       case FilterType::DropShadow: {
         DropShadowUniformBlock block;
         block.color[0] = f->color.r / 255.0f;
@@ -597,42 +524,34 @@ size_t RenderInterface::RenderFilters(std::span<const CompiledFilter* const> fil
         if (f->offset[0] > 0) block.texCoordMin[0] += 1.0f / vw;
         if (f->offset[0] < 0) block.texCoordMax[0] -= 1.0f / vw;
         const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-        BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi drop shadow pass");
+        BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi drop shadow pass");
         DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::DropShadow), uniform_bind_group_ref(), range, true,
                               NoBlend, false);
         RenderBlur(f->sigma, dst, targets[2]);
-        BeginRenderTargetPass(dst, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
+        BeginRenderTargetPass(dst.view, WGPULoadOp_Load, "RmlUi drop shadow source composite pass");
         DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Blit, BlendMode::Premultiplied), 0, {}, false, NoBlend,
                               false);
-        source = destination, input = nullptr;
+        source = destination;
         break;
       }
       case FilterType::MaskImage: {
+        // A mask record always has its snapshot; without one there is nothing to read.
         if (!f->mask) break;
-        BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi mask image pass");
+        BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi mask image pass");
         DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::MaskImage), texture_bind_group_ref(f->mask->view), {},
                               false, NoBlend, false);
-        source = destination, input = nullptr;
+        source = destination;
         break;
       }
       case FilterType::Glass: {
         const gfx::Range range = push_glass_block(*f, filters);
-        BeginRenderTargetPass(dst, WGPULoadOp_Clear, "RmlUi glass pass");
+        BeginRenderTargetPass(dst.view, WGPULoadOp_Clear, "RmlUi glass pass");
         DrawFullscreenTexture(srcGroup, pipeline(PipelineKind::Glass), uniform_bind_group_ref(), range, true, NoBlend,
                               false);
-        source = destination, input = nullptr;
+        source = destination;
         break;
       }
     }
-  }
-  if (input != nullptr) {
-    // No filter drew: the input is the result.
-    BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
-    DrawFullscreenTexture(
-        texture_bind_group_ref(input->view),
-        find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None)),
-        0, {}, false, NoBlend, false);
-    source = 0;
   }
   EndActivePass();
   return source;
@@ -648,6 +567,7 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     return;
   }
   EnsureFrameRenderingStarted();
+  // Outside a frame, or from a layer that has no target this frame, nothing is drawn.
   if (!m_frameActive || !valid_layer(source) || !valid_layer(destination)) return;
   const LayerHandle top = m_layerStack.empty() ? 0 : m_layerStack.back();
   // The list of the composite before, with its room.
@@ -657,36 +577,23 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     const auto* f = reinterpret_cast<const CompiledFilter*>(handle);
     if (f != nullptr && filter_is_active(*f)) active.push_back(f);
   }
-  // A pushed layer composited as it is is read from its samples, averaged as its resolve
-  // would, so it needs no resolve pass of its own. The base layer is always resolved: it
-  // is drawn on again while the pass that read it may still be set aside.
-  const bool fromSamples = source != destination && source != 0 && active.empty() && m_layers[source].multisampleView &&
-                           m_layers[destination].multisampleView;
-  if (fromSamples) {
-    EndLayerPasses(source);
-  } else {
-    FlushLayer(source);
-  }
   const BlendMode blend = mode == CompositeMode::Blend ? BlendMode::Premultiplied : BlendMode::None;
   const auto composite = [&](PipelineKind kind) {
-    return find_pipeline(config(kind, 4, VertexLayoutKind::Fullscreen, clip_stencil(), blend));
+    return config(kind, 4, VertexLayoutKind::Fullscreen, clip_stencil(), blend);
   };
-  const gfx::BindGroupRef sourceGroup = texture_bind_group_ref(m_layers[source].view);
   const bool simple = !active.empty() && std::all_of(active.begin(), active.end(), [](const CompiledFilter* f) {
     return f->type == FilterType::Opacity || f->type == FilterType::ColorMatrix;
   });
-  if (fromSamples) {
-    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false);
-    DrawFullscreenTexture(multisampled_bind_group_ref(m_layers[source].multisampleView),
-                          composite(PipelineKind::Resolve), 0, {}, false, NoBlend, false);
-    ReadSamplesOf(source);
-  } else if (source != destination && active.empty()) {
-    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false);
-    DrawFullscreenTexture(sourceGroup, composite(PipelineKind::Blit), 0, {}, false, NoBlend, false);
+  // A layer composited onto itself cannot be read and written in one pass: it always takes
+  // the general way.
+  if (source != destination && active.empty()) {
+    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer direct composite pass", false, true);
+    DrawFullscreenTexture(texture_bind_group_ref(m_layers[source].view), composite(PipelineKind::Blit), 0, {}, false,
+                          NoBlend, false);
   } else if (source != destination && active.size() == 1 && active[0]->type == FilterType::MaskImage &&
              active[0]->mask) {
-    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi mask composite pass", false);
-    DrawFullscreenTexture(sourceGroup, composite(PipelineKind::MaskImage),
+    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi mask composite pass", false, true);
+    DrawFullscreenTexture(texture_bind_group_ref(m_layers[source].view), composite(PipelineKind::MaskImage),
                           texture_bind_group_ref(active[0]->mask->view), {}, false, NoBlend, false);
   } else if (source != destination && simple) {
     Matrix m = identity();
@@ -702,46 +609,22 @@ void RenderInterface::CompositeLayers(LayerHandle source, LayerHandle destinatio
     std::copy(m.begin(), m.end(), block.matrix);
     block.opacity[0] = opacity;
     const gfx::Range range = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi simple filter composite pass", false);
-    DrawFullscreenTexture(sourceGroup, composite(PipelineKind::SimpleFilter), uniform_bind_group_ref(), range, true,
-                          NoBlend, false);
+    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi simple filter composite pass", false, true);
+    DrawFullscreenTexture(texture_bind_group_ref(m_layers[source].view), composite(PipelineKind::SimpleFilter),
+                          uniform_bind_group_ref(), range, true, NoBlend, false);
   } else {
-    std::array<RenderTarget, 3>& targets = UsePostprocessSet();
-    // Outside what it wrote the layer is transparent, as the copy is outside the region the
-    // filters work in: when the layer wrote only inside it, the filters read the layer itself
-    // and the copy pass is saved. Only the first filter reads the layer, and a glass clamps
-    // every read to the region, so what the layer holds outside it cannot reach the result:
-    // a glass over a backdrop (a whole frame written) reads it in place too.
-    const Rectangle region = GetActiveScissorRegion();
-    const Rectangle& written = m_layers[source].written;
-    const bool readsOnlyInside = !active.empty() && active.front()->type == FilterType::Glass;
-    const bool inside =
-        source != destination && (readsOnlyInside || written.right <= written.left || written.bottom <= written.top ||
-                                  (written.left >= region.left && written.top >= region.top &&
-                                   written.right <= region.right && written.bottom <= region.bottom));
-    if (!inside) {
-      BeginRenderTargetPass(targets[0], WGPULoadOp_Clear, "RmlUi layer copy pass");
-      DrawFullscreenTexture(sourceGroup,
-                            find_pipeline(config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None,
-                                                 BlendMode::None)),
-                            0, {}, false, NoBlend, false);
-    }
-    BlurWayBack wayBack;
-    const size_t result = RenderFilters(active, targets, inside ? &m_layers[source] : nullptr, &wayBack);
-    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer composite pass", false);
-    if (wayBack.from != nullptr) {
-      const Rectangle& w = wayBack.region;
-      gfx::set_viewport({float(w.left), float(w.top), float(w.right - w.left), float(w.bottom - w.top), 0, 1});
-      DrawFullscreenTexture(texture_bind_group_ref(wayBack.from->view), composite(PipelineKind::RegionBlit),
-                            uniform_bind_group_ref(), wayBack.uniform, true, NoBlend, false);
-      ApplyViewport();
-    } else {
-      DrawFullscreenTexture(texture_bind_group_ref(targets[result].view), composite(PipelineKind::Blit), 0, {}, false,
-                            NoBlend, false);
-    }
+    BeginRenderTargetPass(m_postprocessTargets[0].view, WGPULoadOp_Clear, "RmlUi layer copy pass");
+    DrawFullscreenTexture(
+        texture_bind_group_ref(m_layers[source].view),
+        config(PipelineKind::Blit, 1, VertexLayoutKind::Fullscreen, StencilMode::None, BlendMode::None), 0, {}, false,
+        NoBlend, false);
+    const size_t result = RenderFilters(active);
+    BeginLayerPass(destination, WGPULoadOp_Load, "RmlUi layer composite pass", false, true);
+    DrawFullscreenTexture(texture_bind_group_ref(m_postprocessTargets[result].view), composite(PipelineKind::Blit), 0,
+                          {}, false, NoBlend, false);
   }
   if (top != destination) {
-    SuspendActivePass();
+    EndActivePass();
     m_activeLayer = top;
   }
 }
@@ -774,10 +657,10 @@ void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry,
     EnsureActiveLayerPass("RmlUi resumed shader layer pass");
     if (!m_passActive) return;
     const gfx::Range block = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&record->image), sizeof(record->image));
-    DrawGeometry(geometry, translation, texture,
-                 find_pipeline(config(PipelineKind::ImageEffects, 4, VertexLayoutKind::Geometry, clip_stencil(),
-                                      BlendMode::Premultiplied)),
-                 range_of(block));
+    DrawGeometry(
+        geometry, translation, texture,
+        config(PipelineKind::ImageEffects, 4, VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied),
+        range_of(block));
     return;
   }
   EnsureActiveLayerPass("RmlUi resumed shader layer pass");
@@ -788,7 +671,6 @@ void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry,
   draw.uniformRange = SetupRenderState(translation);
   const gfx::Range block =
       gfx::push_uniform(reinterpret_cast<const uint8_t*>(&record->gradient), sizeof(record->gradient));
-  AddGeometryInk(geo->vertices, translation);
   draw.vertexRange =
       gfx::push_verts(reinterpret_cast<const uint8_t*>(geo->vertices.data()), geo->vertices.size() * sizeof(Vertex), 4);
   draw.indexRange = gfx::push_indices(reinterpret_cast<const uint8_t*>(geo->indices.data()),
@@ -801,7 +683,7 @@ void RenderInterface::RenderShader(ShaderHandle shader, GeometryHandle geometry,
   draw.stencilRef = m_stencilRef;
   draw.hasBlendConstant = 1;
   push_draw(draw);
-  ++m_trace.draws;
+  TraceDraw(PipelineKind::Gradient);
 }
 
 }  // namespace doredo::rmlui

@@ -18,7 +18,7 @@
 namespace doredo::rmlui {
 
 // The pipeline cache's check refuses a kind past the count it knows.
-static_assert(uint32_t(PipelineKind::SquareBlur) + 1 == gfx::RmlPipelineKindCount);
+static_assert(uint32_t(PipelineKind::ImageEffects) + 1 == gfx::RmlPipelineKindCount);
 
 namespace {
 
@@ -29,7 +29,6 @@ struct SharedObjects {
   bool made = false;
   wgpu::BindGroupLayout common;
   wgpu::BindGroupLayout image;
-  wgpu::BindGroupLayout multisampled;
   wgpu::BindGroupLayout uniform;
   wgpu::Sampler sampler;
 };
@@ -109,10 +108,6 @@ void make_shared_objects(SharedObjects& s) {
   s.common = make_layout(common, 2, "RmlUi Common Bind Group Layout");
   const WGPUBindGroupLayoutEntry image = texture_entry();
   s.image = make_layout(&image, 1, "RmlUi Image Bind Group Layout");
-  WGPUBindGroupLayoutEntry samples = texture_entry();
-  samples.texture.sampleType = WGPUTextureSampleType_UnfilterableFloat;
-  samples.texture.multisampled = true;
-  s.multisampled = make_layout(&samples, 1, "RmlUi Multisampled Image Bind Group Layout");
   const WGPUBindGroupLayoutEntry uniform = uniform_entry(0);
   s.uniform = make_layout(&uniform, 1, "RmlUi Uniform Bind Group Layout");
   WGPUSamplerDescriptor sampler{};
@@ -144,13 +139,10 @@ uint32_t layout_groups(uint32_t kind) {
     case PipelineKind::SimpleFilter:
     case PipelineKind::Blur:
     case PipelineKind::RegionBlit:
-    case PipelineKind::BoxDownsample:
-    case PipelineKind::SquareBlur:
     case PipelineKind::DropShadow:
     case PipelineKind::Glass:
     case PipelineKind::ImageEffects: return 2;
     case PipelineKind::MaskImage: return 3;
-    case PipelineKind::Resolve: return 4;
     default: return 0;
   }
 }
@@ -180,7 +172,6 @@ void shutdown_pipeline() {
   std::lock_guard lock(s.mutex);
   s.common = {};
   s.image = {};
-  s.multisampled = {};
   s.uniform = {};
   s.sampler = {};
   s.made = false;
@@ -191,13 +182,6 @@ gfx::BindGroupRef texture_bind_group_ref(const wgpu::TextureView& view) {
   entry.binding = 0;
   entry.textureView = view.Get();
   return buffer_group(shared().image, &entry, 1);
-}
-
-gfx::BindGroupRef multisampled_bind_group_ref(const wgpu::TextureView& view) {
-  WGPUBindGroupEntry entry{};
-  entry.binding = 0;
-  entry.textureView = view.Get();
-  return buffer_group(shared().multisampled, &entry, 1);
 }
 
 gfx::BindGroupRef common_bind_group_ref() { return common_group_over(gfx::detail::resources().uniformBuffer.Get()); }
@@ -219,7 +203,6 @@ wgpu::RenderPipeline create_pipeline(const PipelineConfig& config) {
     case 1: groups[1] = s.uniform.Get(); break;
     case 2: groups[2] = s.uniform.Get(), groupCount = 3; break;
     case 3: groups[2] = s.image.Get(), groupCount = 3; break;
-    case 4: groups[1] = s.multisampled.Get(); break;
     default: break;
   }
   WGPUPipelineLayoutDescriptor layoutDesc{};
@@ -292,61 +275,6 @@ void push_draw(const DrawData& data) {
   DrawData recorded = data;
   recorded.spillState = gfx::detail::current_spill_state();
   gfx::push_draw_command(&render_command, &recorded, sizeof(recorded));
-}
-
-namespace {
-
-bool same_state(const DrawData& a, const DrawData& b) {
-  return a.pipeline == b.pipeline && a.uniformRange == b.uniformRange && a.bindGroup1 == b.bindGroup1 &&
-         a.bindGroup2 == b.bindGroup2 && a.bindGroup1DynamicOffset == b.bindGroup1DynamicOffset &&
-         a.bindGroup2DynamicOffset == b.bindGroup2DynamicOffset && a.dynamicBindGroupMask == b.dynamicBindGroupMask &&
-         a.drawKind == b.drawKind && a.stencilRef == b.stencilRef && a.hasBlendConstant == b.hasBlendConstant &&
-         std::memcmp(a.blendConstant, b.blendConstant, sizeof(a.blendConstant)) == 0;
-}
-
-}  // namespace
-
-// A screen's panels and labels are hundreds of small draws of one state; on a software
-// driver each draw costs far more to set up than its pixels, and one draw of them all
-// covers the same samples in the same order.
-void push_geometry_draw(DrawData data, std::span<const uint8_t> vertices, uint32_t stride,
-                        std::span<const uint32_t> indices) {
-  constexpr size_t Alignment = 4;
-  data.drawKind = static_cast<uint32_t>(DrawKind::Geometry);
-  data.vertexRange = gfx::push_verts(vertices.data(), vertices.size(), Alignment);
-  const uint16_t spill = gfx::detail::current_spill_state();
-  void* payload = gfx::get_last_draw_payload(&render_command);
-  DrawData last;
-  if (payload != nullptr) std::memcpy(&last, payload, sizeof(last));
-  const bool follows = payload != nullptr && stride != 0 && same_state(last, data) && last.spillState == spill &&
-                       last.vertexRange.size % stride == 0 &&
-                       uint64_t{last.vertexRange.offset} + last.vertexRange.size == data.vertexRange.offset;
-  if (follows) {
-    static std::vector<uint32_t> rebased;  // recording thread only
-    const uint32_t base = last.vertexRange.size / stride;
-    rebased.assign(indices.begin(), indices.end());
-    for (uint32_t& index : rebased) index += base;
-    const gfx::Range range = gfx::push_indices(reinterpret_cast<const uint8_t*>(rebased.data()),
-                                               rebased.size() * sizeof(uint32_t), Alignment);
-    if (gfx::detail::current_spill_state() == spill) {
-      DrawData joined = last;
-      joined.vertexRange.size += data.vertexRange.size;
-      joined.indexCount += static_cast<uint32_t>(indices.size());
-      if (uint64_t{last.indexRange.offset} + last.indexRange.size == range.offset) {
-        joined.indexRange.size += range.size;
-        std::memcpy(payload, &joined, sizeof(joined));
-        return;
-      }
-      joined.indexRange = range;
-      joined.indexCount = static_cast<uint32_t>(indices.size());
-      push_draw(joined);
-      return;
-    }
-  }
-  data.indexRange =
-      gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()), indices.size() * sizeof(uint32_t), Alignment);
-  data.indexCount = static_cast<uint32_t>(indices.size());
-  push_draw(data);
 }
 
 namespace {

@@ -204,18 +204,11 @@ gfx::Range RenderInterface::SetupRenderState(const float translation[2]) {
   block.translation[2] = 0;
   block.translation[3] = 1;
   block.gamma = m_gamma;
-  if (m_lastBlockFrame == m_frameNumber && m_lastBlockRange.size == sizeof(block) &&
-      std::memcmp(&block, &m_lastBlock, sizeof(block)) == 0) {
-    return m_lastBlockRange;
-  }
-  m_lastBlock = block;
-  m_lastBlockRange = gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
-  m_lastBlockFrame = m_frameNumber;
-  return m_lastBlockRange;
+  return gfx::push_uniform(reinterpret_cast<const uint8_t*>(&block), sizeof(block));
 }
 
 void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,
-                                   gfx::PipelineRef pipeline, gfx::Range effectUniform) {
+                                   const PipelineConfig& pipeline, gfx::Range effectUniform) {
   const auto* geo = reinterpret_cast<const GeometryData*>(geometry);
   if (geo == nullptr) return;
   DrawVertices(geo->vertices, geo->indices, translation, texture, pipeline, effectUniform);
@@ -223,18 +216,13 @@ void RenderInterface::DrawGeometry(GeometryHandle geometry, const float translat
 
 void RenderInterface::RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                      const float translation[2], TextureHandle texture) {
-  // A draw without a texture skips sampling the white null texture.
-  const size_t clip = m_clipMaskEnabled ? 1 : 0, plain = texture == 0 ? 1 : 0;
-  gfx::PipelineRef& pipeline = m_geometryPipelines[clip][plain];
-  if (pipeline == 0) {
-    pipeline = find_pipeline(config(plain ? PipelineKind::PlainGeometry : PipelineKind::Geometry, 4,
-                                    VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied));
-  }
-  DrawVertices(vertices, indices, translation, texture, pipeline, {});
+  DrawVertices(vertices, indices, translation, texture,
+               config(PipelineKind::Geometry, 4, VertexLayoutKind::Geometry, clip_stencil(), BlendMode::Premultiplied),
+               {});
 }
 
 void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
-                                   const float translation[2], TextureHandle texture, gfx::PipelineRef pipeline,
+                                   const float translation[2], TextureHandle texture, const PipelineConfig& pipeline,
                                    gfx::Range effectUniform) {
   EnsureActiveLayerPass("RmlUi resumed geometry layer pass");
   if (!m_passActive) return;
@@ -259,9 +247,8 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
     tex->uploaded = true;
   }
   if (indices.empty() || vertices.empty()) return;
-  AddGeometryInk(vertices, translation);
   DrawData draw;
-  draw.pipeline = pipeline;
+  draw.pipeline = find_pipeline(pipeline);
   draw.uniformRange = SetupRenderState(translation);
   if (tex->bindGroupFrame != m_frameNumber || tex->bindGroup == 0) {
     tex->bindGroup = texture_bind_group_ref(tex->view);
@@ -273,11 +260,16 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
     draw.bindGroup2DynamicOffset = effectUniform.offset;
     draw.dynamicBindGroupMask = DynamicGroup2;
   }
+  draw.vertexRange =
+      gfx::push_verts(reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex), 4);
+  draw.indexRange =
+      gfx::push_indices(reinterpret_cast<const uint8_t*>(indices.data()), indices.size() * sizeof(uint32_t), 4);
+  draw.drawKind = static_cast<uint32_t>(DrawKind::Geometry);
+  draw.indexCount = static_cast<uint32_t>(indices.size());
   draw.stencilRef = m_stencilRef;
   draw.hasBlendConstant = 1;
-  push_geometry_draw(draw, {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(Vertex)},
-                     sizeof(Vertex), indices);
-  ++m_trace.draws;
+  push_draw(draw);
+  TraceDraw(static_cast<PipelineKind>(pipeline.kind));
 }
 
 TextureHandle RenderInterface::LoadTexture(int dimensions[2], const std::string& source) {
@@ -367,28 +359,6 @@ std::array<int, 2> RenderInterface::TextureSize(TextureHandle texture) const {
   return {static_cast<int>(data->size.width), static_cast<int>(data->size.height)};
 }
 
-// A pushed layer's pixels that the geometry may cover: its vertices' bounds, a pixel more on
-// each side for rounding, or the whole scissor under a transform.
-void RenderInterface::AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]) {
-  if (!m_activePassIsLayer) return;
-  static constexpr std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  Rectangle area = GetActiveScissorRegion();
-  if (m_translationMatrix == identity) {
-    float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const Vertex& v : vertices) {
-      const float x = v.position[0] + translation[0], y = v.position[1] + translation[1];
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
-    // Far outside the frame (or not a number) the scissor bounds it anyway.
-    constexpr float Far = 1e6f;
-    if (x0 >= -Far && y0 >= -Far && x1 <= Far && y1 <= Far) {
-      area = {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-              static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
-    }
-  }
-  AddInk(area);
-}
-
 // ---- Scissor and transform ----
 
 Rectangle RenderInterface::GetActiveScissorRegion() const {
@@ -414,7 +384,6 @@ void RenderInterface::ApplyScissorRegion(Rectangle region) {
   rect.width = std::min(fw - rect.x, std::max(region.right - region.left, 0));
   rect.height = std::min(fh - rect.y, std::max(region.bottom - region.top, 0));
   gfx::set_scissor(rect);
-  m_scissor = rect;
 }
 
 void RenderInterface::ApplyScissorRegion() {
@@ -424,8 +393,7 @@ void RenderInterface::ApplyScissorRegion() {
 void RenderInterface::ApplyViewport() { gfx::set_viewport(m_viewport); }
 
 void RenderInterface::ApplyFullFrameScissor() {
-  m_scissor = {0, 0, static_cast<int32_t>(m_frameSize.width), static_cast<int32_t>(m_frameSize.height)};
-  gfx::set_scissor(m_scissor);
+  gfx::set_scissor({0, 0, static_cast<int32_t>(m_frameSize.width), static_cast<int32_t>(m_frameSize.height)});
 }
 
 void RenderInterface::EnableScissorRegion(bool enable) {

@@ -82,16 +82,6 @@ fn main(@location(0) color: vec4f, @location(1) uv: vec2f) -> @location(0) vec4f
 }
 )";
 
-constexpr const char* kPlainFragmentSource = R"(
-struct Uniforms { mvp: mat4x4f, translation: vec4f, gamma: f32 };
-@group(0) @binding(0) var<uniform> u: Uniforms;
-@fragment
-fn main(@location(0) color: vec4f, @location(1) uv: vec2f) -> @location(0) vec4f {
-  if (u.gamma == 1.0) { return color; }
-  return vec4f(pow(color.rgb, vec3f(u.gamma)), color.a);
-}
-)";
-
 constexpr const char* kGradientFragmentSource = R"(
 struct Uniforms { mvp: mat4x4f, translation: vec4f, gamma: f32 };
 struct GradientUniforms {
@@ -147,21 +137,6 @@ constexpr const char* kBlitFragmentSource = R"(
 @group(1) @binding(0) var t: texture_2d<f32>;
 @fragment
 fn main(@location(0) uv: vec2f) -> @location(0) vec4f { return textureSample(t, s, uv); }
-)";
-
-// The sum in sample order, then the quarter: the driver's own resolve averages the same
-// way, so the two give the same bytes.
-constexpr const char* kResolveFragmentSource = R"(
-@group(1) @binding(0) var t: texture_multisampled_2d<f32>;
-@fragment
-fn main(@builtin(position) at: vec4f) -> @location(0) vec4f {
-  let texel = vec2i(at.xy);
-  var sum = textureLoad(t, texel, 0);
-  sum = sum + textureLoad(t, texel, 1);
-  sum = sum + textureLoad(t, texel, 2);
-  sum = sum + textureLoad(t, texel, 3);
-  return sum * 0.25;
-}
 )";
 
 constexpr const char* kOpaqueBlitFragmentSource = R"(
@@ -249,49 +224,10 @@ fn main(@location(0) uv0: vec2f, @location(1) uv1: vec2f, @location(2) uv2: vec2
 }
 )";
 
-// The vertical and the horizontal blur's taps multiplied, without the rounding to bytes
-// between the two directions.
-constexpr const char* kSquareBlurFragmentBody = R"(
-@fragment
-fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
-  var sum = vec4f(0.0);
-  for (var j = -3; j <= 3; j++) {
-    let y = uv.y + f32(j) * b.texel_offset.y;
-    let wy = b.weights[abs(j)] * step(b.tex_coord_min.y, y) * step(y, b.tex_coord_max.y);
-    var row = vec4f(0.0);
-    for (var i = -3; i <= 3; i++) {
-      let x = uv.x + f32(i) * b.texel_offset.x;
-      let wx = b.weights[abs(i)] * step(b.tex_coord_min.x, x) * step(x, b.tex_coord_max.x);
-      row += textureSampleLevel(t, s, vec2f(x, y), 0.0) * wx;
-    }
-    sum += row * wy;
-  }
-  return sum;
-}
-)";
-
 constexpr const char* kRegionBlitFragmentBody = R"(
 @fragment
 fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
   return textureSample(t, s, mix(b.tex_coord_min, b.tex_coord_max, uv));
-}
-)";
-
-// The square's side over two taps on each axis (`radius`), each tap between four texels:
-// the same mean as halving that often with a blit each time, without the rounding to
-// bytes in between.
-constexpr const char* kBoxDownsampleFragmentBody = R"(
-@fragment
-fn main(@location(0) uv: vec2f) -> @location(0) vec4f {
-  let n = clamp(i32(b.radius), 1, 4);
-  var sum = vec4f(0.0);
-  for (var y = 0; y < n; y++) {
-    for (var x = 0; x < n; x++) {
-      let at = uv + vec2f(f32(2 * x - n + 1), f32(2 * y - n + 1)) * b.texel_offset;
-      sum += textureSampleLevel(t, s, at, 0.0);
-    }
-  }
-  return sum / f32(n * n);
 }
 )";
 
@@ -417,7 +353,6 @@ const char* vertex_source(uint32_t vertexLayout) {
 const char* fragment_source(uint32_t kind) {
   switch (static_cast<PipelineKind>(kind)) {
     case PipelineKind::Geometry: return kFragmentSource;
-    case PipelineKind::PlainGeometry: return kPlainFragmentSource;
     case PipelineKind::Gradient: return kGradientFragmentSource;
     case PipelineKind::Blit: return kBlitFragmentSource;
     case PipelineKind::OpaqueBlit: return kOpaqueBlitFragmentSource;
@@ -425,13 +360,10 @@ const char* fragment_source(uint32_t kind) {
     case PipelineKind::SimpleFilter: return kSimpleFilterFragmentSource;
     case PipelineKind::Blur: return with_blur_bindings<kBlurFragmentBody>();
     case PipelineKind::RegionBlit: return with_blur_bindings<kRegionBlitFragmentBody>();
-    case PipelineKind::BoxDownsample: return with_blur_bindings<kBoxDownsampleFragmentBody>();
-    case PipelineKind::SquareBlur: return with_blur_bindings<kSquareBlurFragmentBody>();
     case PipelineKind::DropShadow: return kDropShadowFragmentSource;
     case PipelineKind::MaskImage: return kMaskImageFragmentSource;
     case PipelineKind::Glass: return kGlassFragmentSource;
     case PipelineKind::ImageEffects: return kImageEffectsFragmentSource;
-    case PipelineKind::Resolve: return kResolveFragmentSource;
   }
   return kBlitFragmentSource;
 }

@@ -26,11 +26,14 @@ bool is_identity(const std::array<float, 16>& m) {
 }
 
 TEST(UiPipelineTables, GroupsPerKindAndKindsPastTheTableDrawAsBlits) {
-  const uint32_t want[16] = {0, 1, 0, 0, 2, 2, 2, 2, 2, 3, 2, 2, 4, 0, 2, 2};
-  for (uint32_t kind = 0; kind < 16; ++kind) EXPECT_EQ(layout_groups(kind), want[kind]) << kind;
-  EXPECT_EQ(layout_groups(16), 0u);
-  EXPECT_EQ(layout_groups(99), 0u);
-  EXPECT_STREQ(fragment_source(16), fragment_source(static_cast<uint32_t>(PipelineKind::Blit)));
+  const uint32_t want[12] = {0, 1, 0, 0, 2, 2, 2, 2, 2, 3, 2, 2};
+  for (uint32_t kind = 0; kind < 12; ++kind) EXPECT_EQ(layout_groups(kind), want[kind]) << kind;
+  // Every kind past ImageEffects is a blit: its shader and its groups, common and image.
+  for (const uint32_t kind : {12u, 13u, 14u, 15u, 16u, 99u}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(layout_groups(kind), 0u);
+    EXPECT_STREQ(fragment_source(kind), fragment_source(static_cast<uint32_t>(PipelineKind::Blit)));
+  }
   EXPECT_STREQ(vertex_source(7), vertex_source(static_cast<uint32_t>(VertexLayoutKind::Fullscreen)));
   EXPECT_EQ(sizeof(PipelineConfig), 36u);
 }
@@ -82,14 +85,12 @@ TEST(UiBlurTables, LevelsPassesAndRegions) {
     bool draws;
     int levels;
     float radius;
-    bool transfer;
-    int downsamples;
+    bool transfer;  // an even count of halvings (none too) leaves the image where it was read
   };
-  const Case cases[] = {{0.4f, false, 0, 0, false, 0},    {0.5f, true, 0, 0.5f, true, 0},
-                        {2.9f, true, 0, 2.9f, true, 0},   {3.0f, true, 1, 1.5f, false, 1},
-                        {6.0f, true, 2, 1.5f, false, 1},  {12.0f, true, 3, 1.5f, false, 1},
-                        {24.0f, true, 4, 1.5f, false, 2}, {48.0f, true, 5, 1.5f, false, 2},
-                        {96.0f, true, 6, 1.5f, false, 2}, {192.0f, true, 7, 1.5f, false, 3}};
+  const Case cases[] = {{0.4f, false, 0, 0, false},    {0.5f, true, 0, 0.5f, true},   {2.9f, true, 0, 2.9f, true},
+                        {3.0f, true, 1, 1.5f, false},  {6.0f, true, 2, 1.5f, true},   {12.0f, true, 3, 1.5f, false},
+                        {24.0f, true, 4, 1.5f, true},  {48.0f, true, 5, 1.5f, false}, {96.0f, true, 6, 1.5f, true},
+                        {192.0f, true, 7, 1.5f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sigma);
     const BlurPlan plan = plan_blur(c.sigma, frame);
@@ -98,7 +99,6 @@ TEST(UiBlurTables, LevelsPassesAndRegions) {
     EXPECT_EQ(plan.levels, c.levels);
     EXPECT_FLOAT_EQ(plan.radius, c.radius);
     EXPECT_EQ(plan.transfer, c.transfer);
-    EXPECT_EQ(plan.downsamples, c.downsamples);
   }
   const BlurPlan odd = plan_blur(3.0f, {3, 3, 11, 11});
   EXPECT_EQ(odd.reduced, (Rectangle{2, 2, 5, 5}));

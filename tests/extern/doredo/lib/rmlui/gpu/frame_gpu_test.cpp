@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -105,35 +107,60 @@ TEST_F(UiGpuTest, ClipNestingStopsAtTheStencilsCapacityAndWarnsOnce) {
   r.ReleaseGeometry(g);
 }
 
+// Each composite takes its way by its list of active filters, and the general way's passes
+// are the copy into work target A, each filter's own (a blur of sigma 2 never halves: its
+// transfer, vertical, horizontal and upscale passes) and the composite. Each pass draws the
+// kinds listed, the composite's through the layer's stencil at 4 samples.
 TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
+  using K = PipelineKind;
   struct Case {
     const char* name;
     std::vector<FilterDesc> filters;
     bool mask;
     bool self;
-    // The passes after the layer's own; the general way copies the layer into a work target
-    // only when it wrote outside the filters' region (here the whole frame) or onto itself.
-    std::vector<std::string> passes;
+    // The passes after the layer's own, each with the kinds drawn in it.
+    std::vector<std::pair<std::string, std::vector<K>>> passes;
   };
+  const std::vector<std::pair<std::string, std::vector<K>>> shadowBlur = {{"RmlUi blur transfer pass", {K::Blit}},
+                                                                          {"RmlUi vertical blur pass", {K::Blur}},
+                                                                          {"RmlUi horizontal blur pass", {K::Blur}},
+                                                                          {"RmlUi blur upscale pass", {K::RegionBlit}}};
+  std::vector<std::pair<std::string, std::vector<K>>> opacityShadow = {{"RmlUi layer copy pass", {K::Blit}},
+                                                                       {"RmlUi opacity pass", {K::SimpleFilter}},
+                                                                       {"RmlUi drop shadow pass", {K::DropShadow}}};
+  opacityShadow.insert(opacityShadow.end(), shadowBlur.begin(), shadowBlur.end());
+  opacityShadow.push_back({"RmlUi drop shadow source composite pass", {K::Blit}});
+  opacityShadow.push_back({"RmlUi layer composite pass", {K::Blit}});
   const std::vector<Case> cases = {
-      {"nothing active", {OpacityFilter{1.0f}, BlurFilter{0.3f}}, false, false, {"RmlUi layer direct composite pass"}},
+      {"nothing active",
+       {OpacityFilter{1.0f}, BlurFilter{0.3f}},
+       false,
+       false,
+       {{"RmlUi layer direct composite pass", {K::Blit}}}},
       {"two colour matrices",
        {ColorMatrixFilter{ColorMatrixKind::Brightness, 0.5f}, ColorMatrixFilter{ColorMatrixKind::Contrast, 2}},
        false,
        false,
-       {"RmlUi simple filter composite pass"}},
+       {{"RmlUi simple filter composite pass", {K::SimpleFilter}}}},
       {"opacity then shadow",
        {OpacityFilter{0.5f}, DropShadowFilter{2, {1, 1}, {0, 0, 0, 255}}},
        false,
        false,
-       {"RmlUi opacity pass", "RmlUi drop shadow pass"}},
-      {"a mask alone", {}, true, false, {"RmlUi mask composite pass"}},
+       opacityShadow},
+      {"a mask alone", {}, true, false, {{"RmlUi mask composite pass", {K::MaskImage}}}},
       {"a mask and an opacity",
        {OpacityFilter{0.5f}},
        true,
        false,
-       {"RmlUi opacity pass", "RmlUi mask image pass", "RmlUi layer composite pass"}},
-      {"onto itself", {}, false, true, {"RmlUi layer copy pass", "RmlUi layer composite pass"}},
+       {{"RmlUi layer copy pass", {K::Blit}},
+        {"RmlUi opacity pass", {K::SimpleFilter}},
+        {"RmlUi mask image pass", {K::MaskImage}},
+        {"RmlUi layer composite pass", {K::Blit}}}},
+      {"onto itself",
+       {},
+       false,
+       true,
+       {{"RmlUi layer copy pass", {K::Blit}}, {"RmlUi layer composite pass", {K::Blit}}}},
   };
   const auto target = ui_gpu::make_target(16, 16);
   for (const Case& c : cases) {
@@ -142,34 +169,109 @@ TEST_F(UiGpuTest, EachCompositeListTakesItsPath) {
     const GeometryHandle dot = ui_gpu::quad(r, 4, 4, 8, 8, {0, 100, 200, 255});
     ui_gpu::begin(r, target);
     const LayerHandle layer = r.PushLayer();
-    // The layer's own pass, which its first draw begins.
     r.RenderGeometry(dot, kOrigin, 0);
     std::vector<FilterHandle> handles;
     for (const FilterDesc& f : c.filters) handles.push_back(r.CompileFilter(f));
-    if (c.mask) handles.push_back(r.SaveLayerAsMaskImage());
+    if (c.mask) {
+      handles.push_back(r.SaveLayerAsMaskImage());
+      r.RenderGeometry(dot, kOrigin, 0);
+    }
     const size_t before = r.trace().passes.size();
-    if (c.self) {
-      r.CompositeLayers(layer, layer, CompositeMode::Blend, handles);
-    } else {
-      r.CompositeLayers(layer, 0, CompositeMode::Blend, handles);
+    const size_t drawsBefore = r.trace().drawKinds.size();
+    r.CompositeLayers(layer, c.self ? layer : 0, CompositeMode::Blend, handles);
+    std::vector<std::pair<std::string, std::vector<K>>> seen;
+    for (size_t i = before; i < r.trace().passes.size(); ++i) seen.push_back({r.trace().passes[i], {}});
+    for (size_t i = drawsBefore; i < r.trace().drawKinds.size(); ++i) {
+      const auto& [kind, pass] = r.trace().drawKinds[i];
+      ASSERT_GE(pass, before);
+      seen[pass - before].second.push_back(kind);
     }
-    std::vector<std::string> after(r.trace().passes.begin() + ptrdiff_t(before), r.trace().passes.end());
-    // The general way's filter passes in between are checked only as far as the case lists.
-    for (size_t i = 0; i < c.passes.size(); ++i) {
-      ASSERT_LT(i, after.size());
-      if (c.passes[i] == "RmlUi layer composite pass") {
-        EXPECT_EQ(after.back(), c.passes[i]);
-      } else {
-        EXPECT_EQ(after[i], c.passes[i]);
-      }
-    }
-    if (c.passes.size() == 1) {
-      EXPECT_EQ(after.size(), 1u) << "one pass";
-    }
+    EXPECT_EQ(seen, c.passes);
     EXPECT_EQ(r.active_layer(), layer) << "the top of the stack is active again";
     ui_gpu::end(r);
     for (const FilterHandle h : handles) r.ReleaseFilter(h);
     r.ReleaseGeometry(dot);
+  }
+}
+
+// A frame's passes as its operations begin them: the base layer's first pass (cleared, or
+// the seed and then the base layer's own pass), a pushed layer's pass at its push, and a
+// layer's pass begun again, loading, at the next draw after another pass ended it. Untextured
+// geometry and the clip mask draw with the geometry pipeline and the white texture.
+TEST_F(UiGpuTest, AFramesPassesFollowItsOperations) {
+  using K = PipelineKind;
+  const auto scene = red_scene();
+  const auto target = ui_gpu::make_target(16, 16);
+  struct Case {
+    const char* name;
+    bool seeded;
+    std::function<void(RenderInterface&, GeometryHandle)> run;
+    std::vector<std::string> passes;
+    std::vector<K> kinds;
+  };
+  const std::vector<Case> cases = {
+      {"a draw on the base",
+       false,
+       [](RenderInterface& r, GeometryHandle g) { r.RenderGeometry(g, kOrigin, 0); },
+       {"RmlUi transparent base layer pass"},
+       {K::Geometry}},
+      {"a draw on the seeded base",
+       true,
+       [](RenderInterface& r, GeometryHandle g) { r.RenderGeometry(g, kOrigin, 0); },
+       {"RmlUi base layer seed pass", "RmlUi base layer pass"},
+       {K::SeedResample, K::Geometry}},
+      {"a pushed layer composited, popped, then a draw on the base",
+       false,
+       [](RenderInterface& r, GeometryHandle g) {
+         const LayerHandle layer = r.PushLayer();
+         r.RenderGeometry(g, kOrigin, 0);
+         r.CompositeLayers(layer, 0, CompositeMode::Blend, {});
+         r.PopLayer();
+         r.RenderGeometry(g, kOrigin, 0);
+       },
+       {"RmlUi transparent base layer pass", "RmlUi pushed layer pass", "RmlUi layer direct composite pass",
+        "RmlUi resumed geometry layer pass"},
+       {K::Geometry, K::Blit, K::Geometry}},
+      {"a clip mask, a draw through it, and a saved layer",
+       false,
+       [](RenderInterface& r, GeometryHandle g) {
+         r.EnableClipMask(true);
+         r.RenderToClipMask(ClipMaskOperation::Set, g, kOrigin);
+         r.RenderGeometry(g, kOrigin, 0);
+         r.EnableClipMask(false);
+         r.SetScissorRegion({0, 0, 8, 8});
+         const TextureHandle saved = r.SaveLayerAsTexture();
+         EXPECT_NE(saved, 0u);
+         r.ReleaseTexture(saved);
+       },
+       {"RmlUi transparent base layer pass", "RmlUi saved layer restore pass"},
+       {K::Geometry, K::Geometry, K::Geometry}},
+      {"a mask image saved from a pushed layer, then a draw on it",
+       false,
+       [](RenderInterface& r, GeometryHandle g) {
+         r.PushLayer();
+         r.RenderGeometry(g, kOrigin, 0);
+         const FilterHandle mask = r.SaveLayerAsMaskImage();
+         EXPECT_NE(mask, 0u);
+         r.RenderGeometry(g, kOrigin, 0);
+         r.ReleaseFilter(mask);
+       },
+       {"RmlUi transparent base layer pass", "RmlUi pushed layer pass", "RmlUi mask image save pass",
+        "RmlUi resumed geometry layer pass"},
+       {K::Geometry, K::Blit, K::Geometry}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderInterface r;
+    const GeometryHandle g = ui_gpu::quad(r, 2, 2, 10, 10, {0, 100, 200, 255});
+    ui_gpu::begin(r, target, c.seeded ? BaseLayerContent::Scene : BaseLayerContent::Transparent, &scene);
+    c.run(r, g);
+    ASSERT_TRUE(ui_gpu::end(r));
+    EXPECT_EQ(std::vector<std::string>(r.trace().passes.begin(), r.trace().passes.end()), c.passes);
+    std::vector<K> kinds;
+    for (const auto& [kind, pass] : r.trace().drawKinds) kinds.push_back(kind);
+    EXPECT_EQ(kinds, c.kinds);
+    r.ReleaseGeometry(g);
   }
 }
 
@@ -351,10 +453,10 @@ TEST_F(UiGpuTest, InverseClipOverTheLeftHalfKeepsTheRight) {
   r.ReleaseGeometry(all);
 }
 
-TEST_F(UiGpuTest, DrawsOfOneTransformShareTheirBlockAndEachStillDraws) {
-  // Four quads, the first three at the same translation: they share one uniform block
-  // (so the worker binds it once for the run), the fourth gets its own, and every quad's
-  // pixels are drawn where it lies.
+TEST_F(UiGpuTest, EachGeometryDrawPushesItsBlockAndRecordsItsOwnDraw) {
+  // Four quads, the first three at the same translation: each pushes its own uniform block
+  // and records its own draw of its own indices, and every quad's pixels are drawn where it
+  // lies.
   RenderInterface r;
   const auto target = ui_gpu::make_target(8, 2);
   const GeometryHandle cell = ui_gpu::quad(r, 0, 0, 1, 2);
@@ -362,14 +464,22 @@ TEST_F(UiGpuTest, DrawsOfOneTransformShareTheirBlockAndEachStillDraws) {
   ui_gpu::begin(r, target);
   const doredo::gfx::detail::FramePacket* packet = doredo::gfx::detail::recording_packet();
   ASSERT_NE(packet, nullptr);
-  r.RenderGeometry(cell, kOrigin, 0);
-  const size_t afterFirst = packet->uniforms.size();
-  r.RenderGeometry(second, kOrigin, 0);
-  r.RenderGeometry(cell, kOrigin, 0);
-  EXPECT_EQ(packet->uniforms.size(), afterFirst);
   const float moved[2] = {5, 0};
-  r.RenderGeometry(cell, moved, 0);
-  EXPECT_GT(packet->uniforms.size(), afterFirst);
+  const struct {
+    GeometryHandle g;
+    const float* at;
+  } draws[] = {{cell, kOrigin}, {second, kOrigin}, {cell, kOrigin}, {cell, moved}};
+  for (const auto& d : draws) {
+    const size_t uniforms = packet->uniforms.size();
+    r.RenderGeometry(d.g, d.at, 0);
+    EXPECT_GE(packet->uniforms.size(), uniforms + sizeof(UniformBlock));
+    DrawData last;
+    const void* payload = doredo::gfx::get_last_draw_payload(&render_command);
+    ASSERT_NE(payload, nullptr);
+    std::memcpy(&last, payload, sizeof(last));
+    EXPECT_EQ(last.indexCount, 6u) << "a draw of its own";
+    EXPECT_EQ(last.vertexRange.size, 4 * sizeof(Vertex));
+  }
   EXPECT_EQ(r.trace().draws, 4u);
   ASSERT_TRUE(ui_gpu::end(r));
   const ui_gpu::Pixels px = ui_gpu::read(target);
@@ -446,98 +556,63 @@ TEST_F(UiGpuTest, BlurredDotKeepsItsSumAndStaysInItsRegion) {
   r.ReleaseGeometry(frame);
 }
 
-// A blur halves its image up to three times a pass and blurs the halved image in both
-// directions in one pass, whether it reads the layer in place or a copy of it; only a blur
-// that never halves takes the directions apart. The halvings' mean and the blur's weights
-// keep a flat field's colour where the blur's taps stay inside the region. A blur that ends
-// the list leaves its way back, the reduced image stretched over the region, to the
-// composite's own draw.
-TEST_F(UiGpuTest, ABlurHalvesUpToThreeTimesAPassAndKeepsAFlatFieldsColour) {
+// A blur halves its image once a pass, L times for its sigma, copies it to the scratch
+// target when L is even, blurs it in two separable passes (vertical, then horizontal) and
+// stretches the reduced rectangle back over the region, with a second stretch when the
+// region is not a multiple of 2^L. The halvings and the weights keep a flat field's colour
+// where the taps stay inside the region, and nothing reaches outside it.
+TEST_F(UiGpuTest, ABlurHalvesOnceAPassAndBlursInTwoSeparablePasses) {
+  using K = PipelineKind;
   const struct {
     float sigma;
-    bool copied;  // the layer wrote outside the region too
-    int downsamples;
-    int transfers;
-    bool square;
-  } cases[] = {{2.0f, false, 0, 1, false}, {2.0f, true, 0, 1, false}, {3.0f, false, 1, 0, true},
-               {3.0f, true, 1, 0, true},   {6.0f, false, 1, 0, true}, {6.0f, true, 1, 0, true},
-               {12.0f, false, 1, 0, true}, {12.0f, true, 1, 0, true}, {24.0f, false, 2, 0, true},
-               {24.0f, true, 2, 0, true}};
+    Rectangle region;
+    int halvings;
+    bool transfer;
+    bool powerOfTwo;
+  } cases[] = {{2.0f, {0, 0, 192, 192}, 0, true, false},  {3.0f, {0, 0, 192, 192}, 1, false, false},
+               {6.0f, {0, 0, 192, 192}, 2, true, false},  {12.0f, {0, 0, 192, 192}, 3, false, false},
+               {24.0f, {0, 0, 192, 192}, 4, true, false}, {12.0f, {0, 0, 188, 190}, 3, false, true}};
   const auto target = ui_gpu::make_target(256, 256);
   RenderInterface r;
   // A pixel in from the region's edge, so that what it touches stays inside.
-  const GeometryHandle inside = ui_gpu::quad(r, 1, 1, 191, 191, {40, 120, 200, 255});
-  const GeometryHandle whole = ui_gpu::quad(r, 0, 0, 256, 256, {40, 120, 200, 255});
-  const auto count = [&](const char* name) { return passes_named(r, name); };
+  const GeometryHandle inside = ui_gpu::quad(r, 1, 1, 187, 189, {40, 120, 200, 255});
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << (c.copied ? ", copied" : ", in place"));
+    SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << ", region to " << c.region.right);
     const FilterHandle blur = r.CompileFilter(BlurFilter{c.sigma});
     ui_gpu::begin(r, target);
     const LayerHandle layer = r.PushLayer();
-    r.RenderGeometry(c.copied ? whole : inside, kOrigin, 0);
+    r.RenderGeometry(inside, kOrigin, 0);
     r.EnableScissorRegion(true);
-    r.SetScissorRegion({0, 0, 192, 192});
+    r.SetScissorRegion(c.region);
     r.CompositeLayers(layer, 0, CompositeMode::Blend, std::vector<FilterHandle>{blur});
     r.EnableScissorRegion(false);
     r.PopLayer();
     ASSERT_TRUE(ui_gpu::end(r));
-    EXPECT_EQ(count("RmlUi layer copy pass"), c.copied ? 1 : 0);
-    EXPECT_EQ(count("RmlUi blur downsample pass"), c.downsamples);
-    EXPECT_EQ(count("RmlUi blur transfer pass"), c.transfers);
-    EXPECT_EQ(count("RmlUi square blur pass"), c.square ? 1 : 0);
-    EXPECT_EQ(count("RmlUi vertical blur pass"), c.square ? 0 : 1);
-    EXPECT_EQ(count("RmlUi horizontal blur pass"), c.square ? 0 : 1);
-    EXPECT_EQ(count("RmlUi blur upscale pass"), 0) << "the composite stretches the blur's result itself";
+    std::vector<std::string> want = {"RmlUi transparent base layer pass", "RmlUi pushed layer pass",
+                                     "RmlUi layer copy pass"};
+    std::vector<K> kinds = {K::Geometry, K::Blit};
+    for (int i = 0; i < c.halvings; ++i) want.push_back("RmlUi blur downsample pass"), kinds.push_back(K::Blit);
+    if (c.transfer) want.push_back("RmlUi blur transfer pass"), kinds.push_back(K::Blit);
+    for (const char* pass : {"RmlUi vertical blur pass", "RmlUi horizontal blur pass"}) {
+      want.push_back(pass), kinds.push_back(K::Blur);
+    }
+    want.push_back("RmlUi blur upscale pass"), kinds.push_back(K::RegionBlit);
+    if (c.powerOfTwo) want.push_back("RmlUi blur power-of-two upscale pass"), kinds.push_back(K::RegionBlit);
+    want.push_back("RmlUi layer composite pass"), kinds.push_back(K::Blit);
+    EXPECT_EQ(std::vector<std::string>(r.trace().passes.begin(), r.trace().passes.end()), want);
+    std::vector<K> drawn;
+    for (const auto& [kind, pass] : r.trace().drawKinds) drawn.push_back(kind);
+    EXPECT_EQ(drawn, kinds);
     const ui_gpu::Pixels px = ui_gpu::read(target);
     ASSERT_FALSE(px.rgba.empty());
-    const uint8_t want[4] = {40, 120, 200, 255};
+    const uint8_t want_colour[4] = {40, 120, 200, 255};
     for (const auto& [x, y] : {std::pair{96u, 96u}, std::pair{80u, 80u}, std::pair{112u, 112u}}) {
-      for (int k = 0; k < 4; ++k) EXPECT_NEAR(px.at(x, y)[k], want[k], 2) << x << "," << y << " channel " << k;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(px.at(x, y)[k], want_colour[k], 2) << x << "," << y << " channel " << k;
     }
     for (uint32_t y = 0; y < 256; ++y) ASSERT_EQ(px.at(200, y)[3], 0) << "outside the region, row " << y;
     r.ReleaseFilter(blur);
   }
   r.ReleaseGeometry(inside);
-  r.ReleaseGeometry(whole);
-}
-
-// The composite stretches a blur's reduced image itself only when the blur ends the list
-// and one stretch covers the region; otherwise the blur's own passes bring it back.
-TEST_F(UiGpuTest, ABlurLeavesItsWayBackToTheCompositeOnlyWhenOneDrawMakesIt) {
-  const struct {
-    const char* name;
-    std::vector<FilterDesc> filters;
-    int upscales;
-    int powerOfTwo;
-  } cases[] = {{"a blur alone, its region a multiple of its reduction", {BlurFilter{6.0f}}, 0, 0},
-               {"a blur alone, its region not a multiple", {BlurFilter{12.0f}}, 1, 1},
-               {"a blur before another filter", {BlurFilter{6.0f}, OpacityFilter{0.5f}}, 1, 0}};
-  const auto target = ui_gpu::make_target(64, 32);
-  RenderInterface r;
-  const GeometryHandle shape = ui_gpu::quad(r, 8, 8, 30, 24, {200, 100, 0, 255});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<FilterHandle> filters;
-    for (const FilterDesc& f : c.filters) filters.push_back(r.CompileFilter(f));
-    ui_gpu::begin(r, target);
-    const LayerHandle layer = r.PushLayer();
-    r.RenderGeometry(shape, kOrigin, 0);
-    r.EnableScissorRegion(true);
-    r.SetScissorRegion({0, 0, 44, 32});
-    r.CompositeLayers(layer, 0, CompositeMode::Blend, filters);
-    r.EnableScissorRegion(false);
-    r.PopLayer();
-    ASSERT_TRUE(ui_gpu::end(r));
-    const auto count = [&](const char* name) { return passes_named(r, name); };
-    EXPECT_EQ(count("RmlUi blur upscale pass"), c.upscales);
-    EXPECT_EQ(count("RmlUi blur power-of-two upscale pass"), c.powerOfTwo);
-    const ui_gpu::Pixels px = ui_gpu::read(target);
-    ASSERT_FALSE(px.rgba.empty());
-    EXPECT_GT(px.at(19, 16)[3], 30) << "the blurred shape is there";
-    EXPECT_EQ(px.at(50, 16)[3], 0) << "nothing outside the region";
-    for (const FilterHandle f : filters) r.ReleaseFilter(f);
-  }
-  r.ReleaseGeometry(shape);
 }
 
 TEST_F(UiGpuTest, GlassLeavesTheBackdropAloneOutsideItsShape) {
@@ -698,9 +773,10 @@ TEST_F(UiGpuTest, SceneBoxCutsTheSeedToWholePixels) {
   }
 }
 
-// The game picture and the UI's draws over it go into the base layer in one pass: the seed
-// has no pass of its own, and both are in the frame.
-TEST_F(UiGpuTest, TheSeedAndTheDrawsOverItShareOnePass) {
+// The game picture goes into the base layer in a seed pass of its own; the UI's draws over
+// it go into the base layer's pass that follows, which loads it, with the frame's viewport
+// and scissor again.
+TEST_F(UiGpuTest, TheSeedHasItsPassAndTheDrawsOverItTheBaseLayerPass) {
   const auto scene = red_scene();
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
@@ -712,7 +788,8 @@ TEST_F(UiGpuTest, TheSeedAndTheDrawsOverItShareOnePass) {
   r.ReleaseGeometry(g);
   r.EnableScissorRegion(false);
   ASSERT_TRUE(ui_gpu::end(r));
-  EXPECT_EQ(r.trace().passes, (std::vector<const char*>{"RmlUi base layer seed pass"}));
+  EXPECT_EQ(std::vector<std::string>(r.trace().passes.begin(), r.trace().passes.end()),
+            (std::vector<std::string>{"RmlUi base layer seed pass", "RmlUi base layer pass"}));
   const ui_gpu::Pixels px = ui_gpu::read(target);
   ASSERT_FALSE(px.rgba.empty());
   for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{7u, 15u}}) {
@@ -726,8 +803,7 @@ TEST_F(UiGpuTest, TheSeedAndTheDrawsOverItShareOnePass) {
   }
 }
 
-// A filter that reads the seeded base layer ends its shared pass first: it sees the seed
-// and the draws over it.
+// A filter that reads the seeded base layer sees the seed and the draws over it.
 TEST_F(UiGpuTest, AFilterReadingTheSeededBaseSeesTheSeedAndItsDraws) {
   const auto scene = red_scene();
   const auto target = ui_gpu::make_target(16, 16);
@@ -781,11 +857,10 @@ void expect_pixels(const ui_gpu::Pixels& px, std::initializer_list<PixelAt> seen
   }
 }
 
-// Under a clip mask a layer's pass cannot be set aside, so it ends whenever another layer
-// draws; its samples are resolved only when its texture is read (here the base layer's at
-// the frame's end, and the filtered layer's by its composite: a layer composited as it is
-// is read from its samples), and what each pass drew is there.
-TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
+// Under a clip mask the base layer's pass ends whenever another layer draws and begins again,
+// loading its samples and the stencil, for the composites; what each pass drew is there, and
+// each layer's composite is clipped by the mask.
+TEST_F(UiGpuTest, ALayerWhosePassesEndOftenKeepsWhatEachDrew) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
   const Shapes shapes(r);
@@ -804,8 +879,6 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   }
   r.EnableClipMask(false);
   ASSERT_TRUE(ui_gpu::end(r));
-  // The greyed layer, read once, and the base layer once at the end.
-  EXPECT_EQ(r.trace().resolves, 2u);
   expect_pixels(ui_gpu::read(target),
                 {{2, 2, 255, 0, 0, 255},
                  {12, 2, 0, 0, 255, 255},
@@ -816,9 +889,9 @@ TEST_F(UiGpuTest, ALayerWhosePassesEndOftenIsResolvedOnlyWhenRead) {
   r.ReleaseFilter(greyed);
 }
 
-// Every pass set aside is encoded at the frame's end, whichever layer is active then: here
-// the base's, set aside behind a pushed layer that is popped without being composited.
-TEST_F(UiGpuTest, EveryPassSetAsideIsEncodedAtTheFramesEnd) {
+// What the base drew before a layer was pushed stays; a layer popped without being composited
+// shows nowhere.
+TEST_F(UiGpuTest, ALayerPoppedWithoutItsCompositeShowsNowhere) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
   const Shapes shapes(r);
@@ -832,9 +905,8 @@ TEST_F(UiGpuTest, EveryPassSetAsideIsEncodedAtTheFramesEnd) {
   expect_pixels(ui_gpu::read(target), {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 0, 0}});
 }
 
-// A layer composited as it is is read from its samples, by a pass that may be set aside:
-// drawing on that layer again afterwards must not reach the composite, which shows the
-// layer as it was.
+// Drawing on a layer again after its composite does not reach the composite, which shows
+// the layer as it was.
 TEST_F(UiGpuTest, ALayerDrawnOnAfterItsCompositeShowsOnlyWhatWasDrawnBefore) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
@@ -848,14 +920,12 @@ TEST_F(UiGpuTest, ALayerDrawnOnAfterItsCompositeShowsOnlyWhatWasDrawnBefore) {
   r.RenderGeometry(shapes.square, kOrigin, 0);
   r.PopLayer();
   ASSERT_TRUE(ui_gpu::end(r));
-  EXPECT_EQ(r.trace().resolves, 1u);
   expect_pixels(ui_gpu::read(target), {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 0, 0, 0}});
 }
 
-// A composite onto the layer below the top one leaves that layer's pass; when the next draws
-// on it come before anything else is recorded, they go on in the same pass, whether the pass
-// was set aside (a clip mask then stops setting passes aside) or, under a clip mask, ended.
-TEST_F(UiGpuTest, DrawsBackOnALayerRightAfterItsCompositeGoOnInItsPass) {
+// A composite onto the layer below the top one ends that layer's pass; the next draws on it,
+// after the pop, begin it again, loading, with or without a clip mask.
+TEST_F(UiGpuTest, DrawsBackOnALayerAfterItsCompositeBeginItsPassAgain) {
   const auto target = ui_gpu::make_target(16, 16);
   RenderInterface r;
   const Shapes shapes(r);
@@ -878,7 +948,9 @@ TEST_F(UiGpuTest, DrawsBackOnALayerRightAfterItsCompositeGoOnInItsPass) {
     r.RenderGeometry(shapes.square, kOrigin, 0);
     r.EnableClipMask(false);
     ASSERT_TRUE(ui_gpu::end(r));
-    EXPECT_EQ(r.trace().reopened, 1u);
+    EXPECT_EQ(
+        passes_named(r, "RmlUi resumed clip mask layer pass") + passes_named(r, "RmlUi resumed geometry layer pass"),
+        1);
     expect_pixels(ui_gpu::read(target),
                   {{2, 2, 255, 0, 0, 255}, {12, 2, 0, 0, 255, 255}, {12, 12, 0, 255, 0, 255}, {9, 12, 0, 0, 0, 0}});
   }
@@ -954,7 +1026,7 @@ TEST_F(UiGpuTest, ColoursReadBackAsGivenInPlainAndSrgbTargets) {
 }
 
 
-// ---- Layers set aside and resolved over what they drew ----
+// ---- Layers resolved at the end of their passes ----
 
 // Triangles of several colours (premultiplied) with slanted edges, so that pixels hold
 // samples of different colours and partial coverage.
@@ -980,9 +1052,9 @@ std::vector<GeometryHandle> mixed_edges(RenderInterface& r, float dx, float dy) 
   return out;
 }
 
-// Every layer, the base too, averages its samples with a draw over what it drew: the bytes
-// of the driver's own resolve, whether the shapes reach the base directly or through a
-// pushed layer.
+// Every layer, the base too, resolves its samples at the end of its passes: the bytes of the
+// driver's own resolve, whether the shapes reach the base directly or through a pushed
+// layer.
 TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesOfTheDriversResolve) {
   const float scale[16] = {1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const struct {
@@ -1033,9 +1105,9 @@ TEST_F(UiGpuTest, ALayerDrawnAtABoxResolvesToTheBytesOfTheDriversResolve) {
     }
 }
 
-// Every filtered composite of a frame keeps its own result while the base waits for the
-// others: six elements (more than the frame keeps work targets for) in one frame give the
-// pixels each gives alone, and frames after it on the same targets keep nothing of it.
+// Every filtered composite of a frame reads the work targets the one before left: six
+// elements in one frame give the pixels each gives alone, and frames after it on the same
+// targets keep nothing of it.
 TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
   constexpr int kElements = 6;
   const auto target = ui_gpu::make_target(16 * kElements, 16);
@@ -1095,13 +1167,10 @@ TEST_F(UiGpuTest, FilteredLayersOfOneFrameEachGiveWhatTheyGiveAlone) {
   r.ReleaseFilter(blur);
 }
 
-// The targets a frame's layers and filters use are kept for the next frames, which must see
-// nothing of what an earlier frame drew on them where they draw nothing.
-// A layer that wrote only inside the region its filters work in is read by them in place;
-// one that wrote outside it too is copied into the work target first, unless its first
-// filter is a glass, whose reads stay inside the region. Both give the same pixels for
-// every chain (the outside shape lies past what the composite reaches).
-TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
+// The filters read the copy of the layer in work target A, whatever the layer wrote outside
+// the region they work in: a shape past what the composite reaches changes nothing, for
+// every chain.
+TEST_F(UiGpuTest, FiltersReadTheLayersCopyAndOnlyInsideTheirRegion) {
   const auto target = ui_gpu::make_target(64, 32);
   RenderInterface r;
   const GeometryHandle backdrop = ui_gpu::quad(r, 0, 0, 64, 32, {0, 0, 80, 255});
@@ -1114,7 +1183,6 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
   const struct {
     const char* name;
     std::vector<FilterDesc> filters;
-    bool copies = true;
   } chains[] = {{"a small blur", {BlurFilter{1.5f}}},
                 {"a blur that halves twice", {BlurFilter{6.0f}}},
                 {"a blur that halves three times", {BlurFilter{12.0f}}},
@@ -1123,8 +1191,8 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
                 {"a drop shadow that halves", {DropShadowFilter{6.0f, {2, 1}, {0, 0, 0, 200}}}},
                 {"an opacity then a blur", {OpacityFilter{0.5f}, BlurFilter{3.0f}}},
                 {"a blur then a drop shadow", {BlurFilter{1.0f}, DropShadowFilter{1.0f, {-1, 2}, {90, 0, 0, 255}}}},
-                {"a glass", {glass}, false},
-                {"a glass then a blur", {glass, BlurFilter{1.5f}}, false}};
+                {"a glass", {glass}},
+                {"a glass then a blur", {glass, BlurFilter{1.5f}}}};
   for (const auto& chain : chains) {
     SCOPED_TRACE(chain.name);
     std::vector<FilterHandle> filters;
@@ -1143,7 +1211,7 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
       r.PopLayer();
       ASSERT_TRUE(ui_gpu::end(r));
       pictures[copied] = ui_gpu::read(target);
-      EXPECT_EQ(passes_named(r, "RmlUi layer copy pass"), chain.copies ? copied : 0);
+      EXPECT_EQ(passes_named(r, "RmlUi layer copy pass"), 1);
     }
     ASSERT_FALSE(pictures[0].rgba.empty());
     EXPECT_EQ(pictures[1].rgba, pictures[0].rgba);
@@ -1154,9 +1222,9 @@ TEST_F(UiGpuTest, FiltersReadingALayerInPlaceGiveWhatTheyGiveOnItsCopy) {
   r.ReleaseGeometry(backdrop);
 }
 
-// The base resolves only over what a frame drew there and what the frame before left:
-// the same target keeps nothing of the earlier frame, and a target new to the renderer
-// (here one holding other bytes) is made transparent wherever nothing was drawn.
+// The base starts each frame cleared: the same target keeps nothing of the earlier frame,
+// and a target new to the renderer (here one holding other bytes) is transparent wherever
+// nothing was drawn.
 TEST_F(UiGpuTest, TheBaseOfAFrameKeepsNothingOfWhatItsTargetHeldBefore) {
   RenderInterface r;
   const GeometryHandle big = ui_gpu::quad(r, 1, 1, 20, 14, {200, 100, 0, 255});
@@ -1190,8 +1258,7 @@ TEST_F(UiGpuTest, TheBaseOfAFrameKeepsNothingOfWhatItsTargetHeldBefore) {
   r.ReleaseGeometry(small);
 }
 
-// A pushed layer is cleared in its first pass: its first draw's, the pass of a backdrop
-// composited into it, or, read with nothing drawn, a pass of its own before the read.
+// A pushed layer is cleared by the pass its push begins, whatever is drawn on it after.
 TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
   enum class Second { Draws, Backdrop, Nothing };
   const struct {
@@ -1232,8 +1299,7 @@ TEST_F(UiGpuTest, ALayerOrFilterOfAnEarlierFrameLeavesNothingBehind) {
       frames[frame] = ui_gpu::read(target);
       ASSERT_FALSE(frames[frame].rgba.empty());
     }
-    EXPECT_EQ(passes_named(r, "RmlUi pushed layer pass"), c.second == Second::Nothing ? 1 : 0)
-        << "a pass that only clears";
+    EXPECT_EQ(passes_named(r, "RmlUi pushed layer pass"), 1) << "the push's own pass";
     EXPECT_GT(frames[0].at(8, 8)[3], 0) << "the first frame drew";
     if (c.second != Second::Nothing) EXPECT_GT(frames[1].at(24, 8)[3], 0) << "the second frame drew";
     for (uint32_t y = 0; y < 16; ++y) {

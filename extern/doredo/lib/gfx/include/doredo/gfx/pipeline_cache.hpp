@@ -41,7 +41,7 @@ inline constexpr size_t ClearPipelineConfigSize = 8;
 inline constexpr size_t GXPipelineConfigSize = 2772;
 inline constexpr size_t RmlPipelineConfigSize = 36;
 // The UI's pipeline kinds a record may name (its kind enum, whose side checks it against this).
-inline constexpr uint32_t RmlPipelineKindCount = 16;
+inline constexpr uint32_t RmlPipelineKindCount = 12;
 
 namespace clear {
 

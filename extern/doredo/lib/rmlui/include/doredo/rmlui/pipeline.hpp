@@ -29,17 +29,6 @@ enum class PipelineKind : uint32_t {
   MaskImage = 9,
   Glass = 10,
   ImageEffects = 11,
-  // The average of a multisampled layer's samples, drawn over the part of it that was drawn.
-  Resolve = 12,
-  // Geometry without a texture: the white null texture would leave the vertex colour as it
-  // is, so this draws the same bytes without sampling it, which a software driver pays for
-  // at every pixel.
-  PlainGeometry = 13,
-  // Several halvings of a blur's downsampling in one pass: the mean of a square of texels,
-  // two to eight on a side, from bilinear taps that each average four.
-  BoxDownsample = 14,
-  // A blur's two directions in one pass, over seven by seven texels.
-  SquareBlur = 15,
 };
 enum class VertexLayoutKind : uint32_t { Geometry = 0, Fullscreen = 1, BlurFullscreen = 2 };
 enum class StencilMode : uint32_t { None = 0, AlwaysKeep = 1, EqualKeep = 2, ClipReplace = 3, ClipIntersect = 4 };
@@ -181,15 +170,14 @@ void register_pipeline_builder();
 
 // ---- Bind groups, through the bind-group cache (recording thread) ----
 gfx::BindGroupRef texture_bind_group_ref(const wgpu::TextureView& view);
-gfx::BindGroupRef multisampled_bind_group_ref(const wgpu::TextureView& view);
 gfx::BindGroupRef common_bind_group_ref();
 gfx::BindGroupRef uniform_bind_group_ref();
 // 1 for the area resampler, 0 for bilinear.
 uint32_t sampler_mode();
 
 // The fragment shader's pipeline groups of a kind: 0 common and image, 1 common and
-// uniform, 2 common, image and uniform, 3 common, image and image, 4 common and a
-// multisampled image (kinds past the table draw as a blit).
+// uniform, 2 common, image and uniform, 3 common, image and image (kinds past the table
+// draw as a blit).
 uint32_t layout_groups(uint32_t kind);
 
 // Builds the pipeline of a configuration (pipeline-cache thread).
@@ -202,12 +190,6 @@ void render(const DrawData& data, WGPURenderPassEncoder pass);
 void render_command(const void* payload, WGPURenderPassEncoder pass, const gfx::detail::RenderPass& renderPass);
 // Records one draw into the frame being recorded.
 void push_draw(const DrawData& data);
-// Records a geometry draw of these vertices (`stride` bytes each) and indices; it lengthens
-// the pass's last draw instead when that has the same state and its vertices end where
-// these begin.
-void push_geometry_draw(DrawData data, std::span<const uint8_t> vertices, uint32_t stride,
-                        std::span<const uint32_t> indices);
-
 // The WGSL texts, by vertex layout and by kind (for the shader checks of the tests).
 const char* vertex_source(uint32_t vertexLayout);
 const char* fragment_source(uint32_t kind);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -144,16 +145,14 @@ std::optional<CompiledShader> compile_shader_record(const ShaderDesc& desc);
 
 // ---- Blur planning ----
 inline constexpr int MaxBlurRadius = 3;
-inline constexpr int MaxHalvingsPerPass = 3;
 struct BlurPlan {
   bool draws = false;
-  int levels = 0;  // halvings
-  int downsamples = 0;  // the passes that make them, up to MaxHalvingsPerPass each
+  int levels = 0;  // halvings, one pass each
   float sigma = 0;  // at the reduced size
   float radius = 0;
   std::array<float, 4> weights{};
   Rectangle reduced;  // the region at the reduced size
-  bool transfer = false;  // the image must be copied to the scratch target first (read in place)
+  bool transfer = false;  // an even count of halvings: the image is copied to the scratch target
   bool powerOfTwoPass = false;
 };
 BlurPlan plan_blur(float sigma, Rectangle region);
@@ -221,7 +220,7 @@ class RenderInterface {
   void RenderGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture);
   void ReleaseGeometry(GeometryHandle geometry);
   // Draws vertices straight from the caller's buffers, with no geometry record (the replay's
-  // path).
+  // path); texture 0 samples the white null texture.
   void RenderVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const float translation[2],
                       TextureHandle texture);
   // A runtime texture, else a PNG file; 0 with the lines of the failure.
@@ -259,10 +258,11 @@ class RenderInterface {
 
   // ---- What the last frames did, for diagnostics and tests ----
   struct FrameTrace {
-    std::vector<const char*> passes;  // labels of the drawing passes begun, in order (not resolves)
+    std::vector<const char*> passes;  // labels of the passes begun, in order
     uint32_t draws = 0;
-    uint32_t resolves = 0;  // the layers' resolve passes
-    uint32_t reopened = 0;  // passes among `passes` that went on in a pass left open
+    // The kind of each draw recorded, in order, and the index in `passes` of the pass it
+    // went into.
+    std::vector<std::pair<PipelineKind, uint32_t>> drawKinds;
   };
   const FrameTrace& trace() const { return m_trace; }
   // How often the layer, filter, mask and shader operations were called since the interface
@@ -275,7 +275,7 @@ class RenderInterface {
   LayerHandle active_layer() const { return m_activeLayer; }
   uint32_t stencil_ref() const { return m_stencilRef; }
   size_t layer_target_count() const { return m_layers.size(); }
-  // The layer's four-sample texture (empty for none): what its resolve averages.
+  // The layer's four-sample texture (empty for none): what its passes resolve.
   wgpu::TextureView layer_samples(LayerHandle layer) const {
     return layer < m_layers.size() ? m_layers[layer].multisampleView : wgpu::TextureView{};
   }
@@ -290,8 +290,6 @@ class RenderInterface {
     wgpu::Texture multisampleTexture;
     wgpu::TextureView multisampleView;
     WGPUExtent3D size{0, 1, 1};
-    // The single-sampled texture's pixels that may not be transparent: a new texture is.
-    Rectangle written{0, 0, 0, 0};
   };
 
  private:
@@ -323,9 +321,9 @@ class RenderInterface {
                         BlendMode blend, uint32_t writeMask = 15) const;
   StencilMode clip_stencil() const;
   void DrawGeometry(GeometryHandle geometry, const float translation[2], TextureHandle texture,
-                    gfx::PipelineRef pipeline, gfx::Range effectUniform);
+                    const PipelineConfig& pipeline, gfx::Range effectUniform);
   void DrawVertices(std::span<const Vertex> vertices, std::span<const uint32_t> indices, const float translation[2],
-                    TextureHandle texture, gfx::PipelineRef pipeline, gfx::Range effectUniform);
+                    TextureHandle texture, const PipelineConfig& pipeline, gfx::Range effectUniform);
   gfx::Range SetupRenderState(const float translation[2]);
   void ApplyScissorRegion(Rectangle region);
   void ApplyScissorRegion();
@@ -336,59 +334,22 @@ class RenderInterface {
   void EnsureFrameTargets(WGPUExtent3D size);
   wgpu::TextureView GetClipMaskStencilView(WGPUExtent3D size);
   void BeginRenderTargetPass(const wgpu::TextureView& view, WGPULoadOp load, const char* label);
-  void BeginRenderTargetPass(RenderTarget& target, WGPULoadOp load, const char* label);
-  void ClearWritten(RenderTarget& target);
-  gfx::BindGroupRef transparent_texel();
-  void BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* label, bool clearStencil);
+  void BeginLayerPass(LayerHandle layer, WGPULoadOp load, const char* label, bool clearStencil,
+                      bool resolveMultisampled);
   void EnsureFrameRenderingStarted();
   void EnsureActiveLayerPass(const char* label);
   void EndActivePass();
-  // Sets the active layer pass aside instead of ending it, so that a layer only ends (and
-  // resolves its samples) when something reads it: see layers.cpp.
-  void SuspendActivePass();
-  // Leaves the active layer pass open in the frame core without drawing on it: the next
-  // pass, copy or resolve recorded ends it, and a pass begun again on the same layer before
-  // that goes on in it (ReopenLingeringPass). Nothing is set aside, so the order is kept.
-  void LingerActivePass();
-  bool ReopenLingeringPass(LayerHandle layer, const char* name);
-  void EndLingeringPass();
-  void EndLayerPasses(LayerHandle layer);
-  // Notes that a recorded pass reads the layer's samples, not its texture.
-  void ReadSamplesOf(LayerHandle layer);
-  void FlushLayer(LayerHandle layer);
-  void FlushSuspendedPasses();
-  void StopSuspending();
-  void ResolveLayer(LayerHandle layer);
-  // A layer's samples are resolved into its texture only when something reads the texture
-  // (or, for the base layer, at the frame's end), however often its passes end before.
-  void MarkUnresolved(LayerHandle layer);
-  void ResolvePending(LayerHandle layer);
-  void AddInk(Rectangle area);
-  void AddGeometryInk(std::span<const Vertex> vertices, const float translation[2]);
-  std::array<RenderTarget, 3>& UsePostprocessSet();
-  void DrawFullscreenTexture(gfx::BindGroupRef bindGroup, gfx::PipelineRef pipeline, gfx::BindGroupRef extra,
+  void DrawFullscreenTexture(gfx::BindGroupRef bindGroup, const PipelineConfig& pipeline, gfx::BindGroupRef extra,
                              gfx::Range extraUniform, bool extraDynamic, const float blend[4], bool hasBlend);
   void EnsureClipResetGeometry();
   bool valid_layer(LayerHandle layer) const;
+  // Notes a draw of this kind, in the open pass, in the frame's trace.
+  void TraceDraw(PipelineKind kind);
 
-  // Filters, blur, compositing.
-  // A blur's way back from its reduced image, left to the draw that reads the blur: the
-  // reduced image stretched over the region (from null: none left).
-  struct BlurWayBack {
-    const RenderTarget* from = nullptr;
-    gfx::Range uniform;
-    Rectangle region;
-  };
-  // The input is `input` when given (read, never written), else work target A. With
-  // `wayBack`, a blur that ends the list may leave its way back there instead of drawing it,
-  // and then the result is not in the work target returned.
-  size_t RenderFilters(std::span<const CompiledFilter* const> filters, std::array<RenderTarget, 3>& targets,
-                       const RenderTarget* input = nullptr, BlurWayBack* wayBack = nullptr);
-  // The first pass reads `input` when given instead of sourceDestination; `spare`, when
-  // given, is a work target nothing reads after the blur, which it may use. With `wayBack`
-  // the way back is left there when one draw can make it. False when nothing was drawn.
-  bool RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp, const RenderTarget* input = nullptr,
-                  RenderTarget* spare = nullptr, BlurWayBack* wayBack = nullptr);
+  // Filters, blur, compositing. The input of the filters is work target A; the result is in
+  // the work target whose index is returned.
+  size_t RenderFilters(std::span<const CompiledFilter* const> filters);
+  void RenderBlur(float sigma, RenderTarget& sourceDestination, RenderTarget& temp);
   gfx::Range push_glass_block(const CompiledFilter& glass, std::span<const CompiledFilter* const> filters);
 
   wgpu::TextureView m_frameSeedView;
@@ -403,35 +364,7 @@ class RenderInterface {
   GeometryHandle m_clipResetGeometry = 0;
   int m_clipResetGeometrySize[2] = {0, 0};
   std::vector<RenderTarget> m_layers;
-  // One set of work targets for each filtered composite of a frame, up to a few: a
-  // destination pass set aside still reads the result of its composite when it is encoded.
-  std::vector<std::array<RenderTarget, 3>> m_postprocessSets;
-  size_t m_postprocessSetsUsed = 0;
-  // The set-aside pass of each layer, if any.
-  std::vector<gfx::SuspendedColorPass> m_suspendedPasses;
-  bool m_activePassIsLayer = false;
-  // The work target the active pass draws on, and the scissor last set, in pixels.
-  RenderTarget* m_activeTarget = nullptr;
-  gfx::ClipRect m_scissor;
-  wgpu::Texture m_transparentTexture;
-  wgpu::TextureView m_transparentView;
-  // What each layer's draws touched this frame, in pixels (empty: right <= left).
-  std::vector<Rectangle> m_layerInk;
-  // The layers whose samples hold draws their texture does not yet.
-  std::vector<bool> m_unresolved;
-  // The layer whose pass was left open and the frame core's token for it (0: none).
-  LayerHandle m_lingeringLayer = 0;
-  uint64_t m_lingeringToken = 0;
-  // The layers whose samples a recorded pass reads, which may still be set aside.
-  std::vector<bool> m_samplesRead;
-  // The pushed layers whose clear waits for their first pass (see PushLayer).
-  std::vector<bool> m_clearPending;
-  // The texture the base layer resolved into last frame, compared only.
-  WGPUTexture m_lastBaseTexture = nullptr;
-  // The stencil is shared by every layer's pass: once a clip mask is used in a frame, passes
-  // keep their order, and its clear is needed only after a clip mask wrote it.
-  bool m_clipMaskUsedInFrame = false;
-  bool m_stencilDirty = true;
+  std::array<RenderTarget, 3> m_postprocessTargets;
   std::vector<std::shared_ptr<MaskSnapshot>> m_maskSnapshots;
   std::vector<LayerHandle> m_layerStack;
   LayerHandle m_activeLayer = 0;
@@ -448,14 +381,7 @@ class RenderInterface {
   bool m_frameRenderingStarted = false;
   uint32_t m_stencilRef = 0;
   uint64_t m_frameNumber = 0;
-  // The last geometry block pushed this frame: draws of equal transform, translation and
-  // gamma share its range, so the render worker binds it once for the run of them.
-  UniformBlock m_lastBlock{};
-  gfx::Range m_lastBlockRange;
-  uint64_t m_lastBlockFrame = 0;
   std::unordered_set<TextureHandle> m_textures;
-  // By clip mask off/on, then textured/plain.
-  gfx::PipelineRef m_geometryPipelines[2][2] = {{0, 0}, {0, 0}};
   FrameTrace m_trace;
   CallCounts m_calls;
 };
