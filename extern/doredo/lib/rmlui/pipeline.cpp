@@ -277,67 +277,6 @@ void push_draw(const DrawData& data) {
   gfx::push_draw_command(&render_command, &recorded, sizeof(recorded));
 }
 
-namespace {
-
-// What the UI's draws last set on the pass being encoded (render worker only): a run of
-// draws that share their groups, offsets and buffers sets them once, which matters on
-// drivers that copy descriptors at every bind.
-struct PassState {
-  uint64_t serial = 0;
-  WGPURenderPassEncoder pass = nullptr;
-  WGPUBindGroup groups[3] = {nullptr, nullptr, nullptr};
-  uint32_t offsets[3] = {0, 0, 0};
-  bool dynamic[3] = {false, false, false};
-  bool blendSet = false;
-  float blend[4] = {0, 0, 0, 0};
-  bool stencilSet = false;
-  uint32_t stencil = 0;
-  WGPUBuffer vertices = nullptr;
-  uint64_t vertexOffset = 0, vertexSize = 0;
-  WGPUBuffer indices = nullptr;
-  uint64_t indexOffset = 0, indexSize = 0;
-  // The group each slot's reference last named.
-  gfx::BindGroupRef refs[3] = {0, 0, 0};
-  WGPUBindGroup found[3] = {nullptr, nullptr, nullptr};
-  // The common group's reference over the uniform buffer it was made for.
-  WGPUBuffer commonOver = nullptr;
-  gfx::BindGroupRef commonRef = 0;
-};
-PassState g_passState;
-
-PassState& pass_state(WGPURenderPassEncoder pass) {
-  const uint64_t serial = gfx::detail::pass_state_serial();
-  if (g_passState.serial != serial || g_passState.pass != pass) {
-    g_passState = PassState{};
-    g_passState.serial = serial;
-    g_passState.pass = pass;
-  }
-  return g_passState;
-}
-
-// A slot's group by its reference, looked up once a pass while the reference stays: the
-// cache keeps its groups to the frame's end, and the pass holds those set on it.
-WGPUBindGroup group_by_ref(PassState& state, uint32_t index, gfx::BindGroupRef ref) {
-  if (state.found[index] != nullptr && state.refs[index] == ref) return state.found[index];
-  const wgpu::BindGroup group = gfx::find_bind_group(ref);
-  state.refs[index] = ref;
-  state.found[index] = group.Get();
-  return group.Get();
-}
-
-void set_group(PassState& state, WGPURenderPassEncoder pass, uint32_t index, WGPUBindGroup group, bool dynamic,
-               uint32_t offset) {
-  if (state.groups[index] == group && state.dynamic[index] == dynamic && (!dynamic || state.offsets[index] == offset)) {
-    return;
-  }
-  api().wgpuRenderPassEncoderSetBindGroup(pass, index, group, dynamic ? 1 : 0, dynamic ? &offset : nullptr);
-  state.groups[index] = group;
-  state.dynamic[index] = dynamic;
-  state.offsets[index] = offset;
-}
-
-}  // namespace
-
 void render(const DrawData& data, WGPURenderPassEncoder pass) {
   if (!gfx::bind_pipeline(data.pipeline, pass)) return;
   const webgpu::Api& a = api();
@@ -350,54 +289,35 @@ void render(const DrawData& data, WGPURenderPassEncoder pass) {
     const gfx::detail::SpillBuffers spill = gfx::detail::spill_buffers(*packet, data.spillState);
     uniforms = spill.uniforms, vertices = spill.verts, indices = spill.indices;
   }
-  PassState& state = pass_state(pass);
   // Draws recorded after a region spilled read every range from the overflow buffers.
   const bool shared = uniforms == res.uniformBuffer.Get();
-  if (state.commonRef == 0 || state.commonOver != uniforms) {
-    state.commonRef = shared ? common_bind_group_ref() : common_group_over(uniforms);
-    state.commonOver = uniforms;
-  }
-  const WGPUBindGroup common = group_by_ref(state, 0, state.commonRef);
-  if (common == nullptr) return;
-  set_group(state, pass, 0, common, true, data.uniformRange.offset);
+  const wgpu::BindGroup common = gfx::find_bind_group(shared ? common_bind_group_ref() : common_group_over(uniforms));
+  if (!common) return;
+  const uint32_t commonOffset = data.uniformRange.offset;
+  a.wgpuRenderPassEncoderSetBindGroup(pass, 0, common.Get(), 1, &commonOffset);
   const auto extra_group = [&](uint32_t index, gfx::BindGroupRef ref, uint32_t offset, uint32_t bit) {
     if (ref == 0) return;
-    if ((data.dynamicBindGroupMask & bit) != 0 && !shared) ref = uniform_group_over(uniforms);
-    const WGPUBindGroup group = group_by_ref(state, index, ref);
-    if (group == nullptr) return;
-    set_group(state, pass, index, group, (data.dynamicBindGroupMask & bit) != 0, offset);
+    const bool dynamic = (data.dynamicBindGroupMask & bit) != 0;
+    if (dynamic && !shared) ref = uniform_group_over(uniforms);
+    const wgpu::BindGroup group = gfx::find_bind_group(ref);
+    if (!group) return;
+    a.wgpuRenderPassEncoderSetBindGroup(pass, index, group.Get(), dynamic ? 1 : 0, dynamic ? &offset : nullptr);
   };
   extra_group(1, data.bindGroup1, data.bindGroup1DynamicOffset, DynamicGroup1);
   extra_group(2, data.bindGroup2, data.bindGroup2DynamicOffset, DynamicGroup2);
-  if (data.hasBlendConstant != 0 &&
-      (!state.blendSet || std::memcmp(state.blend, data.blendConstant, sizeof(state.blend)) != 0)) {
+  if (data.hasBlendConstant != 0) {
     const WGPUColor constant{data.blendConstant[0], data.blendConstant[1], data.blendConstant[2],
                              data.blendConstant[3]};
     a.wgpuRenderPassEncoderSetBlendConstant(pass, &constant);
-    std::memcpy(state.blend, data.blendConstant, sizeof(state.blend));
-    state.blendSet = true;
   }
-  if (!state.stencilSet || state.stencil != data.stencilRef) {
-    a.wgpuRenderPassEncoderSetStencilReference(pass, data.stencilRef);
-    state.stencil = data.stencilRef;
-    state.stencilSet = true;
-  }
+  a.wgpuRenderPassEncoderSetStencilReference(pass, data.stencilRef);
   if (data.drawKind == static_cast<uint32_t>(DrawKind::Fullscreen)) {
     a.wgpuRenderPassEncoderDraw(pass, data.vertexCount, 1, 0, 0);
     return;
   }
-  if (data.indexCount == 0 || data.vertexRange.size == 0) return;
-  if (state.vertices != vertices || state.vertexOffset != data.vertexRange.offset ||
-      state.vertexSize != data.vertexRange.size) {
-    a.wgpuRenderPassEncoderSetVertexBuffer(pass, 0, vertices, data.vertexRange.offset, data.vertexRange.size);
-    state.vertices = vertices, state.vertexOffset = data.vertexRange.offset, state.vertexSize = data.vertexRange.size;
-  }
-  if (state.indices != indices || state.indexOffset != data.indexRange.offset ||
-      state.indexSize != data.indexRange.size) {
-    a.wgpuRenderPassEncoderSetIndexBuffer(pass, indices, WGPUIndexFormat_Uint32, data.indexRange.offset,
-                                          data.indexRange.size);
-    state.indices = indices, state.indexOffset = data.indexRange.offset, state.indexSize = data.indexRange.size;
-  }
+  a.wgpuRenderPassEncoderSetVertexBuffer(pass, 0, vertices, data.vertexRange.offset, data.vertexRange.size);
+  a.wgpuRenderPassEncoderSetIndexBuffer(pass, indices, WGPUIndexFormat_Uint32, data.indexRange.offset,
+                                        data.indexRange.size);
   a.wgpuRenderPassEncoderDrawIndexed(pass, data.indexCount, 1, 0, 0, 0);
 }
 
