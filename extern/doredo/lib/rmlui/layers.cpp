@@ -61,7 +61,6 @@ void RenderInterface::BeginFrame(const webgpu::TextureWithSampler& target, const
   m_trace.passes.clear();
   m_trace.draws = 0;
   m_trace.drawKinds.clear();
-  ++m_frameNumber;
   EnsureFrameTargets(m_frameSize);
   RenderTarget& base = m_layers[0];
   if (!base.multisampleTexture || !same_size(base.size, m_frameSize)) {

@@ -250,11 +250,7 @@ void RenderInterface::DrawVertices(std::span<const Vertex> vertices, std::span<c
   DrawData draw;
   draw.pipeline = find_pipeline(pipeline);
   draw.uniformRange = SetupRenderState(translation);
-  if (tex->bindGroupFrame != m_frameNumber || tex->bindGroup == 0) {
-    tex->bindGroup = texture_bind_group_ref(tex->view);
-    tex->bindGroupFrame = m_frameNumber;
-  }
-  draw.bindGroup1 = tex->bindGroup;
+  draw.bindGroup1 = texture_bind_group_ref(tex->view);
   if (effectUniform.size != 0) {
     draw.bindGroup2 = uniform_bind_group_ref();
     draw.bindGroup2DynamicOffset = effectUniform.offset;

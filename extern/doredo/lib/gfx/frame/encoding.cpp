@@ -30,9 +30,6 @@ WGPURenderPipeline g_currentPipeline = nullptr;
 // render worker only.
 PipelineRef g_currentRef = 0;
 WGPURenderPipeline g_currentRefPipeline = nullptr;
-// Raised whenever the pass being encoded may hold state no draw encoder set; render
-// worker only.
-uint64_t g_passStateSerial = 1;
 // The packet whose op is being encoded; render worker only.
 detail::FramePacket* g_encodingPacket = nullptr;
 
@@ -348,12 +345,10 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   desc.depthStencilAttachment = hasDepthView ? &depth : nullptr;
   WGPURenderPassEncoder pass = api().wgpuCommandEncoderBeginRenderPass(encoder, &desc);
   g_currentPipeline = nullptr;
-  ++g_passStateSerial;
   bind_pass_defaults(pass);
 
   const webgpu::Viewport* lastViewport = nullptr;
   const ClipRect* lastScissor = nullptr;
-  detail::DrawEncoder lastEncoder = nullptr;
   for (const detail::Command& command : p.commands) {
     switch (command.type) {
       case detail::CommandType::SetViewport:
@@ -364,12 +359,7 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
         apply_scissor(pass, command.data.setScissor, p);
         lastScissor = &command.data.setScissor;
         break;
-      case detail::CommandType::Draw:
-        // Another kind of draw may leave groups and buffers of its own behind.
-        if (command.data.draw.encoder != lastEncoder) ++g_passStateSerial;
-        lastEncoder = command.data.draw.encoder;
-        command.data.draw.encoder(command.data.draw.payload.data(), pass, p);
-        break;
+      case detail::CommandType::Draw: command.data.draw.encoder(command.data.draw.payload.data(), pass, p); break;
       case detail::CommandType::CustomDraw: {
         const auto type = detail::find_runtime_draw_type(command.data.customDraw.type);
         if (!type) break;
@@ -385,8 +375,6 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
                    type->userdata);
         // The callback may have changed any pass state.
         g_currentPipeline = nullptr;
-        ++g_passStateSerial;
-        lastEncoder = nullptr;
         bind_pass_defaults(pass);
         if (lastViewport != nullptr) apply_viewport(pass, *lastViewport);
         if (lastScissor != nullptr) apply_scissor(pass, *lastScissor, p);
@@ -398,7 +386,6 @@ void encode_pass(WGPUCommandEncoder encoder, const detail::RenderPass& p, uint32
   api().wgpuRenderPassEncoderEnd(pass);
   api().wgpuRenderPassEncoderRelease(pass);
   g_currentPipeline = nullptr;
-  ++g_passStateSerial;
   encode_pass_results(encoder, p);
 }
 
@@ -517,7 +504,6 @@ void drop_held_clear() { g_heldClear = {}; }
 uint64_t skipped_first_passes() { return g_skippedFirstPasses.load(std::memory_order_relaxed); }
 
 FramePacket* encoding_packet() { return g_encodingPacket; }
-uint64_t pass_state_serial() { return g_passStateSerial; }
 
 }  // namespace detail
 

@@ -625,52 +625,6 @@ void begin_color_pass(const ColorPassDescriptor& desc) {
 
 void end_color_pass() { hand_over_current_pass(); }
 
-uint64_t current_pass_token() {
-  // A pass once handed over never becomes current again, and only the last pass can leave
-  // the list, so the index and the list's length together name one pass of the frame.
-  if (sRecorder.packet == nullptr || sRecorder.currentRenderPass == NoPass) return 0;
-  return (uint64_t{sRecorder.packet->renderPasses.size()} << 32 | sRecorder.currentRenderPass) + 1;
-}
-
-SuspendedColorPass suspend_color_pass() {
-  SuspendedColorPass out;
-  detail::FramePacket* packet = sRecorder.packet;
-  // Only the last pass can leave the list: the handed-over ones are referred to by index.
-  if (packet == nullptr || sRecorder.currentRenderPass == NoPass || sRecorder.inOffscreen ||
-      sRecorder.currentRenderPass + 1 != packet->renderPasses.size() || packet->renderPasses.back().sealed) {
-    hand_over_current_pass();
-    return out;
-  }
-  std::vector<std::unique_ptr<detail::RenderPass>>& spare = sRecorder.spareSuspendedPasses;
-  if (!spare.empty()) {
-    out.pass = std::move(spare.back());
-    spare.pop_back();
-    *out.pass = std::move(packet->renderPasses.back());
-  } else {
-    out.pass = std::make_unique<detail::RenderPass>(std::move(packet->renderPasses.back()));
-  }
-  packet->renderPasses.pop_back();
-  out.viewport = sRecorder.cachedViewport;
-  out.scissor = sRecorder.cachedScissor;
-  sRecorder.currentRenderPass = NoPass;
-  return out;
-}
-
-void resume_color_pass(SuspendedColorPass pass) {
-  hand_over_current_pass();
-  if (!pass || sRecorder.packet == nullptr) return;
-  sRecorder.packet->renderPasses.push_back(std::move(*pass.pass));
-  // A few kept: a frame sets aside about one pass for each layer it draws on.
-  constexpr size_t KeptSuspendedPasses = 16;
-  if (sRecorder.spareSuspendedPasses.size() < KeptSuspendedPasses) {
-    *pass.pass = detail::RenderPass();
-    sRecorder.spareSuspendedPasses.push_back(std::move(pass.pass));
-  }
-  sRecorder.currentRenderPass = static_cast<uint32_t>(sRecorder.packet->renderPasses.size() - 1);
-  sRecorder.cachedViewport = pass.viewport;
-  sRecorder.cachedScissor = pass.scissor;
-}
-
 void finish() {
   if (sRecorder.packet == nullptr) {
     return;

@@ -28,8 +28,6 @@ struct FrameRecorder {
   bool normalRequested = false;
   // The EFB pass set aside while an offscreen pass records, when it had no copy work.
   std::optional<RenderPass> suspendedEfbPass;
-  // The records of color passes set aside and resumed, for the next ones set aside.
-  std::vector<std::unique_ptr<RenderPass>> spareSuspendedPasses;
   webgpu::Viewport suspendedEfbViewport{};
   ClipRect suspendedEfbScissor;
   // The current offscreen pass's targets, held even if the cache lets go of them.

@@ -312,9 +312,6 @@ class RenderInterface {
     WGPUExtent3D size{0, 1, 1};
     uint32_t mipLevels = 1;
     bool uploaded = false;
-    // The bind group asked for in frame `bindGroupFrame`: asking once a frame keeps it cached.
-    gfx::BindGroupRef bindGroup = 0;
-    uint64_t bindGroupFrame = 0;
   };
 
   PipelineConfig config(PipelineKind kind, uint32_t samples, VertexLayoutKind layout, StencilMode stencil,
@@ -380,7 +377,6 @@ class RenderInterface {
   bool m_passActive = false;
   bool m_frameRenderingStarted = false;
   uint32_t m_stencilRef = 0;
-  uint64_t m_frameNumber = 0;
   std::unordered_set<TextureHandle> m_textures;
   FrameTrace m_trace;
   CallCounts m_calls;

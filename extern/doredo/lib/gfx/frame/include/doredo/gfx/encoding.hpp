@@ -20,9 +20,6 @@ void encode_op(const wgpu::CommandEncoder& encoder, FramePacket& packet, const F
 uint32_t encode_replay(const wgpu::CommandEncoder& encoder, FramePacket& packet);
 // The packet of the op being encoded, for the draw encoders; null outside encode_op.
 FramePacket* encoding_packet();
-// Changes whenever a pass begins or ends or a custom draw may have changed its state: a
-// draw encoder that skips setting what it set before on the same number stays correct.
-uint64_t pass_state_serial();
 
 // The frame buffer's first pass of a frame only clears it when it draws nothing; once a
 // submitted frame has left the frame buffer holding nothing but that clear, a later one

@@ -77,23 +77,6 @@ ReadbackCapture readback_capture();
 // ---- Passes and queued operations ----
 void begin_color_pass(const ColorPassDescriptor& desc);
 void end_color_pass();
-// Names the pass being recorded (0: none): two equal tokens mean no pass began, ended or was
-// set aside in between, so the pass is still the one drawn on last.
-uint64_t current_pass_token();
-// A color pass set aside before it is handed over, with the viewport and scissor it
-// recorded last; passes recorded meanwhile are encoded before it, so they must neither read
-// what it draws nor write what it reads.
-struct SuspendedColorPass {
-  std::unique_ptr<detail::RenderPass> pass;
-  webgpu::Viewport viewport{};
-  ClipRect scissor;
-  explicit operator bool() const { return pass != nullptr; }
-};
-// Sets the current color pass aside (empty when there is none); offscreen, it is handed
-// over instead.
-SuspendedColorPass suspend_color_pass();
-// Ends the current pass and goes on recording in `pass`.
-void resume_color_pass(SuspendedColorPass pass);
 void finish();
 void queue_texture_upload(TextureUpload upload);
 void queue_texture_upload_data(const uint8_t* data, uint32_t bytesPerRow, uint32_t rowsPerImage,
