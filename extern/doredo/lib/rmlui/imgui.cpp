@@ -180,7 +180,6 @@ uint32_t device_object_rebuilds() { return g_rebuilds; }
 void create_context() {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
-  if (g_config.logLevel <= LOG_INFO) Log.info("Dear ImGui {}", ImGui::GetVersion());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;

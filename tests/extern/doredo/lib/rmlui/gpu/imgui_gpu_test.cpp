@@ -93,6 +93,29 @@ class ImguiGpuTest : public ui_gpu::UiGpuTest {
   bool started_ = false;
 };
 
+std::vector<std::string>& context_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// Making the context writes no line of its own: the toolkit's start is silent at every level.
+TEST_F(ImguiGpuTest, AContextIsMadeWithoutALineOfItsOwn) {
+  imgui::shutdown();
+  started_ = false;
+  const DoredoLogLevel level = doredo::g_config.logLevel;
+  context_lines().clear();
+  doredo::g_config.logLevel = LOG_DEBUG;
+  doredo::g_config.logCallback = [](DoredoLogLevel, const char* module, const char* message, uint32_t length) {
+    context_lines().push_back(std::string(module) + ": " + std::string(message, length));
+  };
+  imgui::create_context();
+  imgui::initialize();
+  started_ = true;
+  doredo::g_config.logCallback = nullptr;
+  doredo::g_config.logLevel = level;
+  for (const std::string& line : context_lines()) EXPECT_EQ(line.find("Dear ImGui"), std::string::npos) << line;
+}
+
 TEST_F(ImguiGpuTest, TwoFramesFrozenBackToBackDrawTheirOwnContent) {
   const imgui::DrawData red = frame_with_rect(IM_COL32(255, 0, 0, 255));
   const imgui::DrawData green = frame_with_rect(IM_COL32(0, 255, 0, 255));
