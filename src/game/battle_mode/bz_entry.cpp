@@ -39,6 +39,7 @@ u32 lbl_802EDB64;
 u32 menu_bz_entry_position_data, menu_bz_entry_position_data_number;
 u32 menu_bz_entry_colour_data, menu_bz_entry_colour_data_number;
 u8 menuBzEntryPositionTable[72 * 8];
+u8 menuBzEntryColourTable[4 * 3];
 }
 
 // The computer's button choices, read big-endian at their console address.
@@ -693,20 +694,23 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "2696 2718 3592 3604-3607 3620-362
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_803A9F08, 0x803A9F08);
 
-// The item-to-position table: its reader menuBZEntryDraw forms the entry work's address and
-// the panel colours' as well, in an order not known, so it lies where the
-// one run of 72 rows in the data pairs an item of the entry menus (2875 to 3056) with a party
-// position (0 to 5); 32-bit fields as the drawing reads them, kept as stored.
+// The item-to-position table lies where the one run of 72 rows in the data pairs an item of
+// the entry menus (2875 to 3056) with a party position (0 to 5); 32-bit fields as the
+// drawing reads them, kept as stored.
 VASK_DATA_PLAIN_COUNTED(menuBzEntryPositionTable, 0, 8, 0, 72);
 VASK_DATA_MATCH(menuBzEntryPositionTable, "rows=72 0:4=2875..3056 4:4=0..5");
 VASK_DATA_HOLDER(menu_bz_entry_position_data, menuBzEntryPositionTable);
 VASK_DATA_COUNT(menu_bz_entry_position_data_number, menuBzEntryPositionTable);
 VASK_DATA_OPTIONAL(menuBzEntryPositionTable, "each per-position item of the entry panels shows its own place");
 
-// Read by the code, placed by no declaration: they stay zero, and the build's report names
-// them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menu_bz_entry_colour_data,
-    "step 2 fails: its one reader menuBZEntryDraw is bound but forms the entry work's address and the position table's as well in an order not known; step 4 fails: three colour bytes per battle player id have no range and no count");
-VASK_DATA_NOT_PLACED(menu_bz_entry_colour_data_number,
-                     "placed only with the panel colours: neither its value nor a word of it on the disc is given");
+// The panel colours: the drawing looks its item's party position up first (the per-position
+// items come before the colour items) and colours a panel by its player last, so the colours
+// are the second table of the initialised data it forms (its work is zero-initialised).
+// Three bytes per battle player id, as many as the four players have and the data holds
+// before the next placed object.
+VASK_DATA_PLAIN_COUNTED(menuBzEntryColourTable, 0, 3, 0, 4);
+VASK_DATA_AT_CODE(menuBzEntryColourTable, menuBZEntryDraw, "data", 2);
+VASK_DATA_EXTENT_NEXT(menuBzEntryColourTable);
+VASK_DATA_HOLDER(menu_bz_entry_colour_data, menuBzEntryColourTable);
+VASK_DATA_COUNT(menu_bz_entry_colour_data_number, menuBzEntryColourTable);
+VASK_DATA_OPTIONAL(menuBzEntryColourTable, "the entry panels keep their own colours");

@@ -4,7 +4,7 @@
 // their order markers, the HP bars, the title line), reading the screen's zero-initialised
 // state and forming the address of each table where it draws; the screen's set-up forms a
 // copy of each, laid first. The declarations are the product's own, read from its sources;
-// the item table and the discs are the test's.
+// the item table and the discs are the test's. The entry screen's panel colours likewise.
 #include <stdio.h>
 
 #include <string>
@@ -110,6 +110,58 @@ TEST(GameDataPlayerBzStart, TheStartScreensTablesLieWhereItsItemDrawingFormsThem
   EXPECT_THAT(placement(x, "kx_gamedata_bz_start_insets"), HasSubstr("step 2, " + hex(kInsets))) << x.report;
   EXPECT_EQ(x.placements.count("kx_gamedata_bz_start_titles"), 0u) << x.report;
   EXPECT_THAT(left(x, "kx_gamedata_bz_start_titles"), HasSubstr("step 2 failed")) << x.report;
+}
+
+// The entry screen's drawing looks its item's party position up in the 72-row table first,
+// then colours a panel by its player: the colours are the second table of the initialised
+// data it forms (its work is zero-initialised), three bytes for each of the four players up
+// to the next table; the panels' background drawing forms a copy laid first. A drawing that
+// forms no second table leaves the colours at zero with the step that failed.
+TEST(GameDataPlayerBzStart, TheEntryPanelsColoursAreTheSecondTableTheirDrawingForms) {
+  const std::string lines = std::string(
+                                "VASK_DATA_PLAIN(items, 0x80400000, 224);\n"
+                                "VASK_DATA_SLOTS(items, 28, 28, \"20:fn\");\n"
+                                "VASK_DATA_BIND(items, 28, 20, \"5\", menuBZEntryDraw);\n") +
+                            declarations_of("src/game/battle_mode/bz_entry.cpp", {"menuBzEntryColourTable"});
+  ASSERT_THAT(lines, HasSubstr("VASK_DATA_AT_CODE(menuBzEntryColourTable"));
+  constexpr uint32_t kPositions = kData + 0x400, kColours = kData + 0x640, kNext = kData + 0x64C,
+                     kColourCopy = kData + 0x300;
+  for (const bool colours_formed : {true, false}) {
+    SCOPED_TRACE(colours_formed ? "as the console's game is known to have it" : "no second table");
+    Disc d;
+    for (uint32_t r = 0; r < 72; ++r) d.words(kPositions + 8 * r, {2875 + r, r % 6});
+    for (uint32_t k = 0; k < 12; ++k) d.data[kColourCopy - kData + k] = uint8_t(0xE0 + k);
+    const std::vector<uint8_t> colours = {0x00, 0x45, 0x80, 0x00, 0x58, 0x26, 0x58, 0x00, 0x00, 0x58, 0x56, 0x00};
+    std::copy(colours.begin(), colours.end(), d.data.begin() + (kColours - kData));
+    d.words(kNext, {1, 2, 3});
+    d.at(kSetUp);
+    d.code.prologue();
+    d.code.load_address(3, kColourCopy);
+    d.code.bl(kFace);
+    d.code.epilogue();
+    d.at(kDraw);
+    d.code.prologue();
+    d.code.load_address(31, kState);
+    d.code.load_address(3, kPositions);
+    d.code.bl(kFace);
+    if (colours_formed) d.code.load_address(4, kColours);
+    d.code.bl(kQuad);
+    d.code.epilogue();
+    for (const uint32_t f : {kFace, kQuad}) {
+      d.at(f);
+      d.code.blr();
+    }
+    const gamedata::Result r = generate_program(d, lines, {"menuBZEntryDraw"});
+    EXPECT_TRUE(r.ok) << r.report;
+    if (!colours_formed) {
+      EXPECT_EQ(r.placements.count("menuBzEntryColourTable"), 0u) << r.report;
+      EXPECT_THAT(left(r, "menuBzEntryColourTable"), HasSubstr("step 2 failed")) << r.report;
+      continue;
+    }
+    EXPECT_THAT(placement(r, "menuBzEntryColourTable"), HasSubstr("step 2, " + hex(kColours))) << r.report;
+    EXPECT_THAT(placement(r, "menuBzEntryColourTable"), HasSubstr("in menuBZEntryDraw")) << r.report;
+    EXPECT_THAT(r.source, HasSubstr("vask_data_menuBzEntryColourTable, " + hex(kColours) + "u, 12,")) << r.source;
+  }
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ BOOL menuBZVexlornEntryDispVexlornFace(WindowWork* window, WinSprite* item, s32 
 extern u32 menu_bz_entry_position_data, menu_bz_entry_position_data_number;
 // The item-to-position table as the disc holds it: 72 rows of item id and party position.
 extern u8 menuBzEntryPositionTable[72 * 8];
+// The panel colours as the disc holds them: three bytes per battle player id.
+extern u8 menuBzEntryColourTable[4 * 3];
 extern u32 menu_bz_entry_colour_data, menu_bz_entry_colour_data_number;
 // Item callbacks: the four panels of the choice screen, the status page (menu 199), and the
 // background pieces and fixed texts.

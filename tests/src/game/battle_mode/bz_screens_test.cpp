@@ -484,6 +484,34 @@ TEST_F(BzScreens, TheEntryPanelsShowTheLimitsAndSlidingMarkers) {
   EXPECT_EQ(fakes().prints[0].message, 12518u) << "the computer's panel";
 }
 
+// A panel's colour items take the game data's three bytes of their panel's player, keeping
+// their own alpha; a player id past the table keeps the item's colour.
+TEST_F(BzScreens, TheEntryPanelsColourItemsTakeTheirPlayersColourFromTheGameData) {
+  party(0, 2);
+  party(1, 3);
+  menuBZEntryBegin(section_);
+  rectest::Bytes colours;
+  for (const uint8_t b : {0x00, 0x45, 0x80, 0x00, 0x58, 0x26}) colours.u8(b);
+  menu_bz_entry_colour_data = rectest::addr32(colours.place());
+  menu_bz_entry_colour_data_number = 2;
+  auto colour_of = [](int id) {
+    WinSprite item{};
+    item.itemId = int16_t(id);
+    item.flags = 0x03;
+    item.color[0] = item.color[1] = item.color[2] = 7;
+    item.color[3] = 200;
+    menuBZEntryDraw(nullptr, &item);
+    return std::vector<int>{item.color[0], item.color[1], item.color[2], item.color[3]};
+  };
+  section_->trainers[0].playerId = 1;
+  section_->trainers[1].playerId = 0;
+  EXPECT_EQ(colour_of(2931), (std::vector<int>{0x00, 0x58, 0x26, 200})) << "panel 0 shows player 0";
+  EXPECT_EQ(colour_of(2962), (std::vector<int>{0x00, 0x45, 0x80, 200})) << "panel 1 shows player 1";
+  section_->trainers[0].playerId = 2;
+  EXPECT_EQ(colour_of(2931), (std::vector<int>{7, 7, 7, 200}));
+  menu_bz_entry_colour_data = menu_bz_entry_colour_data_number = 0;
+}
+
 TEST_F(BzScreens, TheStatusPageShowsTypeSignsAndTheCourseHeader) {
   // Species 40 is of types 3 and 5, species 41 of type 4 alone; type t's sign is sprite 500 + t.
   std::vector<rectest::SpeciesSpec> species(420);

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "battle_mode/bz_entry.h"
 #include "battle_mode/bz_launch.h"
 #include "closure_disc.h"
 #include "field/world_map.h"
@@ -73,18 +74,25 @@ TEST(GameDataClosureWmap, TheInformationTextIsMenu189sHandlerWithoutAnAddressAnd
   EXPECT_EQ(memcmp(wmap_info_slots, slots, WMAP_INFO_SLOTS), 0);
 }
 
-// The battle-start screen's marker sprites, HP bar insets and rule titles lie where its item
-// drawing forms them, not at their decoys, and relocate as the disc's words.
-TEST(GameDataClosureWmap, TheStartScreensTablesAreTheDiscsWhereItsItemDrawingFormsThem) {
+// The entry panels' colours and the battle-start screen's marker sprites, HP bar insets and
+// rule titles lie where their item drawings form them, not at their decoys, and relocate as
+// the disc's bytes.
+TEST(GameDataClosureWmap, TheEntryAndStartScreensTablesAreTheDiscsWhereTheirDrawingsFormThem) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  closure_relocate();
+  // The colours run to the next placed object, four players at most.
+  EXPECT_GE(menu_bz_entry_colour_data_number, closure().rows.at("menuBzEntryColourTable"));
+  EXPECT_LE(menu_bz_entry_colour_data_number, 4u);
   const struct {
     const char* table;
+    const char* reader;
     const uint8_t* native;
     uint32_t bytes;
-  } tables[] = {{"kx_gamedata_bz_start_markers", kx_gamedata_bz_start_markers, 12},
-                {"kx_gamedata_bz_start_insets", kx_gamedata_bz_start_insets, 8},
-                {"kx_gamedata_bz_start_titles", kx_gamedata_bz_start_titles, 24}};
-  closure_relocate();
+  } tables[] = {
+      {"menuBzEntryColourTable", " in menuBZEntryDraw", menuBzEntryColourTable, 3 * menu_bz_entry_colour_data_number},
+      {"kx_gamedata_bz_start_markers", " in menuBZBattleStartDraw", kx_gamedata_bz_start_markers, 12},
+      {"kx_gamedata_bz_start_insets", " in menuBZBattleStartDraw", kx_gamedata_bz_start_insets, 8},
+      {"kx_gamedata_bz_start_titles", " in menuBZBattleStartDraw", kx_gamedata_bz_start_titles, 24}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
     ASSERT_EQ(closure().located.count(t.table), 1u);
@@ -94,10 +102,11 @@ TEST(GameDataClosureWmap, TheStartScreensTablesAreTheDiscsWhereItsItemDrawingFor
     snprintf(head, sizeof head, "\n  %s: step 2, 0x%08X, ", t.table, closure().located.at(t.table));
     const size_t at = report.find(head);
     ASSERT_NE(at, std::string::npos) << report;
-    EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(" in menuBZBattleStartDraw"));
+    EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.reader));
     const uint8_t* disc = closure().data.data() + (closure().located.at(t.table) - closure().data_lo);
     EXPECT_EQ(memcmp(t.native, disc, t.bytes), 0);
   }
+  EXPECT_EQ(menu_bz_entry_colour_data, uint32_t(reinterpret_cast<uintptr_t>(menuBzEntryColourTable)));
   EXPECT_EQ(menu_bz_start_marker_data, uint32_t(reinterpret_cast<uintptr_t>(kx_gamedata_bz_start_markers)));
   EXPECT_EQ(menu_bz_start_bar_inset_data, uint32_t(reinterpret_cast<uintptr_t>(kx_gamedata_bz_start_insets)));
   EXPECT_EQ(menu_bz_start_title_data, uint32_t(reinterpret_cast<uintptr_t>(kx_gamedata_bz_start_titles)));
