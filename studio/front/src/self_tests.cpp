@@ -198,13 +198,10 @@ void flash_test_step(int timer, int flips, int watch_s) {
   if (over) {
     window_timers().kill(g.window, kFlashTimer);
     judge_frame();
+    // The window that ran the clicks closes itself; the others stay. Its close is asked
+    // before the result is written, so that it comes before anything asked after that.
+    if (!watch) close_current_window();
     flash_test_finish();
-    if (!watch) {
-      // Every window goes as if each was closed.
-      SDL_Event quit{};
-      quit.type = SDL_EVENT_QUIT;
-      SDL_PushEvent(&quit);
-    }
     return;
   }
   // Flip between the Overview and the Moves (a watch only looks), judging what the window

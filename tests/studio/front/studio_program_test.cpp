@@ -704,6 +704,39 @@ TEST(StudioProgram, WithoutA3DViewTheFlashTestNeverStarts) {
   EXPECT_NE(log.find("[exit] clean at "), std::string::npos) << log;
 }
 
+// The window whose clicks the test ran closes itself at the end and the other window stays:
+// the desktop's request to end then closes that other one last, the one whose closing
+// writes "[app] closed".
+TEST(StudioProgram, TheFlashTestClosesOnlyItsOwnWindow) {
+  vask_test::TempFolder tmp("studio_program");
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path root = tmp.path();
+  const std::string exe = studio_in(root);
+  const nodtest::Image image = nodtest::build_image(gamedisc::game_disc().options);
+  const std::string disc = tmp.write("game.iso", gamedisc::container(image, "iso"));
+  const pid_t pid =
+      start_studio(exe, {"--disc", disc, "--tabs", "1", "--second-window", "4", "--flash-test", "2"}, "offscreen");
+  ASSERT_GT(pid, 0);
+  const int done = wait_for(pid, root, "[flash] result: ");
+  ASSERT_EQ(done, -1) << logs_of(root);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait_for(pid, root, ""), 0);
+  const std::string log = logs_of(root);
+  // The window a line was written for, as the log marks it ("w1", "w2").
+  const auto window_of = [&](const std::string& text) {
+    const size_t at = log.find(text);
+    if (at == std::string::npos) return std::string();
+    const size_t line = log.rfind('\n', at) + 1;
+    const size_t w = log.find(" w", line);
+    return w < at ? log.substr(w + 1, log.find(' ', w + 1) - w - 1) : std::string();
+  };
+  const std::string tested = window_of("[flash] test: 2 flips"), closed = window_of("[app] closed");
+  ASSERT_FALSE(tested.empty()) << log;
+  ASSERT_FALSE(closed.empty()) << log;
+  EXPECT_NE(tested, closed) << log;
+  EXPECT_NE(log.find("[exit] clean at "), std::string::npos) << log;
+}
+
 // The test's switches: only the stage judged, the kinds of clicks (a bad kind keeps the
 // flip) and the clicks made as mouse presses on the window.
 TEST(StudioProgram, TheFlashTestsSwitchesChangeWhatIsJudgedAndClicked) {
