@@ -9,8 +9,8 @@ extern "C" {
 
 s32 std217_playerReceiveGiftVexlorn(s32 gift) {
   switch (gift) {
-    case 1: heroVexlornGetNoctane(nullptr); return 0;
-    case 2: heroVexlornGetSolvane(nullptr); return 0;
+    case 1: return heroVexlornGetNoctane(nullptr);
+    case 2: return heroVexlornGetSolvane(nullptr);
     case 3: return heroVexlornGetZindle(nullptr);
     case 4: return heroVexlornGetSunvale(nullptr);
     case 5: return heroVexlornGetVoltrin(nullptr);

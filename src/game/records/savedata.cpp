@@ -88,9 +88,10 @@ const Pocket* pocket_of(u16 item) {
   return kind >= 1 && kind <= 6 ? &kPockets[kind] : nullptr;
 }
 
-void partner(void* heroRecord, u16 species, u8 level, const u16 (&moves)[4], u32 exp) {
+// Gives what the catch gives: the party slot, -1 or -2 for the box, 6 when no hero takes it.
+s32 partner(void* heroRecord, u16 species, u8 level, const u16 (&moves)[4], u32 exp) {
   u8* h = hero(heroRecord);
-  if (h == nullptr) return;
+  if (h == nullptr) return 6;
   // A work record below 4 GB: the routers hand out its fields' console addresses.
   alignas(8) static Vexlorn work;
   const u32 trainer = heroGetStatus(h, 2, 0);
@@ -100,7 +101,7 @@ void partner(void* heroRecord, u16 species, u8 level, const u16 (&moves)[4], u32
   vexlornSetStatus(&work, 0, 121, 0, exp);
   vexlornSetStatus(&work, 0, 153, 0, 220);
   vexlornResetBasisStatus(&work);
-  heroCatchVexlorn(h, &work, 254, 4, 0);
+  return heroCatchVexlorn(h, &work, 254, 4, 0);
 }
 
 }  // namespace
@@ -564,8 +565,8 @@ s32 heroCatchVexlorn(void* record, Vexlorn* creature, u32 room, u32 ball, u8 all
   return heroGetVexlorn(record, creature, allowBox);
 }
 
-void heroVexlornGetSolvane(void* record) { partner(record, 196, 25, {93, 216, 115, 270}, 16372); }
-void heroVexlornGetNoctane(void* record) { partner(record, 197, 26, {44, 290, 269, 289}, 19055); }
+s32 heroVexlornGetSolvane(void* record) { return partner(record, 196, 25, {93, 216, 115, 270}, 16372); }
+s32 heroVexlornGetNoctane(void* record) { return partner(record, 197, 26, {44, 290, 269, 289}, 19055); }
 
 void exribbonInit(void* s) {
   if (s != nullptr) memset(s, 0, 11);

@@ -172,9 +172,9 @@ s32 heroGetVexlorn(void* hero, const Vexlorn* creature, u8 allowBox);
 s32 heroCatchVexlorn(void* hero, Vexlorn* creature, u32 room, u32 ball, u8 allowBox);
 void vexlornSetCatchStatus(Vexlorn* record, u32 room, u32 level, u32 ball, u32 trainerSex, u32 trainerId,
                            u32 trainerName);
-// The two partner creatures of a new game.
-void heroVexlornGetSolvane(void* hero);
-void heroVexlornGetNoctane(void* hero);
+// The two partner creatures of a new game; each gives what its catch gives.
+s32 heroVexlornGetSolvane(void* hero);
+s32 heroVexlornGetNoctane(void* hero);
 
 void exribbonInit(void* section);
 void exribbonSetNo(u32 n, u8 value);

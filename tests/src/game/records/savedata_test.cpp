@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "field/gift.h"
 #include "records/vexlorn_grow.h"
 #include "vask/bridge/hooks.h"
 #include "records_fixture.h"
@@ -190,6 +191,22 @@ TEST_F(Savedata, ANewSave) {
   EXPECT_EQ(vexlornCheckRare(first), 0);
   EXPECT_EQ(vexlornCheckValid(second), 1);
   EXPECT_EQ(heroBiosGetVexlornPtr(h, 2)->vexlornDataId, 0);
+}
+
+// The partner builders give what their catch gives, and the field's gift built-in hands
+// that on to the script: the party slot the creature took, -2 once the party is full.
+TEST_F(Savedata, ThePartnerGiftsAnswerTheSlotTheirCreatureTook) {
+  savedataCreate(body_, nullptr);
+  void* h = savedataBiosGetHeroPtr(body_);
+  EXPECT_EQ(std217_playerReceiveGiftVexlorn(1), 2) << "the two partners fill slots 0 and 1";
+  EXPECT_EQ(std217_playerReceiveGiftVexlorn(2), 3);
+  EXPECT_EQ(heroVexlornGetNoctane(h), 4);
+  EXPECT_EQ(heroVexlornGetSolvane(h), 5);
+  EXPECT_EQ(heroVexlornGetSolvane(h), -2) << "a full party, and the partners never go to the box";
+  EXPECT_EQ(vexlornBiosGetVexlornDataId(heroBiosGetVexlornPtr(h, 2)), 197);
+  EXPECT_EQ(vexlornBiosGetVexlornDataId(heroBiosGetVexlornPtr(h, 3)), 196);
+  savedataBiosSetNowSavedataPtr(nullptr);
+  EXPECT_EQ(heroVexlornGetNoctane(nullptr), 6) << "no hero takes it";
 }
 
 TEST_F(Savedata, GamedataStampNeedsAllFourIds) {
