@@ -4,6 +4,7 @@
 // callbacks are the console's interrupts (the port runs them on the game thread).
 #include "kpl/vi.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <string.h>
@@ -45,6 +46,21 @@ s32 search(s32 status) {
 }
 
 u32 row_bytes(const GXRenderModeObj& rm) { return (2u * rm.fbWidth + 15u) & ~15u; }
+
+// The black pattern over the whole words of `bytes` at `p`. The port's display copy fills
+// no line, so this paints the whole buffer every frame: one word is stored, then what is
+// painted is copied onto the rest, twice as much each time (the pattern repeats every word,
+// so every copy keeps it); a word at a time took a quarter of the game thread's time.
+void fill_black(u8* p, u32 bytes) {
+  const u32 total = bytes & ~3u;
+  if (total == 0) return;
+  memcpy(p, &kBlackPattern, 4);
+  for (u32 done = 4; done < total;) {
+    const u32 n = std::min(done, total - done);
+    memcpy(p + done, p, n);
+    done += n;
+  }
+}
 
 void* checked(void* buffer, int line) {
   (void)kpl::addr32(buffer, kViFile, line);
@@ -152,8 +168,7 @@ void KPL_VICopyEFB2XFB(const KPL_VIStatus* status, void* buffer, s32 rpass) {
         // The lines the copy did not reach show black.
         const u32 row = row_bytes(rm);
         const u32 bytes = (rm.xfbHeight - lines) * row;
-        u8* p = dest + lines * row;
-        for (u32 i = 0; i + 4 <= bytes; i += 4) memcpy(p + i, &kBlackPattern, 4);
+        fill_black(dest + lines * row, bytes);
       }
       break;
     }
