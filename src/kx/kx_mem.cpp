@@ -240,14 +240,19 @@ u8* find_low_candidate(u32 size, u32 a) {
   return candidate;
 }
 
-u8* find_high_candidate(u32 size, u32 a) {
+// `from` gets the free block the candidate is carved from.
+u8* find_high_candidate(u32 size, u32 a, KXmemBlock** from) {
   const u32 l0 = round_up(size, 32) + (_kxmemGuardMode ? 8 : 0);
   const u32 l = l0 > kMinBlock ? l0 : kMinBlock;
   u8* candidate = nullptr;
+  *from = nullptr;
   for (KXmemBlock* b = _kxmemFreeList; b != nullptr; b = b->next) {
     if (b->size < l) continue;
     const uintptr_t c = round_down_addr(addr(end_of(b)) - l, a);
-    if (c >= addr(b)) candidate = reinterpret_cast<u8*>(c);
+    if (c >= addr(b)) {
+      candidate = reinterpret_cast<u8*>(c);
+      *from = b;
+    }
   }
   return candidate;
 }
@@ -311,16 +316,19 @@ u16 fn_800E2B00(u32 size, u16 alignment) {
   const u32 a = usable_alignment(alignment);
   if (a == 0) return 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    u8* candidate = find_high_candidate(size, a);
+    KXmemBlock* block = nullptr;
+    u8* candidate = find_high_candidate(size, a, &block);
     if (candidate == nullptr) {
       _kxmemLastError = KXMEM_ERR_NO_BLOCK;
       return 0;
     }
     if (addr(candidate) > UINT32_MAX) {
-      pc_heap_kxmem_bad(candidate, size);
+      // The block's size can't be right; the entries before it show where the list went wrong.
+      pc_heap_kxmem_bad(block, block->size, size);
       u32 i = 0;
       for (KXmemBlock* b = _kxmemFreeList; b != nullptr && i < 8; b = b->next, ++i) {
         pc_heap_kxmem_chain(i, b, b->size, b->next);
+        if (b == block) break;
       }
       check32(candidate, __LINE__);
     }

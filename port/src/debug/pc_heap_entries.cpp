@@ -54,7 +54,9 @@ void pc_heap_kxmem_report(u32 freeTotal, u32 largest, u32 blocks, u32 failedSize
 }
 void pc_heap_kxmem_watch(const void* address, u32 size, int kind) { pc_heap::shared().kx_watch(address, size, kind); }
 // The engine passes the size it asked for; the block's own claim is not at hand there.
-void pc_heap_kxmem_bad(const void* block, u32 size) { pc_heap::shared().kx_bad(block, size, size); }
+void pc_heap_kxmem_bad(const void* block, u32 size, u32 allocationSize) {
+  pc_heap::shared().kx_bad(block, size, allocationSize);
+}
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next) {
   pc_heap::shared().kx_chain(index, block, size, next);
 }

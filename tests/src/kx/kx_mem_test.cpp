@@ -3,12 +3,16 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "kx/kx_log.h"
 #include "pc_lowmem.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -183,6 +187,44 @@ TEST_F(KxMem, FitStrategies) {
     EXPECT_EQ(data(h), c.expected) << c.strategy;
     KXmemFree(h);
   }
+}
+
+// A free block whose size can't be right stops the high allocation: the report names the
+// block with its own size and the size asked, then the free list from its start up to that
+// block.
+TEST_F(KxMem, AHighAllocationFromABlockOfAnImpossibleSizeNamesTheBlockAndTheListUpToIt) {
+  const uint16_t first = KXmemAlloc(32, 32);
+  KXmemAlloc(32, 32);
+  KXmemFree(first);
+  std::vector<KXmemBlock*> list = free_blocks();
+  ASSERT_GE(list.size(), 2u);
+  // The high allocation takes the last block that fits, the heap's top.
+  const size_t at = list.size() - 1;
+  KXmemBlock* bad = list[at];
+  bad->size = 0xFFFFFFE0u;
+  vask_test::TempFolder folder{"velmaris-kxmem"};
+  const std::string path = folder.file("report.txt");
+  // The report goes to the error stream of the dying child; it is kept in a file to be read here.
+  EXPECT_DEATH(
+      {
+        if (freopen(path.c_str(), "w", stderr) == nullptr) abort();
+        fn_800E2B00(100, 32);
+      },
+      "");
+  std::ifstream in(path);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  char block[32], next[32];
+  snprintf(block, sizeof block, "%p", static_cast<void*>(bad));
+  snprintf(next, sizeof next, "%p", static_cast<void*>(bad->next));
+  EXPECT_NE(report.find(std::string("[heap] KX heap: free block ") + block +
+                        " claims 4294967264 bytes (0xffffffe0) for an allocation of 100; bytes around it:\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("[heap]   free list " + std::to_string(at) + ": block " + block +
+                        " size 4294967264 (0xffffffe0) next " + next + "\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("[heap]   free list 0: block "), std::string::npos) << report;
 }
 
 TEST_F(KxMem, HighestAllocationTakesTheTopOfTheHighestBlock) {

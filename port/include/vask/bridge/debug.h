@@ -25,9 +25,9 @@ void pc_heap_kxmem_report(u32 freeTotal, u32 largest, u32 blocks, u32 failedSize
 /* A carving of an allocation out of a free block (kind 65, 'A') or a free (kind 70, 'F'),
  * reported when the block covers the watched address. */
 void pc_heap_kxmem_watch(const void* address, u32 size, int kind);
-/* A block found for an allocation that lies above 4 GB, and one row of the free list
- * printed after it. */
-void pc_heap_kxmem_bad(const void* block, u32 size);
+/* A free block whose claimed size would put an allocation above 4 GB (its size and the
+ * allocation's), and one row of the free list up to it, printed after it. */
+void pc_heap_kxmem_bad(const void* block, u32 size, u32 allocationSize);
 void pc_heap_kxmem_chain(u32 index, const void* block, u32 size, const void* next);
 
 /* ---- The game side's debug services */
