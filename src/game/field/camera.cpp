@@ -25,6 +25,7 @@ CameraFloorEntry* lbl_8047B1A8 = nullptr;
 u16 lbl_8047B1AC = 0;
 KXvec lbl_80273DC8;
 KXvec lbl_80315540, lbl_8031554C, lbl_80315558;
+CameraTexts cameraTexts;
 }
 
 namespace {
@@ -555,7 +556,7 @@ u32 cameraWaitSyncAnime(u32 sync) {
   if (sync == 0) return KXcameraHasAnimationEnded(a) ? 0 : 1;
   while (!KXcameraHasAnimationEnded(a)) {
     if (KXthreadGetCurrentThread() == 0) {
-      KXlogWrite("cameraWaitSyncAnime: not on a KX thread\n");
+      KXlogWrite(KXlogGameText(cameraTexts.waitOffThread, "cameraWaitSyncAnime: not on a KX thread\n"));
       break;
     }
     _threadSwitch();
@@ -693,3 +694,8 @@ VASK_DATA_SWAPPED(lbl_80273DC8, 0x80273DC8, 12, 4);
 VASK_DATA_SWAPPED(lbl_80315540, 0x80315540, 12, 4);
 VASK_DATA_SWAPPED(lbl_8031554C, 0x8031554C, 12, 4);
 VASK_DATA_SWAPPED(lbl_80315558, 0x80315558, 12, 4);
+
+// The one text the animation wait forms, its line for a call off a KX thread.
+VASK_DATA_TEXTS(cameraTexts);
+VASK_DATA_TEXT(cameraTexts, 0, waitOffThread, cameraWaitSyncAnime, 0);
+VASK_DATA_OPTIONAL(cameraTexts, "a wait off a KX thread logs its own line");

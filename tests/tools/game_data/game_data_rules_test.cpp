@@ -531,16 +531,17 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_EQ(r.reached, 4 * d.reaches.size());
   EXPECT_GE(d.reaches.size(), 2u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
-  // log lines, the sound layer's three, the ribbon cursor's format and the versus cards' id
-  // format each add a row of their own.
-  EXPECT_EQ(r.texts, 9u) << r.report;
+  // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
+  // format and the camera's wait off a KX thread each add a row of their own.
+  EXPECT_EQ(r.texts, 10u) << r.report;
   EXPECT_EQ(r.rows, fillable + r.reached + r.texts);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
   for (const char* line :
        {"bytes: the text lbl_80478C24+0x0 points to\n", "bytes: the text lbl_80478C28+0x0 points to\n",
         "bytes: kx_gamedata_gfx_texts+0x0, lis/addi at 0x", "bytes: kx_gamedata_gfx_texts+0x8, lis/addi at 0x",
         "bytes: kx_gamedata_sound_texts+0x8, lis/addi at 0x", "bytes: kx_gamedata_sound_texts+0x58, lis/addi at 0x",
-        "bytes: kx_gamedata_sound_texts+0x60, lis/addi at 0x", "bytes: statusRibbonTexts+0x0, lis/addi at 0x"})
+        "bytes: kx_gamedata_sound_texts+0x60, lis/addi at 0x", "bytes: statusRibbonTexts+0x0, lis/addi at 0x",
+        "bytes: cameraTexts+0x0, lis/addi at 0x"})
     EXPECT_THAT(r.report, HasSubstr(line));
   EXPECT_THAT(r.report, HasSubstr(" in KXgfxInit (at 0x"));
   // Everything is placed. The one binding the disc's geometry cannot hold (the ball records

@@ -123,6 +123,12 @@ u32 _cameraGetStateSize(void);
 // The default point of cameraMoveTarget and the debug flight's axes (game data).
 extern KXvec lbl_80273DC8;
 extern KXvec lbl_80315540, lbl_8031554C, lbl_80315558;
+// The text the animation wait logs when it is called off a KX thread, as the disc's code
+// forms it (lbl_80273F34); null until the disc gives it, and the line then logs its own.
+typedef struct CameraTexts {
+  const char* waitOffThread;
+} CameraTexts;
+extern CameraTexts cameraTexts;
 
 #ifdef __cplusplus
 }  // extern "C"

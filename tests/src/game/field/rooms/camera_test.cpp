@@ -10,7 +10,9 @@
 #include "camera_fakes.h"
 #include "field/floor.h"
 #include "floor_fixture.h"
+#include "kx/kx_log.h"
 #include "kx/kx_res.h"
+#include "kx/kx_thread.h"
 
 using floortest::Room;
 
@@ -173,6 +175,33 @@ TEST_F(FieldCamera, AMissingAnimationCameraFallsBackToTheModeBefore) {
   cameraStopAnime(0);
   EXPECT_FALSE(anim.animating);
   EXPECT_EQ(KXscene_GetMode(), 4u);
+}
+
+// Waiting for a playing animation off a KX thread stops at once with the line the disc's
+// code forms for it, or the camera's own words where the disc gives none.
+TEST_F(FieldCamera, AWaitOffAKXThreadLogsTheDiscsLineAndStops) {
+  FakeCamera anim;
+  KXresRegisterResource(&anim, 5, 77, nullptr);
+  cameraPlayAnime(5, 77, 12, 0);
+  ASSERT_TRUE(anim.animating);
+  ASSERT_EQ(KXthreadGetCurrentThread(), 0u);
+  if (KXlogGetLineCount() == 0 && KXlogGetLine(0) == nullptr) ASSERT_EQ(KXlogInit(65536, 0), 1u);
+  const char* cases[][2] = {
+      {"cameraWaitSyncAnime : not KX thread\n", "cameraWaitSyncAnime : not KX thread\n"},
+      {nullptr, "cameraWaitSyncAnime: not on a KX thread\n"},
+      {"wait %s\n", "cameraWaitSyncAnime: not on a KX thread\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[1]);
+    cameraTexts.waitOffThread = c[0];
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(cameraWaitSyncAnime(1), 0u);
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_STREQ(KXlogGetLine(before), c[1]);
+    EXPECT_TRUE(anim.animating) << "the wait ends the animation of nothing";
+  }
+  cameraTexts = CameraTexts{};
+  cameraStopAnime(0);
 }
 
 // The offset animation poses the main camera from the animation camera, moved by the
