@@ -19,6 +19,7 @@
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
+#include "menu/menu_face.h"
 
 using doredo::load_be16;
 using doredo::load_be32;
@@ -385,7 +386,7 @@ u8 fn_8010C364(void* texture, u32, u32) {
 
 u32 fn_8010C388(u16 face) {
   if (lbl_80478E70 == nullptr || face >= *lbl_80478E70) {
-    KXlogWrite("fn_8010C388: face %d is out of the table\n", s32(face));
+    KXlogWrite(KXlogGameText(menuFaceTexts.flagOutOfRange, "fn_8010C388: face %d is out of the table\n"), s32(face));
     return 0;
   }
   if (lbl_80478E74 == nullptr) return 0;

@@ -25,6 +25,7 @@ FaceSlot* lbl_8047AD4C = nullptr;
 u16 lbl_8047AD50 = 0;
 FaceBuffer* lbl_8047AD54 = nullptr;
 u16 lbl_8047AD58 = 0;
+MenuFaceTexts menuFaceTexts;
 }
 
 namespace {
@@ -370,3 +371,7 @@ VASK_DATA_ZERO(lbl_8047AD58, 0x8047AD58);
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_8035B478, 0x8035B478, 112, 2);
+
+// The one text the flag's lookup forms: its line for a key out of range.
+VASK_DATA_TEXTS(menuFaceTexts);
+VASK_DATA_TEXT(menuFaceTexts, 0, flagOutOfRange, fn_8010C388, 0);

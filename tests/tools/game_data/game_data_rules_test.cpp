@@ -532,8 +532,9 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_GE(d.reaches.size(), 2u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
-  // format and the camera's wait off a KX thread each add a row of their own.
-  EXPECT_EQ(r.texts, 10u) << r.report;
+  // format, the camera's wait off a KX thread and the face flag's key out of range each
+  // add a row of their own.
+  EXPECT_EQ(r.texts, 11u) << r.report;
   EXPECT_EQ(r.rows, fillable + r.reached + r.texts);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
   for (const char* line :
@@ -541,7 +542,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
         "bytes: kx_gamedata_gfx_texts+0x0, lis/addi at 0x", "bytes: kx_gamedata_gfx_texts+0x8, lis/addi at 0x",
         "bytes: kx_gamedata_sound_texts+0x8, lis/addi at 0x", "bytes: kx_gamedata_sound_texts+0x58, lis/addi at 0x",
         "bytes: kx_gamedata_sound_texts+0x60, lis/addi at 0x", "bytes: statusRibbonTexts+0x0, lis/addi at 0x",
-        "bytes: cameraTexts+0x0, lis/addi at 0x"})
+        "bytes: cameraTexts+0x0, lis/addi at 0x", "bytes: menuFaceTexts+0x0, lis/addi at 0x"})
     EXPECT_THAT(r.report, HasSubstr(line));
   EXPECT_THAT(r.report, HasSubstr(" in KXgfxInit (at 0x"));
   // Everything is placed. The one binding the disc's geometry cannot hold (the ball records

@@ -50,6 +50,13 @@ extern u16 lbl_8047AD50;
 extern FaceBuffer* lbl_8047AD54;
 extern u16 lbl_8047AD58;
 
+// The engine log line of the flag's lookup for a face key out of the table's range, as the
+// disc's code forms it; null until the disc gives it, and the line then logs its own.
+typedef struct MenuFaceTexts {
+  const char* flagOutOfRange;
+} MenuFaceTexts;
+extern MenuFaceTexts menuFaceTexts;
+
 void menuFaceInit(u32 slots);
 // A face's resource id (0 for a key out of range).
 u32 _menuFaceBiosGetPtr(u16 key);

@@ -15,6 +15,7 @@
 #include "../records/records_fixture.h"
 #include "battle/fight_vexlorn.h"
 #include "field/camera_list.h"
+#include "kx/kx_log.h"
 #include "kx/kx_res.h"
 #include "kx/kx_texture.h"
 #include "menu_fakes.h"
@@ -246,6 +247,24 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
   EXPECT_EQ(_menuFaceBiosGetPtr(kFaces), 0u);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("[face] key 0x0028 out of range (count 40)"),
             std::string::npos);
+
+  // The flag's lookup of a key out of range writes the engine line the disc's code forms
+  // for it, or its own words where the disc gives none or one that reads another argument.
+  if (KXlogGetLineCount() == 0 && KXlogGetLine(0) == nullptr) ASSERT_EQ(KXlogInit(65536, 0), 1u);
+  const char* misses[][2] = {
+      {"fn_8010C388: invalid key %d\n", "fn_8010C388: invalid key 40\n"},
+      {nullptr, "fn_8010C388: face 40 is out of the table\n"},
+      {"fn_8010C388: invalid key %s\n", "fn_8010C388: face 40 is out of the table\n"},
+  };
+  for (const auto& c : misses) {
+    SCOPED_TRACE(c[1]);
+    menuFaceTexts.flagOutOfRange = c[0];
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(fn_8010C388(kFaces), 0u);
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_STREQ(KXlogGetLine(before), c[1]);
+  }
+  menuFaceTexts = MenuFaceTexts{};
 }
 
 }  // namespace
