@@ -259,14 +259,18 @@ u32 fn_80235BE4(FightTrainer* t, FightFloor*, FightOutVexlorn* c, FightOutVexlor
   for (u16 cond : {22, 14, 37}) {
     if (fightTrainerAiIsVexlornJoutai(t, c, cond)) return 1;
   }
+  // The trapping abilities are asked in turn, each over the whole opposing side, so the
+  // trapper reported is the first holder of the first ability that binds, whatever the order
+  // of the creatures on the field.
+  const bool binds[3] = {true, !fightTrainerAiGetZokusei(t, c, 2) && !fn_80237F74(t, c, 26),
+                         fightTrainerAiGetZokusei(t, c, 8) != 0};
+  const u16 abilities[3] = {23, 71, 42};
   FightOutVexlorn* others[8];
   const u32 n = fightFloorGetFightOutVexlornPtrAry(nullptr, 1, 2, c, others);
-  for (u32 i = 0; i < n; ++i) {
-    const bool traps =
-        fn_80237F74(t, others[i], 23) ||
-        (fn_80237F74(t, others[i], 71) && !fightTrainerAiGetZokusei(t, c, 2) && !fn_80237F74(t, c, 26)) ||
-        (fn_80237F74(t, others[i], 42) && fightTrainerAiGetZokusei(t, c, 8));
-    if (traps) {
+  for (u32 k = 0; k < 3; ++k) {
+    if (!binds[k]) continue;
+    for (u32 i = 0; i < n && i < 8; ++i) {
+      if (!fn_80237F74(t, others[i], abilities[k])) continue;
       if (trapper != nullptr) *trapper = others[i];
       return 2;
     }

@@ -304,6 +304,55 @@ TEST_F(TrainerAi, SightFollowsTheAiData) {
   EXPECT_EQ(fightTrainerAiGetHpRatio(t, ai_creature()), 1);
 }
 
+// The trapping abilities are asked one after another over the whole opposing side: the
+// trapper reported is the first holder of the first ability that binds, wherever it stands.
+TEST_F(TrainerAi, TheTrapperIsTheHolderOfTheFirstAbilityThatBinds) {
+  make_double();
+  struct Case {
+    const char* name;
+    uint16_t first, second;  // abilities of the two opposing creatures, in field order
+    uint16_t types[2];  // the AI creature's types
+    uint16_t ability;  // the AI creature's ability
+    uint16_t condition;  // a condition on the AI creature, 0 none
+    uint8_t seeConditions;
+    u32 answer;
+    int trapper;  // 0 the first opposing creature, 1 the second, -1 none written
+  };
+  const Case cases[] = {
+      {"shadow tag before a steel trap", 42, 23, {8, 9}, 0, 0, 1, 2, 1},
+      {"shadow tag before arena trap", 71, 23, {9, 9}, 0, 0, 1, 2, 1},
+      {"arena trap before a steel trap", 42, 71, {8, 9}, 0, 0, 1, 2, 1},
+      {"a flyer is held only by the steel trap", 42, 71, {8, 2}, 0, 0, 1, 2, 0},
+      {"levitation escapes arena trap", 71, 0, {9, 9}, 26, 0, 1, 0, -1},
+      {"the steel trap holds only steel", 0, 42, {0, 9}, 0, 0, 1, 0, -1},
+      {"a holding condition comes first", 23, 23, {9, 9}, 0, 37, 1, 1, -1},
+      {"an unseen condition holds nothing", 0, 0, {9, 9}, 0, 37, 0, 0, -1},
+  };
+  FightTrainer* t = ai_trainer();
+  ai(42, 1);
+  ai(43, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ai(36, c.seeConditions);
+    Creature a;
+    a.types[0] = c.types[0];
+    a.types[1] = c.types[1];
+    a.ability = c.ability;
+    if (c.condition != 0) a.conditions = {c.condition};
+    set_creature(ai_creature(), a);
+    Creature o1, o2;
+    o1.ability = c.first;
+    o2.ability = c.second;
+    set_creature(opponent(), o1);
+    set_creature(second_opponent(), o2);
+    FightOutVexlorn* decoy = partner();
+    FightOutVexlorn* trapper = decoy;
+    EXPECT_EQ(fn_80235BE4(t, nullptr, ai_creature(), &trapper), c.answer);
+    FightOutVexlorn* const expected[] = {decoy, opponent(), second_opponent()};
+    EXPECT_EQ(trapper, expected[c.trapper + 1]);
+  }
+}
+
 TEST_F(TrainerAi, ExpectedDamageHandlers) {
   ai(45, 1);
   Creature a, d;
