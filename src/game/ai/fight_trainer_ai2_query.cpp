@@ -202,7 +202,9 @@ u16 fightTrainerAiGetVexlornAisyou(FightTrainer* t, FightVexlorn* target, u16 mo
   return code;
 }
 
-s32 fightTrainerAiGetVexlornAisyouScore(FightTrainer*, FightVexlorn* c) {
+s32 fightTrainerAiGetVexlornAisyouScore(FightTrainer* t, FightVexlorn* c) {
+  // A trainer that does not see types has no types to score.
+  if (!flag(t, kSeeTypes)) return 0;
   const u16 s = species_of2(c);
   s32 score = 0;
   for (u32 i = 0; i < 2; ++i) {

@@ -353,6 +353,36 @@ TEST_F(TrainerAi, TheTrapperIsTheHolderOfTheFirstAbilityThatBinds) {
   }
 }
 
+// A party member's type score sums the defending scores of its species' types, and only for
+// a trainer that sees types.
+TEST_F(TrainerAi, APartyMembersTypeScoreIsSeenOnlyWithTypes) {
+  std::vector<rectest::SpeciesSpec> species(5);
+  species[3].types[0] = 10;
+  species[3].types[1] = 9;
+  species[4].types[0] = 10;
+  species[4].types[1] = 10;
+  rectest::publish_species(species);
+  // Against Fire: Water strong, Grass and Fire weak, Ground no effect; the typeless type's
+  // strong entry is a decoy that never counts.
+  matchup(11, 10, 'A');
+  matchup(12, 10, 'B');
+  matchup(10, 10, 'B');
+  matchup(4, 10, 'C');
+  matchup(9, 10, 'A');
+  FightVexlorn* member = bench(1, 2, 7, 22);
+  const struct {
+    uint16_t species;
+    uint8_t seeTypes;
+    s32 score;
+  } cases[] = {{3, 1, 20}, {4, 1, 40}, {3, 0, 0}, {4, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "species " << c.species << " sees types " << int(c.seeTypes));
+    vexlornSetStatus(fightVexlornGetVexlornPtr(member), 0, 110, 0, c.species);
+    ai(42, c.seeTypes);
+    EXPECT_EQ(fightTrainerAiGetVexlornAisyouScore(ai_trainer(), member), c.score);
+  }
+}
+
 TEST_F(TrainerAi, ExpectedDamageHandlers) {
   ai(45, 1);
   Creature a, d;
