@@ -286,17 +286,25 @@ TEST_F(SettingsWindow, TheAboutTabRebuildsEvery30FramesOnlyWhenTheStatusChanged)
 
 so::DisplayRates g_about_rates{60, 144};
 
-TEST_F(SettingsWindow, OnTheGraphicsTabANewRefreshRateRebuilds) {
-  so::set_display_rates_reader([] { return g_about_rates; });
-  set_up();
+// The Graphics tab of a window set up, open with a marker in its live part, which a frame
+// with nothing changed leaves as it is.
+vask::ui::UiElement* marked_graphics_tab() {
   so::set_open(true, "F2");
   so::set_tab(2);
   pc_settings_overlay_frame();
   vask::ui::UiElement* live = so::s_win.doc->element_by_id("live");
-  ASSERT_NE(live, nullptr);
+  if (live == nullptr) return nullptr;
   live->set_inner_rml("marker");
   pc_settings_overlay_frame();
   EXPECT_EQ(live->inner_rml(), "marker");
+  return live;
+}
+
+TEST_F(SettingsWindow, OnTheGraphicsTabANewRefreshRateRebuilds) {
+  so::set_display_rates_reader([] { return g_about_rates; });
+  set_up();
+  vask::ui::UiElement* live = marked_graphics_tab();
+  ASSERT_NE(live, nullptr);
   g_about_rates.now = 144;
   pc_settings_overlay_frame();
   EXPECT_NE(live->inner_rml(), "marker");
@@ -312,14 +320,8 @@ TEST_F(SettingsWindow, OnTheGraphicsTabAnotherDisplayRebuildsAtTheSameRates) {
   so::set_display_rates_reader([] { return g_about_rates; });
   so::set_display_id_reader([] { return g_about_display; });
   set_up();
-  so::set_open(true, "F2");
-  so::set_tab(2);
-  pc_settings_overlay_frame();
-  vask::ui::UiElement* live = so::s_win.doc->element_by_id("live");
+  vask::ui::UiElement* live = marked_graphics_tab();
   ASSERT_NE(live, nullptr);
-  live->set_inner_rml("marker");
-  pc_settings_overlay_frame();
-  EXPECT_EQ(live->inner_rml(), "marker");
   g_about_display = 2;
   pc_settings_overlay_frame();
   EXPECT_NE(live->inner_rml(), "marker");
