@@ -84,7 +84,12 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_AT_CODE(located_zero_load, named_one, \"load\", 0);\n"
         // a count, the one word of the initialised data its reader loads
         "VASK_DATA_SWAPPED(located_word, 0, 4, 4);\n"
-        "VASK_DATA_AT_CODE(located_word, fn_80004000, \"word\", 0);\n",
+        "VASK_DATA_AT_CODE(located_word, fn_80004000, \"word\", 0);\n"
+        // constants, the floats a reader loads beside its literals
+        "VASK_DATA_SWAPPED(located_float, 0, 4, 4);\n"
+        "VASK_DATA_AT_CODE(located_float, fn_80004000, \"float 0.5 1\", 1);\n"
+        "VASK_DATA_SWAPPED(located_float_two, 0, 4, 4);\n"
+        "VASK_DATA_AT_CODE(located_float_two, fn_80004000, \"float 0.5 1\", 2);\n",
         "fuzz_after", out, errors);
     // Extents read from the data (up to the next object, to an end row, by a reader's
     // compare), a shape a learned function must have, layouts matched over the data and the

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -53,6 +54,8 @@ struct Body {
   std::map<uint32_t, uint32_t> forms;  // nth function address formed: the function
   std::map<uint32_t, uint32_t> texts;  // nth text address formed: the text
   std::vector<uint32_t> decoys;  // data addresses of decoy tables it forms, for no reader
+  const std::vector<playerdisc::FloatLoad>* floats = nullptr;  // the floats it loads, in order
+  std::string name;  // for those: the function's name
 };
 
 // The objects a body reads through a word that a table the body reads takes as the word
@@ -148,6 +151,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::vector<const gamedata::Object*> objects, located, matched;
   for (const gamedata::Object& o : d.objects) {
     if (!fillable(o)) continue;
+    if (o.located && o.locator.single) {  // a constant the disc's facts lay in its reader's code
+      c.code_constants.insert(o.name);
+      continue;
+    }
     if (o.match.declared) matched.push_back(&o);
     else (o.located ? located : objects).push_back(&o);
   }
@@ -650,6 +657,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       bodies[console_of(callee)];
     }
   }
+  // The floats the disc's facts give a function to load.
+  static const std::vector<playerdisc::FunctionFloats> floats = playerdisc::function_floats();
+  for (const playerdisc::FunctionFloats& f : floats) {
+    if (c.named.count(f.function) == 0) continue;  // not on this disc
+    Body& body = bodies[console_of(f.function)];
+    body.floats = &f.loads;
+    body.name = f.function;
+  }
   // A call a line takes by its callee's shape comes after every call the lines count; the
   // functions of one shape a caller calls come in the order their lines count them.
   std::vector<const gamedata::Called*> by_shape;
@@ -718,6 +733,20 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
                                                    body.readers.size() > 1 || !body.texts.empty();
     if (frame) code.prologue();
     for (const uint32_t decoy : body.decoys) code.load_address(3, decoy);
+    // Its floats from the small data through r2, one word a constant (or a literal's value).
+    if (body.floats != nullptr)
+      for (const playerdisc::FloatLoad& f : *body.floats) {
+        char key[64];
+        snprintf(key, sizeof key, "%g", double(f.value));
+        const std::string name = body.name + "/" + (f.constant.empty() ? std::string(key) : f.constant);
+        auto [it, fresh] = c.constants.emplace(name, 0);
+        if (fresh) {
+          uint32_t bits = 0;
+          memcpy(&bits, &f.value, sizeof bits);
+          it->second = uint32_t(int32_t(c.r13) + word_for(bits));
+        }
+        code.lfs(1, int16_t(int32_t(it->second) - int32_t(c.r13)), 2);
+      }
     const std::set<const gamedata::Object*> counts = count_objects(body);
     // The data addresses the body has formed and the data words it has loaded or stored so
     // far: where a declaration takes a later one than the body's own objects give, its text

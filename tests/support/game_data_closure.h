@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ struct Closure {
   std::map<std::string, uint32_t> rows;  // the row count each counted object got
   std::map<std::string, uint32_t> loose;  // where each loose piece of data was laid
   std::map<std::string, uint32_t> texts;  // where each text pointer's text was laid ("record+offset")
+  // Where each float a function's code loads was laid ("function/constant", a literal by its
+  // value: "function/0.5"), as the disc's facts give them.
+  std::map<std::string, uint32_t> constants;
+  // The objects declared as such floats, whose places the disc's facts give, not a decoy.
+  std::set<std::string> code_constants;
 };
 // Data no declaration places, which a table's slots reach: laid behind the small data, in
 // the order given, each at an address of four.

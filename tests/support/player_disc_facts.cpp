@@ -42,6 +42,7 @@ const std::vector<FunctionCalls>& function_calls() {
     for (FunctionCalls& m : menu_function_calls()) f.push_back(std::move(m));
     for (FunctionCalls& b : battle_function_calls()) f.push_back(std::move(b));
     for (FunctionCalls& l : link_function_calls()) f.push_back(std::move(l));
+    for (FunctionCalls& l : field_function_calls()) f.push_back(std::move(l));
     return f;
   }();
   return all;

@@ -37,6 +37,21 @@ const std::vector<FunctionCalls>& function_calls();
 std::vector<FunctionCalls> menu_function_calls();
 std::vector<FunctionCalls> battle_function_calls();
 std::vector<FunctionCalls> link_function_calls();  // player_disc_link_facts.cpp
+std::vector<FunctionCalls> field_function_calls();  // player_disc_field_facts.cpp
+
+// The single floats a function loads from the small constant data, in code order: a
+// constant of the game data by the description's words for it, or a literal of the
+// compiler's (its name empty), which a reader must not take for one. A name given twice is
+// one word loaded twice.
+struct FloatLoad {
+  std::string constant;
+  float value = 0;
+};
+struct FunctionFloats {
+  std::string function;
+  std::vector<FloatLoad> loads;
+};
+std::vector<FunctionFloats> function_floats();  // player_disc_field_facts.cpp
 
 // A handler the description puts in a slot of the rows `first` to `last` of a table (a
 // menu's record by its menu id, an item's by its item id): "fn_XXXXXXXX" is the console

@@ -3,8 +3,11 @@
 
 #include <stdio.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace gamedata {
 namespace {
@@ -86,6 +89,7 @@ class Simulation {
     std::string how;
     bool word = false;  // a load of a whole word into a register
     uint32_t width = 0;  // an indexed load's entry: 1, 2 or 4 bytes
+    bool single = false;  // a load of a single float (lfs, lfsu)
   };
 
   Simulation(const Code& c, uint32_t start, uint32_t end) : code_(c), start_(start), end_(end) {
@@ -154,7 +158,7 @@ class Simulation {
       char how[64];
       if (base.form == kBase) snprintf(how, sizeof how, "%s%+d(r%u)", reads ? "load " : "store ", i.simm(), i.ra());
       else snprintf(how, sizeof how, "lis/%s", reads ? "load" : "store");
-      loads.push_back({ea, pc, where(how, pc), loads_gpr && word});
+      loads.push_back({ea, pc, where(how, pc), loads_gpr && word, 0, op == 48 || op == 49});
       if (loads_gpr && (i.op() == 34 || i.op() == 35)) bytes.push_back({ea, pc, where(how, pc)});
     }
     if (loads_gpr && i.ra() != 0) {
@@ -576,6 +580,18 @@ bool locate_through_word(const Code& code, const Locator& l, const Simulation& s
   return true;
 }
 
+// A float the code loads as a constant of the game data: a single float of the initialised
+// data (lfs), finite, above 0 and none of the literals the declaration names, which a
+// compiler keeps among the game's constants.
+bool game_constant(const Code& code, const Locator& l, const Simulation::Candidate& c) {
+  uint32_t bits = 0;
+  if (!c.single || !code.in_data(c.address, 4) || !code.word(c.address, bits)) return false;
+  float v = 0;
+  memcpy(&v, &bits, sizeof v);
+  if (!std::isfinite(v) || !(v > 0.0f)) return false;
+  return std::find(l.literals.begin(), l.literals.end(), v) == l.literals.end();
+}
+
 }  // namespace
 
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why) {
@@ -929,6 +945,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
     }
     if ((l.text || l.initialised) && !code.in_data(c.address, 1)) continue;  // a zero-initialised global
     if (l.word && (!c.word || !code.in_data(c.address, 4))) continue;
+    if (l.single && !game_constant(code, l, c)) continue;
     bool seen = false;
     for (const Simulation::Candidate* d : distinct) seen = seen || d->address == c.address;
     if (!seen) distinct.push_back(&c);
@@ -936,6 +953,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   const char* form = l.indexed       ? "word whose value an indexed load takes as its base"
                      : l.byte        ? "data address a byte is loaded from"
                      : l.word        ? "word of the initialised data loaded"
+                     : l.single      ? "float of the initialised data loaded, finite, above 0 and no literal"
                      : l.load        ? "data address loaded or stored"
                      : l.text        ? "text address formed"
                      : l.initialised ? "address of the initialised data formed"
@@ -963,6 +981,7 @@ bool locate(const Code& code, const Locator& l, uint32_t function_address, Found
   out = Found{};
   out.address = pick->address;
   out.element = pick->width;
+  out.candidates = uint32_t(distinct.size());
   out.how = pick->how + " in " + l.function;
   return count_word(l, sim, out, why);
 }

@@ -44,6 +44,11 @@ struct Locator {
   // a general register: a float's constant, a store and a zero-initialised global's word do
   // not count (a count the code reads beside its work and its timings).
   bool word = false;
+  // Code, "float": as "load", counting only single floats of the initialised data loaded
+  // into a float register (lfs) whose value is finite, above 0 and none of `literals`: a
+  // constant of the game data among the compiler's own (a rate of 0.5, a frame less 1).
+  bool single = false;
+  std::vector<float> literals;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -59,6 +64,7 @@ struct Found {
   uint32_t pointer_address = 0;  // where the word that points to it lies, when one does
   uint32_t count_pointer_address = 0;  // where the word that points to its count lies
   uint32_t element = 0;  // "indexed": the bytes of one entry the indexed load reads
+  uint32_t candidates = 0;  // "float": how many such floats the function loads
   std::string how;  // for the report: where in the code the address was seen
 };
 

@@ -57,6 +57,39 @@ bool quoted_words(std::string_view arg, std::vector<std::string_view>& out) {
   return true;
 }
 
+// A literal of a "float" form: digits, a point and digits ("0.5", "2"), at most eight
+// figures, so that it reads as the same float everywhere.
+bool literal(std::string_view w, float& out) {
+  if (w.empty() || w.size() > 9) return false;
+  uint64_t whole = 0, part = 0, scale = 1;
+  bool point = false, figures = false;
+  for (const char c : w) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    figures = true;
+    if (point) part = part * 10 + uint64_t(c - '0'), scale *= 10;
+    else whole = whole * 10 + uint64_t(c - '0');
+  }
+  if (!figures || w.back() == '.') return false;
+  out = float(double(whole) + double(part) / double(scale));
+  return true;
+}
+
+// The "float" form of a code locator: the word, then the literals no constant is.
+bool float_form(std::string_view form, std::vector<float>& literals) {
+  std::vector<std::string_view> words;
+  if (!quoted_words(form, words) || words.empty() || words[0] != "float" || words.size() > 9) return false;
+  for (size_t k = 1; k < words.size(); ++k) {
+    float v = 0;
+    if (!literal(words[k], v)) return false;
+    literals.push_back(v);
+  }
+  return true;
+}
+
 bool list(std::string_view arg, std::vector<Item>& out) {
   std::vector<std::string_view> words;
   if (!quoted_words(arg, words)) return false;
@@ -530,6 +563,13 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         l.indexed = form == "\"indexed\"";
         l.byte = form == "\"byte\"";
         l.initialised = form == "\"data\"";
+        l.single = form.rfind("\"float", 0) == 0;
+        if (l.single) {
+          l.load = true;
+          // One float, swapped as the word it is, read by the function on its own.
+          good = good && float_form(form, l.literals) && macro == "AT_CODE" && owner->kind == Kind::Swapped &&
+                 owner->bytes == 4 && owner->element == 4 && owner->extent == Extent::Given;
+        }
         good = good && (l.load || l.pointer || l.indexed || l.byte || l.initialised || form == "\"address\"") &&
                number(a[3], l.nth);
         // A zero-initialised global is none of the initialised data.

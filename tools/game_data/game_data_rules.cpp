@@ -756,10 +756,44 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::set<std::string> learnable;
   for (const Called& c : decl.calls) learnable.insert(c.function);
   auto reader_step = [&](const std::string& f) -> uint32_t { return learnable.count(f) != 0 ? 3 : 2; };
+  // The game data's constants a function loads as single floats among the compiler's own
+  // literals: each the nth of them in code order, where the function loads exactly as many
+  // as the lines take from it (checked below), so that a literal of the compiler's or two
+  // constants of one value, which a compiler keeps as one, leave them at zero rather than
+  // shift one onto another. They are words of the small constant data, which two functions
+  // may share: they are filled, not placed, so that no table's extent claims them.
+  std::vector<std::pair<Object, Found>> constants;
+  auto place_constant = [&](const Object& o) {
+    const Locator& l = o.locator;
+    const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
+    const uint32_t at = function_address(l.function);
+    Found found;
+    std::string why;
+    if (at == 0 && unlearned.count(l.function) != 0) {
+      leave(o, reader_step(l.function),
+            "its reader " + l.function + " was not learned: " + unlearned[l.function] + reader);
+      return;
+    }
+    if (!locate(*code, l, at, found, why)) {
+      leave(o, reader_step(l.function), "not found in the disc's code: " + why + reader);
+      return;
+    }
+    if (how_learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
+    else if (learned.count(l.function) != 0)
+      found.how += " (at " + hex(learned[l.function]) + ", the console address a slot bound to it holds)";
+    Object copy = o;
+    copy.address = found.address;
+    constants.emplace_back(std::move(copy), std::move(found));
+  };
   // A table the code places (located), or one at its console address whose rows a
   // reader's compare bounds.
   auto place_located = [&](const Object& o) {
     const Locator& l = o.locator;
+    if (o.located && l.single) {
+      place_constant(o);
+      return;
+    }
     const std::string reader =
         o.located ? " (" + l.function + " reads it; " + l.where + ")" : " (" + o.extent_where + ")";
     const uint32_t step = o.located ? reader_step(l.function) : 1;
@@ -961,6 +995,30 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (size_t k = 0; k < decl.objects.size(); ++k)
     if (!object_done[k] && waits_for_code(decl.objects[k]))
       place_located(decl.objects[k]);  // left at zero with why its reader's address is not known
+  // A function's constants stand only where it loads exactly as many as the lines take.
+  {
+    std::map<std::string, uint32_t> taken;  // function: the lines that take its constants
+    for (const Object& o : decl.objects)
+      if (o.located && o.locator.single) ++taken[o.locator.function];
+    std::vector<std::pair<Object, Found>> kept;
+    for (auto& [o, found] : constants) {
+      const Locator& l = o.locator;
+      const uint32_t step = reader_step(l.function);
+      if (found.candidates != taken[l.function]) {
+        leave(o, step,
+              "not found in the disc's code: " + l.function + " loads " + std::to_string(found.candidates) +
+                  " floats of the initialised data that are finite, above 0 and no literal, where the lines take " +
+                  std::to_string(taken[l.function]) + " (" + l.function + " reads it; " + l.where + ")");
+        continue;
+      }
+      extent[o.name] = 4;
+      r.placements[o.name] = {step, hex(o.address) + ", " + found.how};
+      ++r.located;
+      located_lines += "  " + o.name + " at " + hex(o.address) + ", 4 bytes: " + found.how + "\n";
+      kept.emplace_back(std::move(o), std::move(found));
+    }
+    constants = std::move(kept);
+  }
   // A list the code reads by index through its pointer word holds as many entries as the
   // byte its reader loads says, inside the object the word points into.
   for (const auto& [name, entry] : list_entry) {
@@ -1496,7 +1554,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::map<std::string, std::map<uint32_t, std::vector<std::string>>> needed_by_row;
   // Fill rows, and the slots of each placed object.
   std::string rows, lists, room;
-  for (const Object* op : placed) {
+  // The game data's constants are filled in address order with the placed objects.
+  std::vector<const Object*> filled = placed;
+  for (const auto& [o, found] : constants) filled.push_back(&o);
+  std::stable_sort(filled.begin(), filled.end(),
+                   [](const Object* a, const Object* b) { return a->address < b->address; });
+  for (const Object* op : filled) {
     const Object& o = *op;
     const uint32_t n = extent[o.name];
     const uint8_t* bytes = at(o.address, n);

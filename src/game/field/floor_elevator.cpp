@@ -1,7 +1,7 @@
 // Elevators that carry the hero and the partner together: which way a ride goes (alone or
 // with both riders), placing both on the platform, walking the partner on board around
-// whatever stands between it and the hero, and leaving together. The distances, delays and
-// time-outs are the game data's (floor_elevator_constants).
+// whatever stands between it and the hero, and leaving together. The distances, delays,
+// time-outs and duration factors are the game data's: constants the riding functions load.
 #include <cmath>
 #include <cstdlib>
 
@@ -18,7 +18,10 @@
 #include "kx/kx_thread.h"
 #include "pelorin/os_stubs.h"
 
-FloorElevatorConstants floor_elevator_constants = {};
+f32 floor_elevator_side_offset = 0, floor_elevator_front_offset = 0, floor_elevator_exit_distance = 0;
+f32 floor_elevator_short_delay = 0, floor_elevator_timeout = 0;
+f32 floor_elevator_detour_step = 0;
+f32 floor_elevator_duration_factor = 0, floor_elevator_duration_scale = 0;
 FloorElevatorRiders floor_elevator_riders = {};
 
 namespace {
@@ -40,8 +43,7 @@ void wait_frames(f32 frames) {
 
 // Waits for a character's move, at most the time-out.
 void wait_move(u32 index) {
-  for (f32 t = 0.0f; peopleMoveCheck(0, index, 0) != 0 && t < floor_elevator_constants.timeout;
-       t += f32(KXgetFrameStep())) {
+  for (f32 t = 0.0f; peopleMoveCheck(0, index, 0) != 0 && t < floor_elevator_timeout; t += f32(KXgetFrameStep())) {
     _threadSwitch();
   }
 }
@@ -59,8 +61,7 @@ void play(void* model, s8 index, f32 frame = 0.0f) {
 s32 duration(void* model) {
   f32 frames = 0.0f;
   KXmodelGetFrameCount(model, &frames, nullptr);
-  return s32(frames * floor_elevator_constants.durationFactor / f32(fn_800D37CC()) *
-             floor_elevator_constants.durationScale);
+  return s32(frames * floor_elevator_duration_factor / f32(fn_800D37CC()) * floor_elevator_duration_scale);
 }
 
 bool partner_exists() {
@@ -95,7 +96,7 @@ u32 floorElevatorIsHeroInside(void) {
   const f32 px = -dz / len * side, pz = dx / len * side;
   const KXvec mid{(hero.x + partner.x) * 0.5f, (hero.y + partner.y) * 0.5f, (hero.z + partner.z) * 0.5f};
   for (int k = 1; k <= 10; ++k) {
-    const f32 step = floor_elevator_constants.detourStep * f32(k);
+    const f32 step = floor_elevator_detour_step * f32(k);
     const KXvec detour{mid.x + px * step, mid.y, mid.z + pz * step};
     if (fn_8012B19C(1, nullptr, &detour, 2.0f) && fn_8012B19C(1, &detour, &hero, 2.0f)) {
       r.path[0] = detour;
@@ -108,7 +109,6 @@ u32 floorElevatorIsHeroInside(void) {
 }
 
 s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 direction) {
-  const FloorElevatorConstants& k = floor_elevator_constants;
   if (floor_door_list == nullptr || index >= floor_door_list_number) return -1;
   const u8* record = floor_door_list + index * FLOOR_DOOR_BYTES;
   const u32 resource = doredo::load_be32(record + 0x14);
@@ -121,11 +121,11 @@ s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 directi
     std070_characterAttachToCharacter(0, kPartner, group, resource, part);
     const f32 sign = (direction == 2 || direction == 4) ? 1.0f : -1.0f;
     if (direction <= 3) {
-      std059_characterSetPosition(0, kHero, 0.0f, 0.0f, sign * k.frontOffset);
-      std059_characterSetPosition(0, kPartner, 0.0f, 0.0f, -sign * k.frontOffset);
+      std059_characterSetPosition(0, kHero, 0.0f, 0.0f, sign * floor_elevator_front_offset);
+      std059_characterSetPosition(0, kPartner, 0.0f, 0.0f, -sign * floor_elevator_front_offset);
     } else {
-      std059_characterSetPosition(0, kHero, sign * k.sideOffset, 0.0f, 0.0f);
-      std059_characterSetPosition(0, kPartner, -sign * k.sideOffset, 0.0f, 0.0f);
+      std059_characterSetPosition(0, kHero, sign * floor_elevator_side_offset, 0.0f, 0.0f);
+      std059_characterSetPosition(0, kPartner, -sign * floor_elevator_side_offset, 0.0f, 0.0f);
     }
     std067_characterStopLookAt(0, kPartner);
     if (!(command & 0x8000u)) play(model, s8(command & 0xFFu));
@@ -141,14 +141,14 @@ s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 directi
     if (void* joint = KXmodelGetPart(model, part)) KXpartGetTransform(joint, &at, nullptr, nullptr);
     if (command & 1u) {
       std067_characterStopLookAt(0, kPartner);
-      const KXvec heroPlace{at.x, at.y, at.z - k.frontOffset};
+      const KXvec heroPlace{at.x, at.y, at.z - floor_elevator_front_offset};
       peopleWalkTo(0, kHero, 1, &heroPlace);
-      wait_frames(k.shortDelay);
+      wait_frames(floor_elevator_short_delay);
       for (u32 i = 0; i < floor_elevator_riders.count && i < 2; ++i) {
         peopleWalkTo(0, kPartner, 1, &floor_elevator_riders.path[i]);
         wait_move(kPartner);
       }
-      const KXvec partnerPlace{at.x, at.y, at.z + k.frontOffset};
+      const KXvec partnerPlace{at.x, at.y, at.z + floor_elevator_front_offset};
       peopleWalkTo(0, kPartner, 1, &partnerPlace);
       wait_move(kHero);
       wait_move(kPartner);
@@ -160,14 +160,14 @@ s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 directi
       std168_characterDetachFromCharacter(0, kHero);
       std168_characterDetachFromCharacter(0, kPartner);
       std065_characterLookAtPlayer(0, kPartner);
-      const KXvec heroPlace{at.x, at.y, at.z + k.frontOffset};
-      const KXvec partnerPlace{at.x, at.y, at.z - k.frontOffset};
+      const KXvec heroPlace{at.x, at.y, at.z + floor_elevator_front_offset};
+      const KXvec partnerPlace{at.x, at.y, at.z - floor_elevator_front_offset};
       peopleSetPositionByIndex(0, kHero, &heroPlace);
       peopleSetPositionByIndex(0, kPartner, &partnerPlace);
-      const KXvec heroOut{heroPlace.x, heroPlace.y, heroPlace.z + k.exitDistance};
-      const KXvec partnerOut{partnerPlace.x, partnerPlace.y, partnerPlace.z + k.exitDistance};
+      const KXvec heroOut{heroPlace.x, heroPlace.y, heroPlace.z + floor_elevator_exit_distance};
+      const KXvec partnerOut{partnerPlace.x, partnerPlace.y, partnerPlace.z + floor_elevator_exit_distance};
       peopleWalkTo(0, kHero, 1, &heroOut);
-      wait_frames(k.shortDelay);
+      wait_frames(floor_elevator_short_delay);
       peopleWalkTo(0, kPartner, 1, &partnerOut);
       wait_move(kHero);
       wait_move(kPartner);
@@ -189,7 +189,7 @@ s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 directi
   if (anim < 0 || !KXmodelCanAnimate(model)) return -1;
   if (command & 0x20u) {
     // Both ride: the hero in front for direction 1.
-    const f32 front = direction == 1 ? k.frontOffset : -k.frontOffset;
+    const f32 front = direction == 1 ? floor_elevator_front_offset : -floor_elevator_front_offset;
     std070_characterAttachToCharacter(0, kHero, group, resource, part);
     std070_characterAttachToCharacter(0, kPartner, group, resource, part);
     std059_characterSetPosition(0, kHero, 0.0f, 0.0f, front);
@@ -252,8 +252,30 @@ s32 floorEventElevatorMain(u32 roomId, u32 index, u32 command, u32 direction) {
 
 }  // extern "C"
 
-// Read by the code, placed by no declaration: it stays zero, and the build's report names it
-// with the step that fails.
-VASK_DATA_NOT_PLACED(
-    floor_elevator_constants,
-    "step 2 fails: the riding functions floorElevatorSetupCharacters and floorElevatorIsHeroInside have no console address; step 3 fails: they could be learned from the elevator main that native 198 names as its callee that calls fn_8012B19C for the riders path and its callee that calls the riders path for the riding but the constants are float words of the small constant data that each function loads among the compiler's own literals such as the turn speed 0.5 and the walk's 25.0 in an order not known so no load can be taken for one; step 4 fails: their names are known and not their values or ranges: until then a ride with both riders lasts no time and does not wait for them");
+// The riding functions, learned from the elevator main (built-in 197): the one it calls
+// that walks the partner by the path test (fn_8012B19C), and the one it calls that stops the
+// partner's look-at. Their constants are the floats each loads that are finite, above 0 and
+// none of the literals its steps give (the rate and the turn speed 0.5, the last frame's 1;
+// the reach 2, the midpoint's 0.5 and the detours' 1 to 10), in the order its steps use
+// them; a compiler that loads them in another order, keeps two of one value as one or adds
+// a literal of its own makes the count differ, and they are left at zero.
+VASK_DATA_CALLED(floorElevatorIsHeroInside, floorEventElevatorMain, 0);
+VASK_DATA_SHAPE(floorElevatorIsHeroInside, "frame calls:fn_8012B19C");
+VASK_DATA_CALLED(floorElevatorSetupCharacters, floorEventElevatorMain, 0);
+VASK_DATA_SHAPE(floorElevatorSetupCharacters, "frame calls:std067_characterStopLookAt");
+VASK_DATA_SWAPPED(floor_elevator_detour_step, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_detour_step, floorElevatorIsHeroInside, "float 0.5 1 2 10", 0);
+VASK_DATA_SWAPPED(floor_elevator_side_offset, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_side_offset, floorElevatorSetupCharacters, "float 0.5 1", 1);
+VASK_DATA_SWAPPED(floor_elevator_front_offset, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_front_offset, floorElevatorSetupCharacters, "float 0.5 1", 2);
+VASK_DATA_SWAPPED(floor_elevator_short_delay, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_short_delay, floorElevatorSetupCharacters, "float 0.5 1", 3);
+VASK_DATA_SWAPPED(floor_elevator_timeout, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_timeout, floorElevatorSetupCharacters, "float 0.5 1", 4);
+VASK_DATA_SWAPPED(floor_elevator_exit_distance, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_exit_distance, floorElevatorSetupCharacters, "float 0.5 1", 5);
+VASK_DATA_SWAPPED(floor_elevator_duration_factor, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_duration_factor, floorElevatorSetupCharacters, "float 0.5 1", 6);
+VASK_DATA_SWAPPED(floor_elevator_duration_scale, 0, 4, 4);
+VASK_DATA_AT_CODE(floor_elevator_duration_scale, floorElevatorSetupCharacters, "float 0.5 1", 7);

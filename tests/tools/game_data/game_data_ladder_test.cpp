@@ -5,6 +5,8 @@
 // gives; a table no address and no code places found where its layout and constraints match
 // exactly once, with decoys of the same shape beside it; the slots a screen cannot do without
 // that the program lacks, listed by row; and the forms a declaration of these may not take.
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -429,6 +431,70 @@ TEST(GameDataLadder, ACountAmongTimingsAndWorkIsTheOneWordOfTheDataLoaded) {
   EXPECT_THAT(left(missing, "n"), HasSubstr("no word of the initialised data loaded in fn_80003200"));
 }
 
+// The game data's constants a function loads as single floats: the nth of those that are
+// finite, above 0 and none of the literals its lines name, in code order, where the
+// function loads exactly as many as its lines take; a whole word, a double, a negative or
+// a repeated load is none, a word two functions load is each one's, and a literal the
+// lines do not name, or a constant more, leaves them all at zero.
+TEST(GameDataLadder, AFunctionsConstantsAreTheFloatsItLoadsBesideItsLiterals) {
+  auto put_float = [](Program& p, uint32_t k, float v) {
+    uint32_t bits = 0;
+    memcpy(&bits, &v, 4);
+    dol_test::put32(p.small, 4 * k, bits);
+  };
+  auto write = [&](Program& p, bool extra) {
+    const float words[] = {0.5f, 30.0f, 1.0f, 0.0f, -30.0f, 12.0f, 7.0f, 3.0f};
+    for (uint32_t k = 0; k < 8; ++k) put_float(p, k, words[k]);
+    p.at(kReader);
+    p.code.prologue();
+    p.code.lfs(1, -0x8000, 13);  // the rate 0.5
+    p.code.lfs(2, -0x7FFC, 13);  // the first constant
+    p.code.lfs(3, -0x7FF8, 13);  // a frame less 1
+    p.code.lfs(4, -0x7FF4, 13);  // 0
+    p.code.lfs(5, -0x7FF0, 13);  // a negative, the constant mirrored
+    p.code.lfs(2, -0x7FFC, 13);  // the first constant again
+    p.code.lwz(6, -0x7FE8, 13);  // a whole word holding a float's bits
+    p.code.d_form(50, 7, 13, uint16_t(int16_t(-0x7FE8)));  // a double (lfd)
+    p.code.lfs(8, -0x7FEC, 13);  // the second constant
+    if (extra) p.code.lfs(9, -0x7FE4, 13);  // a literal of the compiler's own
+    p.code.epilogue();
+    p.at(kFirst);
+    p.code.lfs(1, -0x7FFC, 13);  // another function's constant of the same value
+    p.code.blr();
+  };
+  const std::string lines =
+      "VASK_DATA_SWAPPED(a, 0, 4, 4);\nVASK_DATA_AT_CODE(a, fn_80003200, \"float 0.5 1\", 1);\n"
+      "VASK_DATA_SWAPPED(b, 0, 4, 4);\nVASK_DATA_AT_CODE(b, fn_80003200, \"float 0.5 1\", 2);\n"
+      "VASK_DATA_SWAPPED(c, 0, 4, 4);\nVASK_DATA_AT_CODE(c, fn_80003500, \"float\", 0);\n";
+  Program p;
+  write(p, false);
+  const gamedata::Result r = generate(p, lines);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(placement(r, "a"), HasSubstr("step 2, 0x80610004, load -32764(r13) at 0x80003210 in fn_80003200"));
+  EXPECT_THAT(placement(r, "b"), HasSubstr("step 2, 0x80610014, load -32748(r13) at 0x8000322C in fn_80003200"));
+  EXPECT_THAT(placement(r, "c"), HasSubstr("step 2, 0x80610004, "));
+  EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_a, 0x80610004u, 4, 4,"));
+  EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_b, 0x80610014u, 4, 4,"));
+  EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_c, 0x80610004u, 4, 4,"));
+
+  std::string unnamed = lines;
+  unnamed.replace(unnamed.find("\"float 0.5 1\""), 13, "\"float 0.5\"");
+  unnamed.replace(unnamed.find("\"float 0.5 1\""), 13, "\"float 0.5\"");
+  const gamedata::Result literal = generate(p, unnamed);
+  EXPECT_THAT(left(literal, "a"), HasSubstr("step 2 failed: not found in the disc's code: fn_80003200 loads 3 floats "
+                                            "of the initialised data that are finite, above 0 and no literal, where "
+                                            "the lines take 2"));
+  EXPECT_THAT(left(literal, "b"), HasSubstr("loads 3 floats"));
+  EXPECT_THAT(placement(literal, "c"), HasSubstr("step 2, 0x80610004, "));
+  EXPECT_THAT(literal.source, Not(HasSubstr("vask_data_a, ")));
+
+  Program more;
+  write(more, true);
+  const gamedata::Result extra = generate(more, lines);
+  EXPECT_THAT(left(extra, "a"), HasSubstr("fn_80003200 loads 3 floats"));
+  EXPECT_THAT(left(extra, "b"), HasSubstr("fn_80003200 loads 3 floats"));
+}
+
 // Where the layout names no reader: the one run of rows in the data that meets every
 // constraint, outside every placed object; a decoy of the same shape beside it whose values
 // lie outside the ranges is no candidate, a decoy that meets them makes two, and a copy
@@ -650,6 +716,13 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
       {"VASK_DATA_CALLED_BEFORE(f, g, f, 1);\n", "l.cpp:1: VASK_DATA_CALLED_BEFORE: malformed"},
       {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"data\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
       {"VASK_DATA_ZERO(z, 0);\nVASK_DATA_AT_CODE(z, f, \"word\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_PLAIN(p, 0, 4);\nVASK_DATA_AT_CODE(p, f, \"float\", 0);\n", "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 4, 4);\nVASK_DATA_AT_CODE(s, f, \"float 0.5x\", 0);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 8, 4);\nVASK_DATA_AT_CODE(s, f, \"float\", 0);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 4, 4);\nVASK_DATA_AT_CODE_COUNTED(s, f, \"float\", 0, 1);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE_COUNTED: malformed"},
       {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_AT_CODE_COUNTED(c, f, \"word\", 0, 1);\n",
        "l.cpp:2: VASK_DATA_AT_CODE_COUNTED: malformed"},
       {"VASK_DATA_SHAPE(f, \"calls=1\");\nVASK_DATA_SHAPE(f, \"leaf\");\n",

@@ -56,14 +56,12 @@ s32 floorElevatorSetupCharacters(u32 roomId, u32 index, u32 command, u32 directi
 // Whether the partner can reach the hero, leaving the way (up to two points) in
 // floor_elevator_riders.
 u32 floorElevatorIsHeroInside(void);
-// The elevator constants of the game data, and the riders' state kept between calls.
-typedef struct FloorElevatorConstants {
-  f32 sideOffset, frontOffset, exitDistance;
-  f32 shortDelay, timeout;  // frames
-  f32 detourStep;
-  f32 durationFactor, durationScale;
-} FloorElevatorConstants;
-extern FloorElevatorConstants floor_elevator_constants;
+// The elevator constants of the game data (the delay and the time-out in frames), and the
+// riders' state kept between calls.
+extern f32 floor_elevator_side_offset, floor_elevator_front_offset, floor_elevator_exit_distance;
+extern f32 floor_elevator_short_delay, floor_elevator_timeout;
+extern f32 floor_elevator_detour_step;
+extern f32 floor_elevator_duration_factor, floor_elevator_duration_scale;
 typedef struct FloorElevatorRiders {
   KXvec path[2];
   u32 count;

@@ -21,8 +21,8 @@
 //                           after the object's line (its address 0): the object lies where
 //                           the disc's code hands it to `function`, in that register at
 //                           every call; the count register (0: none) gives its records
-//   VASK_DATA_AT_CODE(name, function, "address"|"data"|"load"|"word"|"pointer"|"indexed"|"byte",
-//                     nth)
+//   VASK_DATA_AT_CODE(name, function, "address"|"data"|"load"|"word"|"pointer"|"indexed"|"byte"
+//                     |"float LITERALS", nth)
 //                           after the object's line (its address 0): the data address
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads), or the
@@ -35,7 +35,13 @@
 //                           in the initialised data (a drawing's work records, zero-initialised,
 //                           do not count); "word" as "load", counting only whole words of the
 //                           initialised data loaded into a general register (a float's
-//                           constant, a store, a zero-initialised word do not count); the nth
+//                           constant, a store, a zero-initialised word do not count); "float"
+//                           (a SWAPPED object of one 4-byte float) as "load", counting only
+//                           single floats of the initialised data loaded into a float register
+//                           (lfs) that are finite, above 0 and none of the LITERALS ("float 0.5
+//                           1"): a constant of the game data among the compiler's literals,
+//                           taken only where `function` loads exactly as many as the "float"
+//                           lines take from it, and filled as the word it is; the nth
 //                           distinct one in code order, or with 0 the only one
 //   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
 //                             count_nth)

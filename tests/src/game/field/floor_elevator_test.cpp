@@ -26,7 +26,10 @@ class Elevators : public ::testing::Test {
     floor_door_list = table_.data();
     floor_door_list_number = 1;
     g.models[0x05001234u];
-    floor_elevator_constants = FloorElevatorConstants{6.0f, 8.0f, 40.0f, 3.0f, 30.0f, 5.0f, 2.0f, 100.0f};
+    floor_elevator_side_offset = 6.0f, floor_elevator_front_offset = 8.0f, floor_elevator_exit_distance = 40.0f;
+    floor_elevator_short_delay = 3.0f, floor_elevator_timeout = 30.0f;
+    floor_elevator_detour_step = 5.0f;
+    floor_elevator_duration_factor = 2.0f, floor_elevator_duration_scale = 100.0f;
     floor_elevator_riders = FloorElevatorRiders{};
   }
   void TearDown() override {

@@ -926,6 +926,12 @@ TEST(GameDataClosure, EveryTableTheLadderPlacesLiesWhereTheDiscHoldsItNotAtItsDe
     if (step < 2) continue;
     const uint32_t placed = uint32_t(strtoul(line.c_str() + line.find(", 0x", colon) + 2, nullptr, 16));
     SCOPED_TRACE(line);
+    // A constant a function loads lies where the facts lay it, among their literals: its own
+    // tests check it against them.
+    if (closure().code_constants.count(name) != 0) {
+      seen.insert(name + " " + std::to_string(step));
+      continue;
+    }
     ASSERT_EQ(closure().located.count(name), 1u);
     EXPECT_EQ(placed, closure().located.at(name));
     ASSERT_EQ(closure().decoys.count(name), 1u);
