@@ -269,7 +269,7 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntry
 // names them.
 VASK_DATA_NOT_PLACED(
     pdaMemoEntryItems,
-    "the items whose places the memo entry's pieces take: step 2 failed: what is known of the console's game gives each piece's place as its item's in the item table relative to the sprite but not which items they are nor that any table holds them: the bound drawing pdaMemoEntryDraw may name them in its code; and the one address of the game data that drawing forms is the type icons'; step 4 failed: item ids have no range of their own to match");
+    "the items whose places the memo entry's pieces take: step 2 failed: the entry drawing pdaMemoEntryDraw has the console address the slots of items 817 1881 1898 and 4030 hold and menuItemBiosGetPtr the one its call gives; what is known of the console's game gives each piece's place as an item's in the item table relative to the sprite and names only the four items the drawing is called for and leaves alone as the list's drawing leaves 797 798 3398 and 4786: the disc's other items whose slots hold the drawing are a set with no order of pieces and the ids it tells them by are its code's compares in the order a compiler lays them; the one address of the game data it forms is the type icons'; step 3 failed: no call in order gives them; step 4 failed: item ids have no range of their own to match");
 // The type icons lie at the one address of the game data the entry drawing forms (the scene
 // work and the height's text are its own): a sprite id for each of the 18 types, 16 bits as
 // the drawing reads them, turned into the machine's order.
