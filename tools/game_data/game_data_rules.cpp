@@ -778,6 +778,16 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       leave(o, reader_step(l.function), "not found in the disc's code: " + why + reader);
       return;
     }
+    // The count it was taken by, which a compiler's order of loads decides.
+    std::string literals;
+    for (const float v : l.literals) {
+      char n[32];
+      snprintf(n, sizeof n, "%s%g", literals.empty() ? "" : " ", double(v));
+      literals += n;
+    }
+    found.how += l.nth == 0 ? ", its one float" : ", float " + std::to_string(l.nth);
+    found.how += " of " + std::to_string(found.candidates) + " finite, above 0 and none of its literals (" +
+                 (literals.empty() ? std::string("none named") : literals) + ") in code order";
     if (how_learned.count(l.function) != 0)
       found.how += " (at " + hex(learned[l.function]) + ", learned from " + how_learned[l.function] + ")";
     else if (learned.count(l.function) != 0)

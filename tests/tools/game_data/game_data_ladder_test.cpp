@@ -472,7 +472,11 @@ TEST(GameDataLadder, AFunctionsConstantsAreTheFloatsItLoadsBesideItsLiterals) {
   EXPECT_TRUE(r.ok) << r.report;
   EXPECT_THAT(placement(r, "a"), HasSubstr("step 2, 0x80610004, load -32764(r13) at 0x80003210 in fn_80003200"));
   EXPECT_THAT(placement(r, "b"), HasSubstr("step 2, 0x80610014, load -32748(r13) at 0x8000322C in fn_80003200"));
+  EXPECT_THAT(placement(r, "b"),
+              HasSubstr(", float 2 of 2 finite, above 0 and none of its literals (0.5 1) in code order"));
   EXPECT_THAT(placement(r, "c"), HasSubstr("step 2, 0x80610004, "));
+  EXPECT_THAT(placement(r, "c"),
+              HasSubstr(", its one float of 1 finite, above 0 and none of its literals (none named)"));
   EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_a, 0x80610004u, 4, 4,"));
   EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_b, 0x80610014u, 4, 4,"));
   EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_c, 0x80610004u, 4, 4,"));
