@@ -53,6 +53,7 @@ struct Body {
   std::map<uint32_t, uint32_t> calls;  // nth call: its target
   std::map<uint32_t, uint32_t> forms;  // nth function address formed: the function
   std::map<uint32_t, uint32_t> texts;  // nth text address formed: the text
+  std::vector<uint32_t> decoy_texts;  // texts it forms for no log call
   std::vector<uint32_t> decoys;  // data addresses of decoy tables it forms, for no reader
   const std::vector<playerdisc::FloatLoad>* floats = nullptr;  // the floats it loads, in order
   std::string name;  // for those: the function's name
@@ -76,10 +77,15 @@ std::set<const gamedata::Object*> count_objects(const Body& body) {
 // (with room before it). A line that counts none puts it just after (before) the anchor,
 // or at the caller's next call where that place is taken.
 template <typename ConsoleOf>
-void after_calls(const gamedata::Declarations& d, std::map<uint32_t, Body>& bodies, ConsoleOf&& console_of) {
+void after_calls(const gamedata::Declarations& d, std::map<uint32_t, Body>& bodies, ConsoleOf&& console_of,
+                 const std::set<uint32_t>& whole) {
   for (const gamedata::Called& k : d.calls) {
     const bool after = k.how == gamedata::Called::How::After;
     if (!after && k.how != gamedata::Called::How::Before) continue;
+    if (whole.count(console_of(k.known)) != 0) {  // the description lays its calls
+      bodies[console_of(k.function)];
+      continue;
+    }
     Body& body = bodies[console_of(k.known)];
     const uint32_t anchor = console_of(k.anchor);
     uint32_t at = 0;
@@ -353,6 +359,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     const auto given = texts.find(name);
     text_at[{t.record, t.offset}] = lay_text(given != texts.end() ? given->second : std::string(name));
   }
+  std::map<std::string, uint32_t> decoy_text_at;
+  for (const playerdisc::FunctionCalls& f : playerdisc::function_calls())
+    if (!f.decoy_text.empty()) c.decoy_texts[f.function] = decoy_text_at[f.function] = lay_text(f.decoy_text);
   // Each slot a REACH line follows leads, in an unfilled table, to a chain of its own: the
   // slot words, a list, a count of one and one empty entry.
   std::map<std::pair<std::string, uint32_t>, std::pair<uint32_t, const gamedata::Reach*>> chain_at;
@@ -625,9 +634,26 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         text_at[{t.record, t.offset}];
     c.texts[t.record + "+" + std::to_string(t.offset)] = text_at[{t.record, t.offset}];
   }
+  // A function whose calls the description gives whole makes them in its order, and the
+  // lines that count them are checked against it rather than laid by it.
+  std::set<uint32_t> whole;
+  for (const playerdisc::FunctionCalls& f : playerdisc::function_calls()) {
+    if (!f.whole || (c.named.count(f.function) == 0 && f.function.rfind("fn_8", 0) != 0)) continue;
+    Body& body = bodies[console_of(f.function)];
+    whole.insert(console_of(f.function));
+    for (const std::string& callee : f.calls) {
+      body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(callee);
+      bodies[console_of(callee)];
+    }
+  }
+  for (const auto& [f, text] : decoy_text_at) bodies[console_of(f)].decoy_texts.push_back(text);
+  // Each text's log call goes to the engine's log.
+  const uint32_t log = console_of("KXlogWrite");
+  bodies[log];
   for (const gamedata::Called& k : d.calls) {
     const uint32_t target = console_of(k.function);
-    if (k.how == gamedata::Called::How::Call && k.nth != 0) bodies[console_of(k.known)].calls[k.nth] = target;
+    if (k.how == gamedata::Called::How::Call && k.nth != 0 && whole.count(console_of(k.known)) == 0)
+      bodies[console_of(k.known)].calls[k.nth] = target;
     if (k.how == gamedata::Called::How::Formed) bodies[console_of(k.known)].forms[k.nth] = target;
     bodies[target];
   }
@@ -637,6 +663,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const gamedata::Called& k : d.calls) {
     if (k.how != gamedata::Called::How::Caller) continue;
     const uint32_t caller = console_of(k.function);
+    if (whole.count(caller) != 0) continue;
     Body& body = bodies[caller];
     body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k.known);
     bodies[console_of(k.known)];
@@ -646,11 +673,12 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
           called_by_a_caller || (other.how == gamedata::Called::How::Caller && other.known == k.function);
     if (!called_by_a_caller) code.bl(caller);
   }
-  after_calls(d, bodies, console_of);
+  after_calls(d, bodies, console_of, whole);
   // The calls the disc's facts give a function make, behind those the lines count.
   for (const playerdisc::FunctionCalls& f : playerdisc::function_calls()) {
     const auto it = c.named.find(f.function);
     if (it == c.named.end() && f.function.rfind("fn_8", 0) != 0) continue;  // not on this disc
+    if (f.whole) continue;  // laid above
     Body& body = bodies[console_of(f.function)];
     for (const std::string& callee : f.calls) {
       body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(callee);
@@ -674,6 +702,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::stable_sort(by_shape.begin(), by_shape.end(),
                    [](const gamedata::Called* a, const gamedata::Called* b) { return a->nth < b->nth; });
   for (const gamedata::Called* k : by_shape) {
+    bodies[console_of(k->function)];
+    if (whole.count(console_of(k->known)) != 0) continue;
     Body& body = bodies[console_of(k->known)];
     body.calls[body.calls.empty() ? 1 : body.calls.rbegin()->first + 1] = console_of(k->function);
     bodies[console_of(k->function)];
@@ -747,6 +777,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         }
         code.lfs(1, int16_t(int32_t(it->second) - int32_t(c.r13)), 2);
       }
+    for (const uint32_t decoy : body.decoy_texts) code.load_address(4, decoy);
     const std::set<const gamedata::Object*> counts = count_objects(body);
     // The data addresses the body has formed and the data words it has loaded or stored so
     // far: where a declaration takes a later one than the body's own objects give, its text
@@ -757,7 +788,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       const auto text = body.texts.find(formed + 1);
       if (text != body.texts.end()) {
         code.load_address(3, text->second);
-        code.bl(filler);
+        code.bl(log);
       } else {
         code.load_address(11, uint32_t(int32_t(c.r13) + word_for(0)));
       }

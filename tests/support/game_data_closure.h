@@ -54,6 +54,7 @@ struct Closure {
   std::map<std::string, uint32_t> constants;
   // The objects declared as such floats, whose places the disc's facts give, not a decoy.
   std::set<std::string> code_constants;
+  std::map<std::string, uint32_t> decoy_texts;  // where each function's decoy text was laid
 };
 // Data no declaration places, which a table's slots reach: laid behind the small data, in
 // the order given, each at an address of four.

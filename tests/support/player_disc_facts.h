@@ -32,6 +32,12 @@ std::vector<LaidTable> cry_laid_tables();
 struct FunctionCalls {
   std::string function;
   std::vector<std::string> calls;
+  // The description gives the function's calls whole, in their order: the disc's code
+  // makes these and no others, but for the log call of each text it forms (before them).
+  bool whole = false;
+  // A text of its own the function forms and hands to no log call, so that a count that
+  // lands on this function instead of its neighbour takes other words.
+  std::string decoy_text;
 };
 const std::vector<FunctionCalls>& function_calls();
 std::vector<FunctionCalls> menu_function_calls();

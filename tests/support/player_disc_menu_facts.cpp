@@ -48,6 +48,48 @@ std::vector<FunctionCalls> menu_function_calls() {
       {"pdaUpdateOrbitSprite", {"sinf", "cosf"}},
       // The status sprite lookup reads the fainted field, then the condition's sprite id.
       {"menuVexlornGetStatusSprite", {"vexlornGetStatus", "vexlornGetJoutaiMenuSpriteId"}},
+      // The face flag's lookup calls nothing but the log, for a key out of range.
+      {"fn_8010C388", {}, true},
+      // Making a face the most recent slot looks its resource id up first, and releases the
+      // evicted face's texture when every slot is used.
+      {"fn_8010BD6C", {"_menuFaceBiosGetPtr", "fn_800F9210"}, true},
+      {"fn_800F9210", {}, false, "fn_800F9210: a released entry's own words"},
+      // The PC menu: the sound's duck, the screen's reset, the frame windows, the choice
+      // with its companions and the wheel, the companions' close, the reset, the storage of
+      // creatures and of items; the save with the hero's model in its window; the wheel's
+      // close, the sound back and the room's scripts ended.
+      {"std024_dialogDisplayPCBoxMenu",
+       {"soundDuck",
+        "pcMenuResetScreen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuOpen",
+        "menuCloseCustom",
+        "pcMenuResetScreen",
+        "pcBoxStorageMain",
+        "itemStorageRun",
+        "menuItemBiosGetPtr",
+        "menuModelInit",
+        "menuVexlornModelRequestById",
+        "peopleInfoBiosGetPtr",
+        "fn_8018F4C8",
+        "menuModelSetMotion",
+        "pcMenuSave",
+        "menuModelTerm",
+        "menuCloseCustom",
+        "soundUnduck",
+        "floorBattleEndTerminateScripts"},
+       true},
+      {"menuVexlornModelRequestById", {}, false, "menuVexlornModelRequestById: a request's own words"},
+      {"pcMenuSave", {}, false, "pcMenuSave: the save's own words"},
   };
 }
 

@@ -163,7 +163,7 @@ u32 _menuFaceBiosGetPtr(u16 key) {
   const u32 count = face_count();
   if (key >= count) {
     OSReport("[face] key 0x%04X out of range (count %u) from %p\n", key, count, __builtin_return_address(0));
-    KXlogWrite("menuFace: key %d out of range\n", s32(key));
+    KXlogWrite(KXlogGameText(menuFaceTexts.keyOutOfRange, "menuFace: key %d out of range\n"), s32(key));
     return 0;
   }
   return kx_be32(face_entry(key) + 4);
@@ -375,3 +375,11 @@ VASK_DATA_SWAPPED(lbl_8035B478, 0x8035B478, 112, 2);
 // The one text the flag's lookup forms: its line for a key out of range.
 VASK_DATA_TEXTS(menuFaceTexts);
 VASK_DATA_TEXT(menuFaceTexts, 0, flagOutOfRange, fn_8010C388, 0);
+// The flag's lookup makes one call, its log line's: the engine's log.
+VASK_DATA_CALLED(KXlogWrite, fn_8010C388, 1);
+// A face is made the most recent slot after its resource id is looked up, the first call;
+// the one text that lookup forms is its own log line for a key out of range.
+VASK_DATA_CALLED(_menuFaceBiosGetPtr, fn_8010BD6C, 1);
+VASK_DATA_SHAPE(_menuFaceBiosGetPtr, "frame calls:KXlogWrite");
+VASK_DATA_TEXT(menuFaceTexts, 8, keyOutOfRange, _menuFaceBiosGetPtr, 0);
+VASK_DATA_OPTIONAL(menuFaceTexts, "a face key out of range logs its own line");

@@ -28,6 +28,7 @@ extern "C" {
 KXvec lbl_80271F38[6];
 s32 lbl_8047AD40 = 0;
 u8 lbl_8047AD44 = 0;
+MenuModelTexts menuModelTexts;
 }
 
 namespace {
@@ -188,7 +189,7 @@ s32 menuModelInit(MenuModel* model, s32 w, s32 h) {
   if (model == nullptr) return 0;
   memset(model, 0, sizeof *model);
   if (lbl_8047AD40 >= MENU_MODEL_MAX) {
-    KXlogWrite("menuModel: %d models in use already\n", s32(lbl_8047AD40));
+    KXlogWrite(KXlogGameText(menuModelTexts.allInUse, "menuModel: %d models in use already\n"), s32(lbl_8047AD40));
     return 0;
   }
   model->w = w;
@@ -344,7 +345,7 @@ void _menuVexlornModelSetupView(MenuModel* m) {
 
 s32 menuModelTerm(MenuModel* model) {
   if (lbl_8047AD40 <= 0) {
-    KXlogWrite("menuModel: no model in use\n");
+    KXlogWrite(KXlogGameText(menuModelTexts.noneInUse, "menuModel: no model in use\n"));
     return 0;
   }
   if (model == nullptr) return 0;
@@ -381,3 +382,11 @@ VASK_DATA_ZERO(lbl_8047AD44, 0x8047AD44);
 
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_80271F38, 0x80271F38, 72, 4);
+
+// The first text the set-up forms is its line for every model in use (it checks the count
+// before it makes anything); the tear-down forms one, its line for none in use. Both are
+// learned from the PC menu's save, which calls them.
+VASK_DATA_TEXTS(menuModelTexts);
+VASK_DATA_TEXT(menuModelTexts, 0, allInUse, menuModelInit, 1);
+VASK_DATA_TEXT(menuModelTexts, 8, noneInUse, menuModelTerm, 0);
+VASK_DATA_OPTIONAL(menuModelTexts, "a model set up or torn down out of turn logs its own line");

@@ -250,4 +250,11 @@ void fn_80038A00(void) { pcWheelAngle = 0.0f; }
 }  // extern "C"
 
 // Filled by the program through its address; the fill never touches it.
+// The save sets a model up, asks for the hero's, takes its motion from the character's
+// info record (the menu's one call of fn_8018F4C8), runs the save and tears the model down:
+// the set-up three calls before that lookup, the tear-down three after it.
+VASK_DATA_CALLED_BEFORE(menuModelInit, std024_dialogDisplayPCBoxMenu, fn_8018F4C8, 3);
+VASK_DATA_SHAPE(menuModelInit, "frame calls:KXlogWrite");
+VASK_DATA_CALLED_AFTER(menuModelTerm, std024_dialogDisplayPCBoxMenu, fn_8018F4C8, 3);
+VASK_DATA_SHAPE(menuModelTerm, "frame calls:KXlogWrite");
 VASK_DATA_BUILT(pcMenuModel, "save_with_model starts it with menuModelInit and requests the hero's model into it");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -532,9 +533,29 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_GE(d.reaches.size(), 2u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
-  // format, the camera's wait off a KX thread and the face flag's key out of range each
-  // add a row of their own.
-  EXPECT_EQ(r.texts, 11u) << r.report;
+  // format, the camera's wait off a KX thread, the face flag's and the face id's key out of
+  // range and the menu model's set-up and tear-down out of turn each add a row of their own.
+  EXPECT_EQ(r.texts, 14u) << r.report;
+  // The lines whose functions are learned from their callers' calls take the texts laid for
+  // them, and none of the texts the callers' other callees form.
+  for (const char* pointer : {"menuFaceTexts+8", "menuModelTexts+0", "menuModelTexts+8"}) {
+    SCOPED_TRACE(pointer);
+    ASSERT_EQ(c.texts.count(pointer), 1u);
+    char placed[64];
+    snprintf(placed, sizeof placed, "  text_%08X at 0x%08X, ", c.texts.at(pointer), c.texts.at(pointer));
+    const std::string record(pointer, strchr(pointer, '+'));
+    const std::string slot = record + "+0x" + (strchr(pointer, '+') + 1) + ", lis/addi at 0x";
+    const size_t at = r.report.find(placed);
+    ASSERT_NE(at, std::string::npos) << r.report;
+    EXPECT_NE(r.report.find(slot, at), std::string::npos);
+    EXPECT_EQ(r.report.find(slot, at), r.report.find("bytes: ", at) + 7) << r.report.substr(at, 200);
+  }
+  EXPECT_GE(c.decoy_texts.size(), 3u);
+  for (const auto& [function, text] : c.decoy_texts) {
+    char decoy[32];
+    snprintf(decoy, sizeof decoy, "text_%08X", text);
+    EXPECT_THAT(r.report, Not(HasSubstr(decoy))) << function;
+  }
   EXPECT_EQ(r.rows, fillable + r.reached + r.texts);
   EXPECT_THAT(r.report, HasSubstr("  kx_gamedata_room_table_x14_entries at 0x"));
   for (const char* line :

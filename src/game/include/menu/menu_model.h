@@ -54,6 +54,14 @@ extern KXvec lbl_80271F38[6];
 // Menu models in use; whether the move-sequence system was started for them.
 extern s32 lbl_8047AD40;
 extern u8 lbl_8047AD44;
+// The engine log lines of a set-up with every model in use and of a tear-down with none in
+// use, as the disc's code forms them; null until the disc gives them, and the lines then
+// log their own.
+typedef struct MenuModelTexts {
+  const char* allInUse;
+  const char* noneInUse;
+} MenuModelTexts;
+extern MenuModelTexts menuModelTexts;
 
 // Clears the record and makes its texture (clamped to 256-640 by 256-480), camera and
 // lights: 1, or 0 (logged) with four models in use or without a texture or a camera.

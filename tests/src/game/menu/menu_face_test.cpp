@@ -265,6 +265,25 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
     EXPECT_STREQ(KXlogGetLine(before), c[1]);
   }
   menuFaceTexts = MenuFaceTexts{};
+
+  // So does the resource id's lookup, after its console report, and the face request that
+  // asks for such a key gets nothing.
+  const char* idMisses[][2] = {
+      {"_menuFaceBiosGetPtr: key %d over\n", "_menuFaceBiosGetPtr: key 40 over\n"},
+      {nullptr, "menuFace: key 40 out of range\n"},
+      {"_menuFaceBiosGetPtr: key %s over\n", "menuFace: key 40 out of range\n"},
+  };
+  for (const auto& c : idMisses) {
+    SCOPED_TRACE(c[1]);
+    menuFaceTexts.keyOutOfRange = c[0];
+    testing::internal::CaptureStdout();
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(fn_8010BD6C(kFaces, nullptr, 0), -2);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_STREQ(KXlogGetLine(before), c[1]);
+  }
+  menuFaceTexts = MenuFaceTexts{};
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "vask/bridge/video.h"
 
 #include "../records/records_fixture.h"
+#include "kx/kx_log.h"
 #include "kx/kx_model.h"
 #include "kx/kx_texture.h"
 #include "kx/kx_thread.h"
@@ -166,6 +167,49 @@ TEST_F(MenuModelTest, AFifthModelOrAMissingTextureOrCameraIsRefusedAndNeverCount
   bool logged = false;
   for (const std::string& line : kxtest::log_lines()) logged |= line.find("models in use") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// A set-up with every model in use and a tear-down with none write the engine lines the
+// disc's code forms for them, or their own words where the disc gives none or one that
+// would read an argument the call never passes.
+TEST_F(MenuModelTest, ASetUpOverTheFourAndATearDownOfNoneLogTheDiscsLines) {
+  struct Case {
+    const char* allInUse;
+    const char* noneInUse;
+    const char* allLogged;
+    const char* noneLogged;
+  };
+  const Case cases[] = {
+      {"menuModelInit : over %d\n", "menuModelTerm : none\n", "menuModelInit : over 4\n", "menuModelTerm : none\n"},
+      {nullptr, nullptr, "menuModel: 4 models in use already\n", "menuModel: no model in use\n"},
+      {"menuModelInit : over %s\n", "menuModelTerm : %d\n", "menuModel: 4 models in use already\n",
+       "menuModel: no model in use\n"},
+  };
+  MenuModel* models[4];
+  for (MenuModel*& m : models) {
+    m = record();
+    ASSERT_EQ(menuModelInit(m, 256, 256), 1);
+  }
+  MenuModel* fifth = record();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allLogged);
+    menuModelTexts = MenuModelTexts{c.allInUse, c.noneInUse};
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(menuModelInit(fifth, 256, 256), 0);
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_STREQ(KXlogGetLine(before), c.allLogged);
+  }
+  for (MenuModel* m : models) EXPECT_EQ(menuModelTerm(m), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.noneLogged);
+    menuModelTexts = MenuModelTexts{c.allInUse, c.noneInUse};
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(menuModelTerm(fifth), 0);
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_STREQ(KXlogGetLine(before), c.noneLogged);
+  }
+  menuModelTexts = MenuModelTexts{};
+  EXPECT_EQ(lbl_8047AD40, 0);
 }
 
 TEST_F(MenuModelTest, ACreatureLoadsOnceAndAnotherAskedForWhileLoadingIsServedRightAfter) {
