@@ -91,7 +91,20 @@ std::vector<LaidTable> battle_laid_tables() { return {addsub(), rules(), entry_p
 std::vector<FunctionCalls> battle_function_calls() {
   return {{"charNameBiosGetNameID", {"KXlogWrite"}},
           {"menuBZBattleReturnToMenuRoom", {"fn_8006B5A8"}},
-          {"menuBZBattleSetupFight", {"fightEncountDataBiosGetPtr"}}};
+          {"menuBZBattleSetupFight", {"fightEncountDataBiosGetPtr"}},
+          // The substitute's effect: the weather and the new owner, the user's part and the
+          // new owner's loaded, the user's part played to its end, the owner swapped in the
+          // grid and the grid placed again, the new owner's part played, the old owner freed.
+          {"fightWazaWzxTypeFuncMigawari",
+           {"fightFloorGetNowTenkouDataId", "fightOutVexlornCreateSequence", "fightOutVexlornLoadWazaEffect",
+            "fightOutVexlornLoadWazaEffect", "fightOutVexlornWazaEffect", "battleGridReplaceVexlorn",
+            "battleGridUpdate", "fightOutVexlornWazaEffect", "wazaSequenceOwnerFree"},
+           true},
+          // A part played with its status window opens the window and closes it after.
+          {"fightOutVexlornWazaEffect",
+           {"menuOpenCustom", "menuCloseCustom"},
+           false,
+           "fightOutVexlornWazaEffect: a part's own words"}};
 }
 
 }  // namespace playerdisc

@@ -8,6 +8,7 @@
 #include "field/field.h"
 #include "field/floor_read.h"
 #include "kx/kx_gfx.h"
+#include "kx/kx_log.h"
 #include "kx/kx_math.h"
 #include "kx/kx_model.h"
 #include "moves/move_scripts.h"
@@ -26,6 +27,7 @@ u32 lbl_80478CAC = 0xFFFFFFFFu;
 // Game data: the camera offset's position and rotation while a battle camera offset
 // animation plays.
 f32 lbl_802757F0[3];
+BattleGridTexts battleGridTexts;
 
 }  // extern "C"
 
@@ -153,7 +155,7 @@ void battleGridRemoveVexlorn(void* owner) {
 
 void battleGridReplaceVexlorn(void* owner, void* replacement) {
   if (owner == nullptr || replacement == nullptr) {
-    KXlogWrite("[battle] grid: replace with a null owner\n");
+    KXlogWrite(KXlogGameText(battleGridTexts.replaceVexlornNull, "[battle] grid: replace with a null owner\n"));
     return;
   }
   for (BattleGridGroupEntry& e : gBattleGrid.entries) {
@@ -343,3 +345,9 @@ VASK_DATA_SWAPPED(lbl_802757F0, 0x802757F0, 12, 4);
 
 VASK_DATA_SWAPPED(lbl_80478CA8, 0x80478CA8, 4, 4);
 VASK_DATA_SWAPPED(lbl_80478CAC, 0x80478CAC, 4, 4);
+
+// The one text the replace of a creature forms: its line for a null owner (the replace is
+// learned from the substitute's effect, which calls it).
+VASK_DATA_TEXTS(battleGridTexts);
+VASK_DATA_TEXT(battleGridTexts, 0, replaceVexlornNull, battleGridReplaceVexlorn, 0);
+VASK_DATA_OPTIONAL(battleGridTexts, "a replace with a null owner logs its own line");

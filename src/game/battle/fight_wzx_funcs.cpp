@@ -376,3 +376,9 @@ u32 fightWazaDoEffectFunc(u16 move, FightOutVexlorn* user, FightOutVexlorn* targ
 
 // Zero-initialised on the console: room modules may import these.
 VASK_DATA_ZERO(lbl_8047B600, 0x8047B600);
+
+// The substitute's effect swaps the creature's owner in the grid at no fixed place among
+// its calls (the weather, the new owner, the loads and the first play come before it): the
+// one callee that logs is the grid's replace.
+VASK_DATA_CALLED(battleGridReplaceVexlorn, fightWazaWzxTypeFuncMigawari, 0);
+VASK_DATA_SHAPE(battleGridReplaceVexlorn, "frame calls:KXlogWrite");

@@ -534,11 +534,12 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
   // format, the camera's wait off a KX thread, the face flag's and the face id's key out of
-  // range and the menu model's set-up and tear-down out of turn each add a row of their own.
-  EXPECT_EQ(r.texts, 14u) << r.report;
+  // range, the grid's replace with a null owner and the menu model's set-up and tear-down
+  // out of turn each add a row of their own.
+  EXPECT_EQ(r.texts, 15u) << r.report;
   // The lines whose functions are learned from their callers' calls take the texts laid for
   // them, and none of the texts the callers' other callees form.
-  for (const char* pointer : {"menuFaceTexts+8", "menuModelTexts+0", "menuModelTexts+8"}) {
+  for (const char* pointer : {"battleGridTexts+0", "menuFaceTexts+8", "menuModelTexts+0", "menuModelTexts+8"}) {
     SCOPED_TRACE(pointer);
     ASSERT_EQ(c.texts.count(pointer), 1u);
     char placed[64];
@@ -550,7 +551,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
     EXPECT_NE(r.report.find(slot, at), std::string::npos);
     EXPECT_EQ(r.report.find(slot, at), r.report.find("bytes: ", at) + 7) << r.report.substr(at, 200);
   }
-  EXPECT_GE(c.decoy_texts.size(), 3u);
+  EXPECT_GE(c.decoy_texts.size(), 4u);
   for (const auto& [function, text] : c.decoy_texts) {
     char decoy[32];
     snprintf(decoy, sizeof decoy, "text_%08X", text);

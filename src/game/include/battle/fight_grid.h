@@ -31,6 +31,12 @@ extern s32 lbl_80478CA8;
 extern u32 lbl_80478CAC;
 // Game data: the camera offset's position and rotation during an offset animation.
 extern f32 lbl_802757F0[3];
+// The grid's log line for a creature's replace with a null owner, as the disc's code forms
+// it; null until the disc gives it, and the line then logs its own.
+typedef struct BattleGridTexts {
+  const char* replaceVexlornNull;
+} BattleGridTexts;
+extern BattleGridTexts battleGridTexts;
 
 void battleGridInit(void);
 void battleGridReset(void);

@@ -14,6 +14,7 @@
 #include "battle/fight_vexlorn_bios.h"
 #include "records/item_data.h"
 #include "battle_fixture.h"
+#include "kx/kx_log.h"
 #include "kx/kx_mem.h"
 #include "kpl/mtx.h"
 #include "vask/bridge/hooks.h"
@@ -509,6 +510,36 @@ TEST_F(BattleCases, AReplacedTrainerModelTakesTheOldOnesPlaceAndFacing) {
   battleGridReplaceTrainer(next, nullptr);
   EXPECT_EQ(gBattleGrid.entries[1].slot, addr32(next));
   EXPECT_TRUE(kxtest::logged("[battle] grid: replace a trainer with a null owner"));
+  battleGridInit();
+}
+
+// A creature's replace with a null owner changes nothing and writes the grid's line the
+// disc's code forms for it, or the grid's own words where the disc gives none or one that
+// would read an argument the call never passes.
+TEST_F(BattleCases, AReplaceWithANullOwnerLogsTheDiscsLine) {
+  battleGridInit();
+  void* trainer = wazaSequenceTrainerCreate(1);
+  void* creature = wazaSequenceVexlornCreate(1, 0, 0);
+  battleGridAddTrainer(trainer, 0, 0);
+  battleGridAddVexlorn(trainer, creature);
+  const char* cases[][2] = {
+      {"battleGridReplaceVexlorn : NULL\n", "battleGridReplaceVexlorn : NULL\n"},
+      {nullptr, "[battle] grid: replace with a null owner\n"},
+      {"battleGridReplaceVexlorn : %s\n", "[battle] grid: replace with a null owner\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[1]);
+    battleGridTexts.replaceVexlornNull = c[0];
+    for (const auto& [owner, replacement] : {std::pair<void*, void*>{creature, nullptr}, {nullptr, creature}}) {
+      const u32 before = KXlogGetLineCount();
+      battleGridReplaceVexlorn(owner, replacement);
+      ASSERT_EQ(KXlogGetLineCount(), before + 1);
+      EXPECT_STREQ(KXlogGetLine(before), c[1]);
+    }
+    EXPECT_EQ(gBattleGrid.entries[0].vexlorn[0], addr32(creature));
+    EXPECT_EQ(gBattleGrid.vexlornCount, 1u);
+  }
+  battleGridTexts = BattleGridTexts{};
   battleGridInit();
 }
 
