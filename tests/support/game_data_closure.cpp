@@ -54,6 +54,7 @@ struct Body {
   std::map<uint32_t, uint32_t> forms;  // nth function address formed: the function
   std::map<uint32_t, uint32_t> texts;  // nth text address formed: the text
   std::vector<uint32_t> decoy_texts;  // texts it forms for no log call
+  std::vector<uint32_t> logged_decoys;  // texts of its own it logs, no text pointer's
   std::vector<uint32_t> decoys;  // data addresses of decoy tables it forms, for no reader
   const std::vector<playerdisc::FloatLoad>* floats = nullptr;  // the floats it loads, in order
   std::string name;  // for those: the function's name
@@ -646,7 +647,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       bodies[console_of(callee)];
     }
   }
-  for (const auto& [f, text] : decoy_text_at) bodies[console_of(f)].decoy_texts.push_back(text);
+  for (const playerdisc::FunctionCalls& f : playerdisc::function_calls())
+    if (!f.decoy_text.empty())
+      (f.decoy_logs ? bodies[console_of(f.function)].logged_decoys : bodies[console_of(f.function)].decoy_texts)
+          .push_back(decoy_text_at[f.function]);
   // Each text's log call goes to the engine's log.
   const uint32_t log = console_of("KXlogWrite");
   bodies[log];
@@ -758,9 +762,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
     const auto given = framed.find(at);
-    const bool frame = given != framed.end() ? given->second == 1
-                                             : body.hands != nullptr || !body.calls.empty() || !body.forms.empty() ||
-                                                   body.readers.size() > 1 || !body.texts.empty();
+    const bool frame = given != framed.end()
+                           ? given->second == 1
+                           : body.hands != nullptr || !body.calls.empty() || !body.forms.empty() ||
+                                 body.readers.size() > 1 || !body.texts.empty() || !body.logged_decoys.empty();
     if (frame) code.prologue();
     for (const uint32_t decoy : body.decoys) code.load_address(3, decoy);
     // Its floats from the small data through r2, one word a constant (or a literal's value).
@@ -778,6 +783,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         code.lfs(1, int16_t(int32_t(it->second) - int32_t(c.r13)), 2);
       }
     for (const uint32_t decoy : body.decoy_texts) code.load_address(4, decoy);
+    for (const uint32_t decoy : body.logged_decoys) {
+      code.load_address(3, decoy);
+      code.bl(log);
+    }
     const std::set<const gamedata::Object*> counts = count_objects(body);
     // The data addresses the body has formed and the data words it has loaded or stored so
     // far: where a declaration takes a later one than the body's own objects give, its text

@@ -35,9 +35,12 @@ struct FunctionCalls {
   // The description gives the function's calls whole, in their order: the disc's code
   // makes these and no others, but for the log call of each text it forms (before them).
   bool whole = false;
-  // A text of its own the function forms and hands to no log call, so that a count that
-  // lands on this function instead of its neighbour takes other words.
+  // A text of its own the function forms, so that a count that lands on this function
+  // instead of its neighbour takes other words: handed to the log as a log line is, where
+  // `decoy_logs` gives the function the shape of the neighbour whose line a text pointer
+  // takes, else to no log call.
   std::string decoy_text;
+  bool decoy_logs = false;
 };
 const std::vector<FunctionCalls>& function_calls();
 std::vector<FunctionCalls> menu_function_calls();

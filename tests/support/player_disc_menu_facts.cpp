@@ -53,7 +53,7 @@ std::vector<FunctionCalls> menu_function_calls() {
       // Making a face the most recent slot looks its resource id up first, and releases the
       // evicted face's texture when every slot is used.
       {"fn_8010BD6C", {"_menuFaceBiosGetPtr", "fn_800F9210"}, true},
-      {"fn_800F9210", {}, false, "fn_800F9210: a released entry's own words"},
+      {"fn_800F9210", {}, false, "fn_800F9210: a released entry's own words", true},
       // The PC menu: the sound's duck, the screen's reset, the frame windows, the choice
       // with its companions and the wheel, the companions' close, the reset, the storage of
       // creatures and of items; the save with the hero's model in its window; the wheel's
@@ -88,8 +88,10 @@ std::vector<FunctionCalls> menu_function_calls() {
         "soundUnduck",
         "floorBattleEndTerminateScripts"},
        true},
-      {"menuVexlornModelRequestById", {}, false, "menuVexlornModelRequestById: a request's own words"},
-      {"pcMenuSave", {}, false, "pcMenuSave: the save's own words"},
+      // The save's neighbours of the set-up and the tear-down, and the eviction's release
+      // after the lookup, log lines of their own.
+      {"menuVexlornModelRequestById", {}, false, "menuVexlornModelRequestById: a request's own words", true},
+      {"pcMenuSave", {}, false, "pcMenuSave: the save's own words", true},
   };
 }
 
