@@ -89,7 +89,10 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_SWAPPED(located_float, 0, 4, 4);\n"
         "VASK_DATA_AT_CODE(located_float, fn_80004000, \"float 0.5 1\", 1);\n"
         "VASK_DATA_SWAPPED(located_float_two, 0, 4, 4);\n"
-        "VASK_DATA_AT_CODE(located_float_two, fn_80004000, \"float 0.5 1\", 2);\n",
+        "VASK_DATA_AT_CODE(located_float_two, fn_80004000, \"float 0.5 1\", 2);\n"
+        // ids, the constants a reader hands a callee of a counted table
+        "VASK_DATA_SWAPPED(located_ids, 0, 8, 2);\n"
+        "VASK_DATA_AT_CODE(located_ids, fn_80004000, \"call-argument named_one\", 0);\n",
         "fuzz_after", out, errors);
     // Extents read from the data (up to the next object, to an end row, by a reader's
     // compare), a shape a learned function must have, layouts matched over the data and the

@@ -58,6 +58,7 @@ struct Body {
   std::vector<uint32_t> decoys;  // data addresses of decoy tables it forms, for no reader
   const std::vector<playerdisc::FloatLoad>* floats = nullptr;  // the floats it loads, in order
   std::string name;  // for those: the function's name
+  const playerdisc::ItemLookups* lookups = nullptr;  // the item ids it looks pieces up by
 };
 
 // The objects a body reads through a word that a table the body reads takes as the word
@@ -158,7 +159,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::vector<const gamedata::Object*> objects, located, matched;
   for (const gamedata::Object& o : d.objects) {
     if (!fillable(o)) continue;
-    if (o.located && o.locator.single) {  // a constant the disc's facts lay in its reader's code
+    // A constant, or ids, the disc's facts lay in its reader's code.
+    if (o.located && (o.locator.single || o.locator.call_argument)) {
       c.code_constants.insert(o.name);
       continue;
     }
@@ -697,6 +699,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     body.floats = &f.loads;
     body.name = f.function;
   }
+  // The item ids the disc's facts give a drawing to look its pieces up by.
+  static const std::vector<playerdisc::ItemLookups> lookups = playerdisc::item_lookups();
+  for (const playerdisc::ItemLookups& f : lookups) {
+    if (c.named.count(f.function) == 0 || c.named.count(f.callee) == 0) continue;  // not on this disc
+    bodies[console_of(f.function)].lookups = &f;
+    bodies[console_of(f.callee)];
+  }
   // A call a line takes by its callee's shape comes after every call the lines count; the
   // functions of one shape a caller calls come in the order their lines count them.
   std::vector<const gamedata::Called*> by_shape;
@@ -897,6 +906,27 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     for (const auto& [n, f] : body.forms) {
       code.load_address(6, f);
       code.bl(filler);
+    }
+    // Its lookups of items by id, in the facts' order: the sprite's own item through the
+    // sprite (r4), a message id to another callee, then a branch for a known entry and one
+    // for an unknown entry.
+    if (const playerdisc::ItemLookups* f = body.lookups) {
+      const uint32_t callee = console_of(f->callee);
+      auto lookup = [&](int32_t id) {
+        if (id == playerdisc::kOwnItem) code.lhz(3, 0, 4);
+        else code.li(3, int16_t(id));
+        code.bl(callee);
+      };
+      for (const int32_t id : f->before) lookup(id);
+      code.li(3, int16_t(f->other_constant));
+      code.bl(filler);
+      code.cmpwi(31, 0);
+      const uint32_t unknown = code.here() + 4 + 8 * uint32_t(f->known.size()) + 4;
+      const uint32_t end = unknown + 8 * uint32_t(f->unknown.size());
+      code.beq(unknown);
+      for (const int32_t id : f->known) lookup(id);
+      code.b(end);
+      for (const int32_t id : f->unknown) lookup(id);
     }
     if (frame) code.epilogue();
     else code.blr();

@@ -52,7 +52,8 @@ struct Closure {
   // Where each float a function's code loads was laid ("function/constant", a literal by its
   // value: "function/0.5"), as the disc's facts give them.
   std::map<std::string, uint32_t> constants;
-  // The objects declared as such floats, whose places the disc's facts give, not a decoy.
+  // The objects declared as such floats, or as the ids a function hands a callee, whose
+  // places in the code the disc's facts give, not a decoy.
   std::set<std::string> code_constants;
   std::map<std::string, uint32_t> decoy_texts;  // where each function's decoy text was laid
 };

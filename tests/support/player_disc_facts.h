@@ -62,6 +62,19 @@ struct FunctionFloats {
 };
 std::vector<FunctionFloats> function_floats();  // player_disc_field_facts.cpp
 
+// The item ids a drawing looks its pieces' places up by, each the immediate of its call of
+// the item lookup, in the order the drawing takes them: those before its branch, then the
+// known branch's and the unknown branch's. kOwnItem is the lookup of the sprite's own item,
+// whose id the code loads from the sprite. Between them the drawing hands a constant that is
+// no item (a message id) to another callee.
+constexpr int32_t kOwnItem = -1;
+struct ItemLookups {
+  std::string function, callee;
+  std::vector<int32_t> before, known, unknown;
+  int32_t other_constant = 0;
+};
+std::vector<ItemLookups> item_lookups();  // player_disc_pda_facts.cpp
+
 // A handler the description puts in a slot of the rows `first` to `last` of a table (a
 // menu's record by its menu id, an item's by its item id): "fn_XXXXXXXX" is the console
 // address it gives; any other name is a function of the game the description names without

@@ -78,6 +78,7 @@ struct Reg {
   uint32_t word_from = 0;  // the data address a whole word was loaded from into it
   uint32_t word_at = 0;  // that load's instruction
   uint32_t offset_from = 0;  // such a word plus an index (add)
+  uint32_t immediate_at = 0;  // the li whose immediate it holds
 };
 
 // One pass over a range of the code, register values followed instruction by instruction;
@@ -117,6 +118,12 @@ class Simulation {
   }
 
   const Reg& reg(uint32_t r) const { return regs_[r & 31]; }
+  // Each call (bl) with what r3 held at it.
+  struct Call {
+    uint32_t at, target;
+    Reg r3;
+  };
+  std::vector<Call> calls;
   // `indexed`: the words whose values an indexed load takes as its base; `bytes`: the
   // data addresses a byte is loaded from.
   std::vector<Candidate> loads, addresses, indexed, bytes;
@@ -196,8 +203,10 @@ class Simulation {
     const Reg a = regs_[i.ra()];
     switch (op) {
       case 14:  // addi (li)
-        if (i.ra() == 0) set(i.rd(), uint32_t(i.simm()), kValue, pc, "li");
-        else if (a.known)
+        if (i.ra() == 0) {
+          set(i.rd(), uint32_t(i.simm()), kValue, pc, "li");
+          regs_[i.rd()].immediate_at = pc;
+        } else if (a.known)
           formed(i.rd(), a.v + uint32_t(i.simm()), a.form, pc,
                  a.form == kBase ? "addi from a small-data base" : "lis/addi");
         else clobber(i.rd());
@@ -267,6 +276,8 @@ class Simulation {
       case 31: step31(i, pc); return;
       default: break;
     }
+    uint32_t target = 0;
+    if (op == 18 && i.link() && branch_target(i, pc, target)) calls.push_back({pc, target, regs_[3]});
     if (is_call(i)) {
       // The calling convention: these may hold anything after a call.
       clobber(0);
@@ -593,6 +604,40 @@ bool game_constant(const Code& code, const Locator& l, const Simulation::Candida
 }
 
 }  // namespace
+
+bool call_arguments(const Code& code, uint32_t function, uint32_t callee, size_t most, std::vector<CallArgument>& out,
+                    uint32_t& skipped, std::string& why) {
+  out.clear();
+  skipped = 0;
+  if (!code.in_text(function)) {
+    why = "the function at " + hex(function) + " lies in no code section of the main executable";
+    return false;
+  }
+  Simulation sim(code, function, function_end(code, function));
+  sim.run();
+  for (const Simulation::Call& c : sim.calls) {
+    if (c.target != callee) continue;
+    if (!c.r3.known || c.r3.form != kValue || c.r3.immediate_at == 0) {
+      ++skipped;
+      continue;
+    }
+    bool seen = false;
+    for (const CallArgument& a : out) seen = seen || a.value == c.r3.v;
+    if (seen) continue;
+    if (out.size() == most) {
+      why = "the function at " + hex(function) + " hands " + hex(callee) + " more than " + std::to_string(most) +
+            " distinct constants";
+      return false;
+    }
+    out.push_back({c.r3.v, c.r3.immediate_at, c.at});
+  }
+  if (out.empty()) {
+    why = "the function at " + hex(function) + " never calls " + hex(callee) + " with a constant in r3 (" +
+          std::to_string(skipped) + " calls with none)";
+    return false;
+  }
+  return true;
+}
 
 bool call_target(const Code& code, uint32_t caller, uint32_t nth, uint32_t& target, std::string& why) {
   if (!code.in_text(caller)) {

@@ -49,6 +49,12 @@ struct Locator {
   // constant of the game data among the compiler's own (a rate of 0.5, a frame less 1).
   bool single = false;
   std::vector<float> literals;
+  // Code, "call-argument CALLEE": a table of 16-bit ids the function holds in its code, the
+  // constant each of its calls of `callee` gets in r3 (li reaching the call in its block),
+  // in code order, the first of equal ids kept; a call whose argument is no constant (a
+  // sprite's own id) does not count.
+  bool call_argument = false;
+  std::string callee;
   uint32_t nth = 0;
   // Code, for a table of records: the word at the count_nth distinct data address the
   // function loads from is its record count (0: none).
@@ -167,6 +173,18 @@ struct CodeShape {
 };
 // Whether the function at `address` has the shape; false with `why` naming what differs.
 bool has_shape(const Code& code, uint32_t address, const CodeShape& shape, std::string& why);
+
+// The constants the function at `function` hands `callee` in r3, one for each of its calls
+// of it where r3 holds an immediate (li, or addi from 0, reaching the call in its block, a
+// move of it too): the value and the instruction that holds it, in code order, an id equal
+// to an earlier one left out, at most `most`; `skipped` counts the calls whose argument is
+// no constant. False with `why` when the function lies in no code section or never calls
+// `callee` with a constant.
+struct CallArgument {
+  uint32_t value, immediate_at, call_at;
+};
+bool call_arguments(const Code& code, uint32_t function, uint32_t callee, size_t most, std::vector<CallArgument>& out,
+                    uint32_t& skipped, std::string& why);
 
 // Finds the object by its locator; `function_address` is the console address of the
 // locator's function (0 when unknown). False with `why` when the code does not say it

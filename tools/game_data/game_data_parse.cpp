@@ -570,8 +570,20 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
           good = good && float_form(form, l.literals) && macro == "AT_CODE" && owner->kind == Kind::Swapped &&
                  owner->bytes == 4 && owner->element == 4 && owner->extent == Extent::Given;
         }
-        good = good && (l.load || l.pointer || l.indexed || l.byte || l.initialised || form == "\"address\"") &&
-               number(a[3], l.nth);
+        if (form.rfind("\"call-argument", 0) == 0) {
+          // Ids of the function's own code, one 16-bit row for each, the whole table at once.
+          std::vector<std::string_view> words;
+          l.call_argument =
+              quoted_words(form, words) && words.size() == 2 && words[0] == "call-argument" && identifier(words[1]);
+          if (l.call_argument) l.callee = std::string(words[1]);
+          good = good && l.call_argument && macro == "AT_CODE" && owner->kind == Kind::Swapped && owner->element == 2 &&
+                 owner->extent == Extent::Given && owner->bytes >= 2 && owner->bytes <= 2 * kMaxCallArguments &&
+                 l.callee != l.function;
+        }
+        good =
+            good &&
+            (l.load || l.pointer || l.indexed || l.byte || l.initialised || l.call_argument || form == "\"address\"") &&
+            number(a[3], l.nth) && (!l.call_argument || l.nth == 0);
         // A zero-initialised global is none of the initialised data.
         good = good && ((!l.initialised && !l.word) || owner->kind != Kind::Zero);
         // A word read on its own is no table with a count of its own.

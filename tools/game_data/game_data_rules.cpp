@@ -796,12 +796,56 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     copy.address = found.address;
     constants.emplace_back(std::move(copy), std::move(found));
   };
+  // A table of ids the code holds as immediates: the constants a function hands a callee,
+  // in code order. Checked below, when the table the callee reads is placed: exactly as
+  // many distinct ids as the table has rows, each naming a record of it. Filled from the
+  // instructions' own halves, so nothing of the data claims them.
+  struct Arguments {
+    Object object;
+    std::vector<CallArgument> ids;
+    uint32_t skipped = 0;
+    std::string how;
+  };
+  std::vector<Arguments> arguments;
+  auto place_arguments = [&](const Object& o) {
+    const Locator& l = o.locator;
+    const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
+    // The calls in the order the function makes them place the ids, whichever way its
+    // address is known.
+    const uint32_t step = 3;
+    const uint32_t at = function_address(l.function), callee = function_address(l.callee);
+    if (at == 0 || callee == 0) {
+      const std::string& f = at == 0 ? l.function : l.callee;
+      leave(o, step,
+            "the console address of " + f + " is not known" +
+                (unlearned.count(f) != 0 ? " (" + unlearned[f] + ")" : std::string()) + reader);
+      return;
+    }
+    Arguments a;
+    std::string why;
+    if (!call_arguments(*code, at, callee, kMaxCallArguments, a.ids, a.skipped, why)) {
+      leave(o, step, "not found in the disc's code: " + why + reader);
+      return;
+    }
+    a.how = "the constants " + l.function + " hands " + l.callee + " in r3, in code order";
+    if (how_learned.count(l.function) != 0)
+      a.how += " (" + l.function + " at " + hex(at) + ", learned from " + how_learned[l.function] + ")";
+    else a.how += " (" + l.function + " at " + hex(at) + ", the console address a slot bound to it holds)";
+    if (how_learned.count(l.callee) != 0)
+      a.how += " (" + l.callee + " at " + hex(callee) + ", learned from " + how_learned[l.callee] + ")";
+    a.object = o;
+    arguments.push_back(std::move(a));
+  };
   // A table the code places (located), or one at its console address whose rows a
   // reader's compare bounds.
   auto place_located = [&](const Object& o) {
     const Locator& l = o.locator;
     if (o.located && l.single) {
       place_constant(o);
+      return;
+    }
+    if (o.located && l.call_argument) {
+      place_arguments(o);
       return;
     }
     const std::string reader =
@@ -983,6 +1027,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       const Object& o = decl.objects[k];
       if (object_done[k] || !waits_for_code(o)) continue;
       if (o.located && function_address(o.locator.function) == 0) continue;
+      if (o.located && o.locator.call_argument && function_address(o.locator.callee) == 0) continue;
       if (o.extent == Extent::Bound && function_address(o.bound_function) == 0) continue;
       object_done[k] = progress = true;
       place_located(o);
@@ -1028,6 +1073,56 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       kept.emplace_back(std::move(o), std::move(found));
     }
     constants = std::move(kept);
+  }
+  // A table of ids stands only where its function gives exactly its rows, each an id of the
+  // table its callee reads.
+  {
+    std::vector<Arguments> kept;
+    for (Arguments& a : arguments) {
+      const Object& o = a.object;
+      const Locator& l = o.locator;
+      const uint32_t step = 3;
+      const std::string reader = " (" + l.function + " reads it; " + l.where + ")";
+      const uint32_t rows = o.bytes / 2;
+      std::string ids;
+      for (const CallArgument& c : a.ids) ids += (ids.empty() ? "" : " ") + std::to_string(int32_t(c.value));
+      if (a.ids.size() != rows) {
+        leave(o, step,
+              "not found in the disc's code: " + l.function + " hands " + l.callee + " " +
+                  std::to_string(a.ids.size()) + " distinct constants (" + ids + "), where the table holds " +
+                  std::to_string(rows) + reader);
+        continue;
+      }
+      // The table the callee reads, which its ids must name a record of.
+      const Object* table = nullptr;
+      for (const auto& [name, p] : placed_by_name)
+        if (p->located && p->locator.function == l.callee && rows_of.count(name) != 0) table = p;
+      if (table == nullptr) {
+        leave(o, step, "its ids: no table " + l.callee + " reads is placed, whose records they would name" + reader);
+        continue;
+      }
+      std::string bad;
+      for (const CallArgument& c : a.ids)
+        if (c.value >= rows_of[table->name] && bad.empty())
+          bad = std::to_string(int32_t(c.value)) + " (at " + hex(c.immediate_at) + ")";
+      if (!bad.empty()) {
+        leave(o, step,
+              "its ids: " + l.function + " hands " + l.callee + " " + bad + ", which names none of the " +
+                  std::to_string(rows_of[table->name]) + " records of " + table->name + reader);
+        continue;
+      }
+      a.how += ": " + ids + ", each a record of " + table->name;
+      if (a.skipped != 0)
+        a.how +=
+            ", " + std::to_string(a.skipped) + (a.skipped == 1 ? " call" : " calls") + " with no constant not counted";
+      r.placements[o.name] = {step, hex(a.ids[0].immediate_at + 2) + ", " + a.how};
+      ++r.located;
+      located_lines += "  " + o.name + ", " + std::to_string(rows) + " ids in the code at";
+      for (const CallArgument& c : a.ids) located_lines += " " + hex(c.immediate_at + 2);
+      located_lines += ": " + a.how + "\n";
+      kept.push_back(std::move(a));
+    }
+    arguments = std::move(kept);
   }
   // A list the code reads by index through its pointer word holds as many entries as the
   // byte its reader loads says, inside the object the word points into.
@@ -1569,8 +1664,43 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   for (const auto& [o, found] : constants) filled.push_back(&o);
   std::stable_sort(filled.begin(), filled.end(),
                    [](const Object* a, const Object* b) { return a->address < b->address; });
+  // The ids a function's code holds: each the half of its instruction that holds the
+  // immediate, read as the code stores it, into its row of the table.
+  struct IdRow {
+    uint32_t address;
+    std::string row, room;
+  };
+  std::vector<IdRow> id_rows;
+  for (const Arguments& a : arguments) {
+    const Object& o = a.object;
+    views.insert(o.name);
+    for (size_t k = 0; k < a.ids.size(); ++k) {
+      const uint32_t address = a.ids[k].immediate_at + 2;
+      const uint8_t* half = at(address, 2);
+      if (half == nullptr) continue;  // the code the id was read from is on the disc
+      char line[512];
+      snprintf(line, sizeof line,
+               "  {PC_DISC_FILL_SWAPPED, vask_data_%s + %zu, 0x%08Xu, 2, 2, 0, nullptr, 0, 0, 0, 0x%08Xu},\n",
+               o.name.c_str(), 2 * k, address, uint32_t(crc32(0, half, 2)));
+      const std::string room_name = "vask_data_room_" + o.name + "_" + std::to_string(k);
+      reached_defs += "static const uint32_t " + room_name + " = " + std::to_string(o.bytes - 2 * k) + ";\n";
+      id_rows.push_back({address, line, "  &" + room_name + ",\n"});
+    }
+  }
+  std::stable_sort(id_rows.begin(), id_rows.end(),
+                   [](const IdRow& x, const IdRow& y) { return x.address < y.address; });
+  size_t next_id_row = 0;
+  auto id_rows_before = [&](uint64_t address) {
+    for (; next_id_row < id_rows.size() && id_rows[next_id_row].address < address; ++next_id_row) {
+      rows += id_rows[next_id_row].row;
+      room += id_rows[next_id_row].room;
+      ++r.rows;
+      r.bytes += 2;
+    }
+  };
   for (const Object* op : filled) {
     const Object& o = *op;
+    id_rows_before(o.address);
     const uint32_t n = extent[o.name];
     const uint8_t* bytes = at(o.address, n);
     const uint32_t crc = n == 0 ? 0 : uint32_t(crc32(0, bytes, n));
@@ -1708,6 +1838,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       }
     }
   }
+  id_rows_before(UINT64_MAX);
 
   // Holders: published here, and every one listed for the start-up check, so that none is
   // left at zero for the game to run with.

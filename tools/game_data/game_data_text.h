@@ -23,6 +23,8 @@ constexpr uint32_t kMaxRepeats = 1u << 20;
 constexpr uint32_t kMaxReachEntries = 1u << 16;
 // The furthest call or data address of one function a declaration may name.
 constexpr uint32_t kMaxFunctionCalls = 1024;
+// The ids one table of a function's call arguments may hold.
+constexpr uint32_t kMaxCallArguments = 64;
 
 inline std::string hex(uint32_t v) {
   char b[16];

@@ -265,11 +265,14 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "797-798 1901 3398 4507 4786", pda
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1751-1753 4295-4297", pdaMemoMarksDraw);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntryDraw);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
-VASK_DATA_NOT_PLACED(
-    pdaMemoEntryItems,
-    "the items whose places the memo entry's pieces take: step 2 failed: the entry drawing pdaMemoEntryDraw has the console address the slots of items 817 1881 1898 and 4030 hold and menuItemBiosGetPtr the one its call gives; what is known of the console's game gives each piece's place as an item's in the item table relative to the sprite and names only the four items the drawing is called for and leaves alone as the list's drawing leaves 797 798 3398 and 4786: the disc's other items whose slots hold the drawing are a set with no order of pieces and the ids it tells them by are its code's compares in the order a compiler lays them; the one address of the game data it forms is the type icons'; step 3 failed: no call in order gives them; step 4 failed: item ids have no range of their own to match");
+// The pieces' items are ids of the entry drawing's own code: it looks each piece's place up
+// with the item id as the immediate of the call, in the order it draws them (name, first
+// ability, second ability, height, weight, category, first and second type icon); where the
+// known and the unknown branch both look one up, its first lookup counts, and its lookup of
+// the sprite's own item takes no constant. Any count but eight, or an id that names no item,
+// leaves every piece at the sprite's origin rather than one at another's place.
+VASK_DATA_SWAPPED(pdaMemoEntryItems, 0, 16, 2);
+VASK_DATA_AT_CODE(pdaMemoEntryItems, pdaMemoEntryDraw, "call-argument menuItemBiosGetPtr", 0);
 // The type icons lie at the one address of the game data the entry drawing forms (the scene
 // work and the height's text are its own): a sprite id for each of the 18 types, 16 bits as
 // the drawing reads them, turned into the machine's order.

@@ -499,6 +499,90 @@ TEST(GameDataLadder, AFunctionsConstantsAreTheFloatsItLoadsBesideItsLiterals) {
   EXPECT_THAT(left(extra, "b"), HasSubstr("fn_80003200 loads 3 floats"));
 }
 
+// A table of ids a function holds in its code: the constant each of its calls of the callee
+// gets in r3, in code order, the first of equal ids kept; the callee's own lookup of a
+// sprite's id, a constant handed to another callee, a constant a branch target cuts from its
+// call and another function's calls do not count. It stands only with as many ids as rows,
+// each a record of the table the callee reads, and is filled from the instructions' halves.
+TEST(GameDataLadder, AFunctionsIdsAreTheConstantsItHandsItsCallee) {
+  auto write = [](Program& p, uint32_t rows) {
+    dol_test::put32(p.small, 0, rows);  // the callee's table's count
+    p.at(kReader);
+    p.code.prologue();
+    p.code.li(3, 12);
+    p.code.bl(kFirst);  // the first id
+    p.code.lhz(3, 0, 31);
+    p.code.bl(kFirst);  // the sprite's own
+    p.code.li(3, 99);
+    p.code.bl(kLacking);  // a constant for another callee
+    p.code.li(31, 14);
+    p.code.mr(3, 31);
+    p.code.bl(kFirst);  // the second, moved into r3
+    p.code.li(3, 12);
+    p.code.bl(kFirst);  // the first again
+    p.code.cmpwi(30, 0);
+    const uint32_t known = p.code.here() + 5 * 4, done = known + 2 * 4;
+    p.code.beq(known);
+    p.code.li(3, 15);
+    p.code.bl(kFirst);  // the third, in one branch
+    p.code.b(done);
+    p.code.nop();
+    p.code.li(3, 15);
+    p.code.bl(kFirst);  // and in the other
+    p.code.li(3, 16);
+    p.code.bl(kFirst);  // the fourth
+    p.code.li(3, 33);
+    const uint32_t cut = p.code.here() + 4;
+    p.code.b(cut);
+    p.code.bl(kFirst);  // a constant a branch target cuts from its call
+    p.code.epilogue();
+    p.at(kCaller);
+    p.code.li(3, 20);
+    p.code.bl(kFirst);  // another function's
+    p.code.blr();
+    p.at(kFirst);  // the callee: the table's address, its count
+    p.code.load_address(5, kData);
+    p.code.lwz(4, -0x8000, 13);
+    p.code.blr();
+  };
+  const std::string lines =
+      "VASK_DATA_PLAIN_COUNTED(items, 0, 4, 0, 64);\n"
+      "VASK_DATA_AT_CODE_COUNTED(items, fn_80003500, \"address\", 0, 1);\n"
+      "VASK_DATA_SWAPPED(pieces, 0, 8, 2);\n"
+      "VASK_DATA_AT_CODE(pieces, fn_80003200, \"call-argument fn_80003500\", 0);\n";
+  Program p;
+  write(p, 40);
+  const gamedata::Result r = generate(p, lines);
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_THAT(placement(r, "pieces"),
+              HasSubstr("step 3, 0x8000320E, the constants fn_80003200 hands fn_80003500 in r3, in code order"));
+  EXPECT_THAT(placement(r, "pieces"),
+              HasSubstr(": 12 14 15 16, each a record of items, 2 calls with no constant not counted"));
+  // Each id read from the half of its li that holds it.
+  const uint32_t at[] = {0x8000320E, 0x80003226, 0x80003242, 0x8000325A};
+  for (uint32_t k = 0; k < 4; ++k) {
+    char row[96];
+    snprintf(row, sizeof row, "{PC_DISC_FILL_SWAPPED, vask_data_pieces + %u, 0x%08Xu, 2, 2,", 2 * k, at[k]);
+    EXPECT_THAT(r.source, HasSubstr(row));
+  }
+
+  std::string more = lines;
+  more.replace(more.find("pieces, 0, 8, 2"), 15, "pieces, 0, 10, 2");
+  const gamedata::Result rows = generate(p, more);
+  EXPECT_THAT(left(rows, "pieces"), HasSubstr("step 3 failed: not found in the disc's code: fn_80003200 hands "
+                                              "fn_80003500 4 distinct constants (12 14 15 16), where the table "
+                                              "holds 5"));
+  EXPECT_THAT(rows.source, Not(HasSubstr("vask_data_pieces")));
+
+  Program fewer;
+  write(fewer, 16);
+  const gamedata::Result named = generate(fewer, lines);
+  EXPECT_THAT(left(named, "pieces"),
+              HasSubstr("its ids: fn_80003200 hands fn_80003500 16 (at 0x80003258), which names none of the 16 "
+                        "records of items"));
+  EXPECT_THAT(named.source, Not(HasSubstr("vask_data_pieces")));
+}
+
 // Where the layout names no reader: the one run of rows in the data that meets every
 // constraint, outside every placed object; a decoy of the same shape beside it whose values
 // lie outside the ranges is no candidate, a decoy that meets them makes two, and a copy
@@ -725,6 +809,16 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
        "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
       {"VASK_DATA_SWAPPED(s, 0, 8, 4);\nVASK_DATA_AT_CODE(s, f, \"float\", 0);\n",
        "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 8, 4);\nVASK_DATA_AT_CODE(s, f, \"call-argument g\", 0);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 8, 2);\nVASK_DATA_AT_CODE(s, f, \"call-argument g\", 1);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 8, 2);\nVASK_DATA_AT_CODE(s, f, \"call-argument\", 0);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 8, 2);\nVASK_DATA_AT_CODE(s, f, \"call-argument f\", 0);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE: malformed"},
+      {"VASK_DATA_SWAPPED(s, 0, 8, 2);\nVASK_DATA_AT_CODE_COUNTED(s, f, \"call-argument g\", 0, 1);\n",
+       "l.cpp:2: VASK_DATA_AT_CODE_COUNTED: malformed"},
       {"VASK_DATA_SWAPPED(s, 0, 4, 4);\nVASK_DATA_AT_CODE_COUNTED(s, f, \"float\", 0, 1);\n",
        "l.cpp:2: VASK_DATA_AT_CODE_COUNTED: malformed"},
       {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_AT_CODE_COUNTED(c, f, \"word\", 0, 1);\n",

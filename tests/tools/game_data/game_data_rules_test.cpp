@@ -521,7 +521,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   size_t fillable = 0;
   for (const gamedata::Object& o : d.objects)
     if (o.kind == gamedata::Kind::Plain || o.kind == gamedata::Kind::Swapped || o.kind == gamedata::Kind::Records)
-      ++fillable;
+      fillable += o.located && o.locator.call_argument ? o.bytes / 2 : 1;  // ids: a row for each, from its li
 
   const gamedataclosure::Closure c = gamedataclosure::make(d);
   ASSERT_FALSE(c.module.empty());

@@ -22,7 +22,7 @@
 //                           the disc's code hands it to `function`, in that register at
 //                           every call; the count register (0: none) gives its records
 //   VASK_DATA_AT_CODE(name, function, "address"|"data"|"load"|"word"|"pointer"|"indexed"|"byte"
-//                     |"float LITERALS", nth)
+//                     |"float LITERALS"|"call-argument CALLEE", nth)
 //                           after the object's line (its address 0): the data address
 //                           `function` forms into a register (lis/addi, or from a small-data
 //                           base) or loads from ("load": lis/lwz, r13/r2 loads), or the
@@ -41,7 +41,12 @@
 //                           (lfs) that are finite, above 0 and none of the LITERALS ("float 0.5
 //                           1"): a constant of the game data among the compiler's literals,
 //                           taken only where `function` loads exactly as many as the "float"
-//                           lines take from it, and filled as the word it is; the nth
+//                           lines take from it, and filled as the word it is; "call-argument"
+//                           (a SWAPPED table of 16-bit ids, nth 0) the constants `function`
+//                           hands CALLEE in r3 (li reaching the call), one a row in code
+//                           order, the first of equal ids kept, a call with no constant not
+//                           counted, taken only with exactly its rows, each a record of the
+//                           table CALLEE reads, and filled from the li's own half; the nth
 //                           distinct one in code order, or with 0 the only one
 //   VASK_DATA_AT_CODE_COUNTED(name, function, "address"|"load"|"pointer"|"pointers", nth,
 //                             count_nth)

@@ -1,0 +1,26 @@
+// The player's disc facts of the strategy memo's entry drawing: it prints the entry's name,
+// abilities, height, weight and category and shows its type icons, each at its item's place
+// relative to the sprite, looking each piece's item up by the id its code holds; a known and
+// an unknown entry take two branches, both looking up the pieces they draw. The list
+// drawing looks its own rows' items up in the same way, by ids of its own.
+#include "support/player_disc_facts.h"
+
+namespace playerdisc {
+
+std::vector<ItemLookups> item_lookups() {
+  return {
+      // The name first, beside the sprite's own item; then the first and second ability,
+      // height, weight, category and the two type icons (an unknown entry has no second
+      // ability to place); the message of the name (206) goes to the printing.
+      {"pdaMemoEntryDraw",
+       "menuItemBiosGetPtr",
+       {kOwnItem, 1906},
+       {1907, 1908, 1909, 1910, 1911, 1912, 1913},
+       {1907, 1909, 1910, 1911, 1912, 1913},
+       206},
+      // The list's rows by items of their own: as many lookups, of ids no piece takes.
+      {"pdaMemoListDraw", "menuItemBiosGetPtr", {kOwnItem, 1926}, {1927, 1928, 1929, 1930, 1931, 1932, 1933}, {}, 231},
+  };
+}
+
+}  // namespace playerdisc
