@@ -399,6 +399,12 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   };
   for (const gamedata::Object* o : located)
     if (fill_of(*o) == nullptr) put_extra_keys(*o, located_at[o->name]);
+  // The places the disc's facts give the items a drawing looks up.
+  if (facts_items != nullptr && fill_of(*facts_items) == nullptr)
+    for (const playerdisc::ItemLookups& f : playerdisc::item_lookups())
+      for (const playerdisc::ItemPlace& p : f.places)
+        if (p.item >= 0 && uint32_t(p.item) < c.rows[facts_items->name])
+          put(located_at[facts_items->name] + uint32_t(p.item) * 28 + 2, uint32_t(uint16_t(p.x)) << 16 | uint16_t(p.y));
 
   // The fn_ functions of the program lie at the console addresses their names give; the
   // named handlers get addresses between them.

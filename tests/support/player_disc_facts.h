@@ -67,11 +67,17 @@ std::vector<FunctionFloats> function_floats();  // player_disc_field_facts.cpp
 // known branch's and the unknown branch's. kOwnItem is the lookup of the sprite's own item,
 // whose id the code loads from the sprite. Between them the drawing hands a constant that is
 // no item (a message id) to another callee.
+// `places` are the item records' places (x, y) the disc's item table holds for them.
 constexpr int32_t kOwnItem = -1;
+struct ItemPlace {
+  int32_t item;
+  int16_t x, y;
+};
 struct ItemLookups {
   std::string function, callee;
   std::vector<int32_t> before, known, unknown;
   int32_t other_constant = 0;
+  std::vector<ItemPlace> places;
 };
 std::vector<ItemLookups> item_lookups();  // player_disc_pda_facts.cpp
 

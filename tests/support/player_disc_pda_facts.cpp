@@ -17,7 +17,17 @@ std::vector<ItemLookups> item_lookups() {
        {kOwnItem, 1906},
        {1907, 1908, 1909, 1910, 1911, 1912, 1913},
        {1907, 1909, 1910, 1911, 1912, 1913},
-       206},
+       206,
+       // The details window's item the drawing is called for, then its pieces' places.
+       {{1905, 16, 40},
+        {1906, 136, 52},
+        {1907, 136, 96},
+        {1908, 136, 122},
+        {1909, 160, 150},
+        {1910, 300, 150},
+        {1911, 136, 178},
+        {1912, 320, 52},
+        {1913, 372, 52}}},
       // The list's rows by items of their own: as many lookups, of ids no piece takes.
       {"pdaMemoListDraw", "menuItemBiosGetPtr", {kOwnItem, 1926}, {1927, 1928, 1929, 1930, 1931, 1932, 1933}, {}, 231},
   };

@@ -19,8 +19,36 @@
 
 #include "closure_disc.h"
 #include "game_data_rules.h"
+#include "menu/win_sprite.h"
+#include "msg/kx_msg_print.h"
+#include "pda/pda.h"
 #include "pda/pda_memo.h"
 #include "support/player_disc_facts.h"
+
+// What the entry drawing prints and shows while a test records it (the link routes the
+// drawing's calls here); otherwise they go on to the game's own.
+namespace closure_memo_entry {
+struct Drawn {
+  std::string what;
+  s32 x, y;
+};
+bool g_recording = false;
+std::vector<Drawn> g_drawn;
+}  // namespace closure_memo_entry
+
+extern "C" {
+s32 __real_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key);
+void __real_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);
+s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) {
+  if (!closure_memo_entry::g_recording) return __real_KXmsgPrintColor(x, y, colour, key);
+  closure_memo_entry::g_drawn.push_back({"print " + std::to_string(key), x, y});
+  return 0;
+}
+void __wrap_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip) {
+  if (!closure_memo_entry::g_recording) return __real_windowDrawSprite(x, y, window, spriteId, flip);
+  closure_memo_entry::g_drawn.push_back({"sprite " + std::to_string(spriteId), x, y});
+}
+}
 
 namespace closure_memo_entry {
 namespace {
@@ -134,6 +162,53 @@ TEST(GameDataClosureMemoEntry, AnIdFewerOrOnePastTheItemTableLeavesThePiecesAtZe
            items, half - 2, items);
   EXPECT_THAT(p.report, HasSubstr(why));
   EXPECT_TRUE(p.stops.empty()) << p.report;
+}
+
+// An unknown entry drawn after the fill: each piece at its item's place in the disc's item
+// table, less the sprite's own item's place (the second ability is a known entry's only).
+TEST(GameDataClosureMemoEntry, AnEntrysPiecesAreDrawnAtTheirItemsPlacesRelativeToTheSprite) {
+  closure_relocate();
+  ASSERT_EQ(closure().located.count("kx_gamedata_menu_item"), 1u);
+  const uint8_t* items = closure().data.data() + (closure().located.at("kx_gamedata_menu_item") - closure().data_lo);
+  auto place = [&](int32_t id, int axis) {
+    const uint8_t* p = items + 28 * size_t(id) + 2 + 2 * axis;
+    return s32(s16(uint16_t(p[0] << 8 | p[1])));
+  };
+  const std::vector<int32_t> ids = first_ids(lookups_of("pdaMemoEntryDraw"));
+  ASSERT_EQ(ids.size(), size_t(PDA_MEMO_ENTRY_PIECES));
+  const s16 own = 1905;  // an item of the details window the drawing is called for
+  // The memo's one entry, unknown, in console memory.
+  const uint32_t list = 0x81700000;
+  *kx_ptr<u16>(list) = u16(1 | PDA_MEMO_UNKNOWN);
+  const u32 saved_ids = pdaMemoIds, saved_count = pdaMemoIdCount;
+  pdaMemoIds = list;
+  pdaMemoIdCount = 1;
+  pdaSceneWork.currentIndex = 0;
+  WindowWork window{};
+  WinSprite sprite{};
+  sprite.itemId = own;
+  g_drawn.clear();
+  g_recording = true;
+  pdaMemoEntryDraw(&window, &sprite);
+  g_recording = false;
+  pdaMemoIds = saved_ids;
+  pdaMemoIdCount = saved_count;
+  const struct {
+    const char* what;
+    size_t piece;
+  } pieces[] = {{"print 206", 0},   {"print 14113", 1}, {"print 14107", 3}, {"print 14106", 4},
+                {"print 14110", 5}, {"sprite 93", 6},   {"sprite 93", 7}};
+  ASSERT_EQ(g_drawn.size(), std::size(pieces));
+  bool apart = false;  // the places differ, so that a piece at another's place shows
+  for (size_t k = 0; k < g_drawn.size(); ++k) {
+    SCOPED_TRACE(pieces[k].what);
+    const int32_t id = ids[pieces[k].piece];
+    EXPECT_EQ(g_drawn[k].what, pieces[k].what);
+    EXPECT_EQ(g_drawn[k].x, place(id, 0) - place(own, 0));
+    EXPECT_EQ(g_drawn[k].y, place(id, 1) - place(own, 1));
+    apart = apart || g_drawn[k].x != g_drawn[0].x || g_drawn[k].y != g_drawn[0].y;
+  }
+  EXPECT_TRUE(apart);
 }
 
 }  // namespace
