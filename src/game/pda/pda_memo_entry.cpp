@@ -269,8 +269,9 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntry
 // with the item id as the immediate of the call, in the order it draws them (name, first
 // ability, second ability, height, weight, category, first and second type icon); where the
 // known and the unknown branch both look one up, its first lookup counts, and its lookup of
-// the sprite's own item takes no constant. Any count but eight, or an id that names no item,
-// leaves every piece at the sprite's origin rather than one at another's place.
+// the sprite's own item takes no constant. The rows follow the order of the calls in the
+// code, which the drawing's order of pieces gives; any count but eight, or an id that names
+// no item, leaves every piece at the sprite's origin rather than one at another's place.
 VASK_DATA_SWAPPED(pdaMemoEntryItems, 0, 16, 2);
 VASK_DATA_AT_CODE(pdaMemoEntryItems, pdaMemoEntryDraw, "call-argument menuItemBiosGetPtr", 0);
 // The type icons lie at the one address of the game data the entry drawing forms (the scene
