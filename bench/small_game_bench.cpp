@@ -612,7 +612,10 @@ void BM_DoubleBattleTurn(benchmark::State& state) {
     return;
   }
   Drawn& d = drawn();
-  d.cores = vask_bench::given_cores();
+  // The cores given are read once: after the first placement this thread's own affinity is
+  // our core alone, which read again would put the driver's threads on it in every later
+  // repetition.
+  if (d.cores.ours < 0) d.cores = vask_bench::given_cores();
   const int others = vask_bench::place_threads(d.cores, true, ours);
   battle.heal();
   uint64_t frames = 0, moves = 0;
