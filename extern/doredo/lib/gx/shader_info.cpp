@@ -128,20 +128,28 @@ void note_reads(std::string* problem, ShaderInfo& info, const pcfg::TevStage& st
 bool is_register_src(uint32_t src) { return src == 0; }  // GX_SRC_REG
 
 // A draw's block is some two thousand bytes, filled on the command stream's processor for
-// every draw: a vector and a matrix go in whole, each one grow and copy, where an insert
-// of four bytes at a time was a fifth of that thread's work.
+// every draw: its room is made (and zeroed) once, and each vector and matrix goes in whole,
+// one copy at the cursor; growing the vector for every value zeroed each one's bytes first,
+// out of line, and an insert of four bytes at a time was a fifth of that thread's work.
+struct Block {
+  std::vector<uint8_t>& out;
+  size_t at;
+  void put(const void* value, size_t size) {
+    if (out.size() - at < size) out.resize(at + size);
+    std::memcpy(out.data() + at, value, size);
+    at += size;
+  }
+};
 template <typename T>
-void append(std::vector<uint8_t>& out, const T& value) {
-  const size_t at = out.size();
-  out.resize(at + sizeof(T));
-  std::memcpy(out.data() + at, &value, sizeof(T));
+void append(Block& out, const T& value) {
+  out.put(&value, sizeof(T));
 }
-void append_f(std::vector<uint8_t>& out, float v) { append(out, v); }
-void append_u(std::vector<uint8_t>& out, uint32_t v) { append(out, v); }
+void append_f(Block& out, float v) { append(out, v); }
+void append_u(Block& out, uint32_t v) { append(out, v); }
 static_assert(sizeof(Vec4) == 4 * sizeof(float) && sizeof(Mat3x4) == 3 * sizeof(Vec4),
               "a vector's and a matrix's bytes are their floats in order");
-void append_vec4(std::vector<uint8_t>& out, const Vec4& v) { append(out, v); }
-void append_mtx(std::vector<uint8_t>& out, const Mat3x4& m) { append(out, m); }
+void append_vec4(Block& out, const Vec4& v) { append(out, v); }
+void append_mtx(Block& out, const Mat3x4& m) { append(out, m); }
 
 float tex_offset(uint8_t offset) {
   static constexpr float kOffsets[] = {0.0f, 0.0625f, 0.125f, 0.25f, 0.5f, 1.0f};
@@ -326,51 +334,52 @@ UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, c
                             const uint32_t* uberProgram) {
   UniformOffsets offsets;
   const size_t base = out.size();
-  out.reserve(base + info.uniformSize);
-  auto here = [&] { return static_cast<uint32_t>(out.size() - base); };
+  out.resize(base + info.uniformSize);
+  Block block{out, base};
+  auto here = [&] { return static_cast<uint32_t>(block.at - base); };
 
-  append_f(out, g.renderViewport.width), append_f(out, g.renderViewport.height);
-  append_f(out, g.logicalViewport.width), append_f(out, g.logicalViewport.height);
+  append_f(block, g.renderViewport.width), append_f(block, g.renderViewport.height);
+  append_f(block, g.logicalViewport.width), append_f(block, g.logicalViewport.height);
   if (info.lineMode != 0) {
     const bool points = info.lineMode == 3;
-    append_f(out, (points ? g.pointSize : g.lineWidth) / 6.0f);
-    append_f(out, (!points && g.lineHalfAspect) ? 0.5f : 1.0f);
-    append_f(out, tex_offset(points ? g.pointTexOffset : g.lineTexOffset));
+    append_f(block, (points ? g.pointSize : g.lineWidth) / 6.0f);
+    append_f(block, (!points && g.lineHalfAspect) ? 0.5f : 1.0f);
+    append_f(block, tex_offset(points ? g.pointTexOffset : g.lineTexOffset));
     uint32_t mask = 0;
     for (uint32_t i = 0; i < MaxTexCoord; ++i) {
       if (points ? g.texCoordScales[i].pointOffset : g.texCoordScales[i].lineOffset) {
         mask |= 1u << i;
       }
     }
-    append_u(out, mask);
+    append_u(block, mask);
   }
   offsets.projAt = here();
   const Mat4x4 proj = uniform_projection(g.proj);
-  append_vec4(out, proj.m0), append_vec4(out, proj.m1), append_vec4(out, proj.m2), append_vec4(out, proj.m3);
+  append_vec4(block, proj.m0), append_vec4(block, proj.m1), append_vec4(block, proj.m2), append_vec4(block, proj.m3);
   for (const auto& m : g.pnMtx) {
-    append_mtx(out, m.pos);
+    append_mtx(block, m.pos);
   }
   for (const auto& m : g.texMtxs) {
-    append_mtx(out, m);
+    append_mtx(block, m);
   }
   for (const auto& m : g.pnMtx) {
-    append_mtx(out, m.nrm);
+    append_mtx(block, m.nrm);
   }
 
   offsets.color.at = here();
   for (uint32_t r = 0; r < MaxTevRegs; ++r) {
     if ((info.loadsTevReg & (1u << r)) != 0) {
-      append_vec4(out, g.colorRegs[r]);  // GX_TEVPREV, GX_TEVREG0..2
+      append_vec4(block, g.colorRegs[r]);  // GX_TEVPREV, GX_TEVREG0..2
     }
   }
   if (info.lightingEnabled) {
     offsets.color.lightAt = here();
     for (const auto& light : g.lights) {
-      append_vec4(out, light.pos), append_vec4(out, light.dir), append_vec4(out, light.color);
-      append_vec4(out, light.cosAtt), append_vec4(out, light.distAtt);
+      append_vec4(block, light.pos), append_vec4(block, light.dir), append_vec4(block, light.color);
+      append_vec4(block, light.cosAtt), append_vec4(block, light.distAtt);
     }
     for (uint32_t i = 0; i < 4; ++i) {
-      append_u(out, g.colorChannelState[i].lightMask);
+      append_u(block, g.colorChannelState[i].lightMask);
     }
   }
   for (uint32_t c = 0; c < 2; ++c) {
@@ -378,14 +387,14 @@ UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, c
       continue;
     }
     const uint32_t bits = info.colorMembers >> (4 * c);
-    if (bits & 1) append_vec4(out, g.colorChannelState[c].ambColor);
-    if (bits & 2) append_vec4(out, g.colorChannelState[c].matColor);
-    if (bits & 4) append_vec4(out, g.colorChannelState[c + 2].ambColor);
-    if (bits & 8) append_vec4(out, g.colorChannelState[c + 2].matColor);
+    if (bits & 1) append_vec4(block, g.colorChannelState[c].ambColor);
+    if (bits & 2) append_vec4(block, g.colorChannelState[c].matColor);
+    if (bits & 4) append_vec4(block, g.colorChannelState[c + 2].ambColor);
+    if (bits & 8) append_vec4(block, g.colorChannelState[c + 2].matColor);
   }
   for (uint32_t k = 0; k < MaxKColors; ++k) {
     if ((info.sampledKColors & (1u << k)) != 0) {
-      append_vec4(out, g.kcolors[k]);
+      append_vec4(block, g.kcolors[k]);
     }
   }
   offsets.color.end = here();
@@ -394,35 +403,36 @@ UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, c
   if (info.usesPTTexMtx != 0) {
     offsets.postMtxAt = here();
     for (const auto& m : g.ptTexMtxs) {
-      append_mtx(out, m);
+      append_mtx(block, m);
     }
   }
   if (info.usesFog) {
     const auto& fog = g.fog;
-    append_vec4(out, fog.color);
-    append_f(out, fog.a), append_f(out, fog.b), append_f(out, fog.c);
+    append_vec4(block, fog.color);
+    append_f(block, fog.a), append_f(block, fog.b), append_f(block, fog.c);
     const float rc = 2.0f * (fog.rangeCenter - g.logicalViewport.left) / std::max(1.0f, g.logicalViewport.width) -
                      1.0f + 2.0f * g.renderViewport.left / std::max(1.0f, g.renderViewport.width);
-    append_f(out, rc);
+    append_f(block, rc);
     float k[12];
     for (uint32_t i = 0; i < 10; ++i) {
       k[i] = static_cast<float>(fog.rangeK[i ^ 1]) / 64.0f;
     }
     k[10] = k[11] = k[9];
     for (float v : k) {
-      append_f(out, v);
+      append_f(block, v);
     }
   }
   for (uint32_t i = 0; i < MaxTexCoord; ++i) {
-    append_f(out, g.texCoordScales[i].scaleS + 1.0f), append_f(out, g.texCoordScales[i].scaleT + 1.0f);
-    append_f(out, 0.0f), append_f(out, 0.0f);
+    append_f(block, g.texCoordScales[i].scaleS + 1.0f), append_f(block, g.texCoordScales[i].scaleT + 1.0f);
+    append_f(block, 0.0f), append_f(block, 0.0f);
   }
   if (info.usedIndTexMtxs != 0) {
     offsets.color.indAt = here();
     for (const auto& m : g.indTexMtxs) {
-      append_f(out, m.mtx.m0.x), append_f(out, m.mtx.m0.y), append_f(out, m.mtx.m1.x), append_f(out, m.mtx.m1.y);
-      append_f(out, m.mtx.m2.x), append_f(out, m.mtx.m2.y), append_f(out, std::ldexp(1.0f, m.scaleExp));
-      append_f(out, 0.0f);
+      append_f(block, m.mtx.m0.x), append_f(block, m.mtx.m0.y), append_f(block, m.mtx.m1.x),
+          append_f(block, m.mtx.m1.y);
+      append_f(block, m.mtx.m2.x), append_f(block, m.mtx.m2.y), append_f(block, std::ldexp(1.0f, m.scaleExp));
+      append_f(block, 0.0f);
     }
   }
   for (uint32_t i = 0; i < MaxTextures; ++i) {
@@ -446,15 +456,15 @@ UniformOffsets fill_uniform(std::vector<uint8_t>& out, const ShaderInfo& info, c
       const float picture = std::max(0.001f, static_cast<float>(bound->size.width) / std::max(1.0f, width));
       lodBias += std::log2(screen / picture);
     }
-    append_f(out, width), append_f(out, size_of(obj.mHeight, 10));
-    append_f(out, lodBias), append_f(out, 0.0f);
+    append_f(block, width), append_f(block, size_of(obj.mHeight, 10));
+    append_f(block, lodBias), append_f(block, 0.0f);
   }
   if (info.uber) {
     for (uint32_t w = 0; w < 104; ++w) {
-      append_u(out, uberProgram != nullptr ? uberProgram[w] : 0u);
+      append_u(block, uberProgram != nullptr ? uberProgram[w] : 0u);
     }
   }
-  out.resize(base + std::max<size_t>(info.uniformSize, out.size() - base), 0);
+  out.resize(base + std::max<size_t>(info.uniformSize, block.at - base), 0);
   return offsets;
 }
 
