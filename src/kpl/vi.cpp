@@ -48,12 +48,17 @@ s32 search(s32 status) {
 u32 row_bytes(const GXRenderModeObj& rm) { return (2u * rm.fbWidth + 15u) & ~15u; }
 
 // The black pattern over the whole words of `bytes` at `p`. The port's display copy fills
-// no line, so this paints the whole buffer every frame: one word is stored, then what is
-// painted is copied onto the rest, twice as much each time (the pattern repeats every word,
-// so every copy keeps it); a word at a time took a quarter of the game thread's time.
+// no line, so this paints the whole buffer every frame, where nothing else writes it: a
+// buffer that already holds the pattern in every word is left as it is (reading it is
+// cheaper than painting it again, and it ends the same). Otherwise one word is stored, then
+// what is painted is copied onto the rest, twice as much each time (the pattern repeats
+// every word, so every copy keeps it); a word at a time took a quarter of the game
+// thread's time.
 void fill_black(u8* p, u32 bytes) {
   const u32 total = bytes & ~3u;
   if (total == 0) return;
+  // The first word is the pattern and every word equals the one after it: all are.
+  if (memcmp(p, &kBlackPattern, 4) == 0 && memcmp(p, p + 4, total - 4) == 0) return;
   memcpy(p, &kBlackPattern, 4);
   for (u32 done = 4; done < total;) {
     const u32 n = std::min(done, total - done);

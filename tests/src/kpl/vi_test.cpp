@@ -243,6 +243,40 @@ TEST_F(KplVideo, AScreenCopyPaintsTheLinesItsScaleLeavesBlack) {
   for (size_t at = 0; at + 4 <= sizeof g_xfb[1]; at += 4) ASSERT_EQ(memcmp(g_xfb[1] + at, &black, 4), 0) << at;
 }
 
+// A buffer painted black is left as it is, and any other is painted again whole: one stray
+// byte at the first, a middle or the last whole word, a buffer of one word repeated that is
+// not the pattern, and the pattern's bytes shifted by two (every word equal to the one after
+// it).
+TEST_F(KplVideo, AScreenCopyPaintsAgainABufferThatIsNotAllBlack) {
+  start(2);
+  KPL_VIStatus st = info().current.vi;
+  const u32 black = 0x10801080u;
+  const u32 words = u32(sizeof g_xfb[1] / 4);
+  struct Case {
+    const char* what;
+    u32 word;  // the word spoiled in a black buffer (words: none)
+    u8 fill;  // else every byte this (0: the repeated words below)
+    u32 repeated;
+  };
+  const Case cases[] = {
+      {"the first word", 0, 0, 0},
+      {"a middle word", words / 2, 0, 0},
+      {"the last word", words - 1, 0, 0},
+      {"one byte repeated", words, 0x10, 0},
+      {"the pattern shifted by two bytes", words, 0, 0x80108010u},
+      {"already black", words, 0, black},
+  };
+  for (const Case& c : cases) {
+    for (u32 w = 0; w < words; ++w) memcpy(g_xfb[1] + 4 * w, &black, 4);
+    if (c.word < words) g_xfb[1][4 * c.word + 1] = 0x7F;
+    if (c.fill != 0) memset(g_xfb[1], c.fill, sizeof g_xfb[1]);
+    if (c.repeated != 0)
+      for (u32 w = 0; w < words; ++w) memcpy(g_xfb[1] + 4 * w, &c.repeated, 4);
+    KPL_VICopyEFB2XFB(&st, g_xfb[1], KPL_RP_SCREEN);
+    for (u32 w = 0; w < words; ++w) ASSERT_EQ(memcmp(g_xfb[1] + 4 * w, &black, 4), 0) << c.what << ", word " << w;
+  }
+}
+
 using KplVideoDeathTest = KplVideo;
 
 TEST_F(KplVideoDeathTest, AnUnknownPassAndAWrongStateStop) {
