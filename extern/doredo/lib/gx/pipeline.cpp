@@ -99,7 +99,8 @@ wgpu::BindGroupLayout make_layout(const char* label, const WGPUBindGroupLayoutEn
 
 }  // namespace
 
-void reset_shader_config(ShaderConfig& config) {
+namespace {
+void lay_out_defaults(ShaderConfig& config) {
   std::memset(static_cast<void*>(&config), 0, sizeof(config));
   for (auto& a : config.attrs) a = pcfg::AttrConfig{};
   for (auto& s : config.tevSwapTable) s = pcfg::TevSwap{};
@@ -107,6 +108,17 @@ void reset_shader_config(ShaderConfig& config) {
   for (auto& c : config.colorChannels) c = pcfg::ColorChannelConfig{};
   for (auto& t : config.tcgs) t = pcfg::TcgConfig{};
   config.alphaCompare = pcfg::AlphaCompare{};
+}
+}  // namespace
+
+// The command stream's processor sets a configuration up for every pipeline a draw's state
+// changes: the defaults are laid out once and their bytes copied, padding and all, as a
+// configuration's bytes are its key.
+void reset_shader_config(ShaderConfig& config) {
+  static ShaderConfig defaults;
+  static const bool laidOut = (lay_out_defaults(defaults), true);
+  (void)laidOut;
+  std::memcpy(static_cast<void*>(&config), &defaults, sizeof(config));
 }
 
 bool same_config(const PipelineConfig& a, const PipelineConfig& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }

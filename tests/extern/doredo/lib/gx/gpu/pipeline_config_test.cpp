@@ -129,6 +129,21 @@ TEST(UbershaderTest, ModeFromTheEnvironmentValue) {
   }
 }
 
+// A configuration's bytes are its pipeline's key: a reset one is the same, byte for byte,
+// whatever it held before, and it takes the members' own defaults.
+TEST(ShaderConfigTest, AResetConfigurationHasTheSameBytesWhateverItHeldBefore) {
+  gx::ShaderConfig dirty, clean;
+  std::memset(static_cast<void*>(&dirty), 0xCD, sizeof(dirty));
+  std::memset(static_cast<void*>(&clean), 0, sizeof(clean));
+  gx::reset_shader_config(dirty);
+  gx::reset_shader_config(clean);
+  EXPECT_EQ(std::memcmp(&dirty, &clean, sizeof(dirty)), 0);
+  const doredo::gx::pcfg::AlphaCompare alpha{};
+  EXPECT_EQ(std::memcmp(&dirty.alphaCompare, &alpha, sizeof(alpha)), 0);
+  const doredo::gx::pcfg::TevStage stage{};
+  EXPECT_EQ(std::memcmp(&dirty.tevStages[15], &stage, sizeof(stage)), 0);
+}
+
 gx::ShaderConfig simple_config() {
   gx::ShaderConfig s;
   gx::reset_shader_config(s);
