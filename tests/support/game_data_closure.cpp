@@ -56,6 +56,7 @@ struct Body {
   std::vector<uint32_t> decoy_texts;  // texts it forms for no log call
   std::vector<uint32_t> logged_decoys;  // texts of its own it logs, no text pointer's
   std::vector<uint32_t> decoys;  // data addresses of decoy tables it forms, for no reader
+  std::vector<uint32_t> zero_decoys;  // decoy zero-initialised words it loads, for no reader
   const std::vector<playerdisc::FloatLoad>* floats = nullptr;  // the floats it loads, in order
   std::string name;  // for those: the function's name
   const playerdisc::ItemLookups* lookups = nullptr;  // the item ids it looks pieces up by
@@ -116,15 +117,36 @@ void after_calls(const gamedata::Declarations& d, std::map<uint32_t, Body>& bodi
 
 }  // namespace
 
-std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d) {
+namespace {
+
+// The decoys take the places the declarations' order gives, eight bytes apart behind the
+// highest global declared at its address; the globals lie behind them, in the reverse order.
+void lay_located_zeros(const gamedata::Declarations& d, std::map<std::string, uint32_t>& at,
+                       std::map<std::string, uint32_t>& decoys) {
   uint32_t top = 0;
   for (const gamedata::Object& o : d.objects)
     if (o.kind == gamedata::Kind::Zero && !o.located) top = std::max(top, o.address);
-  std::map<std::string, uint32_t> out;
-  uint32_t next = top == 0 ? 0x80600000u : top + 0x10;
+  std::vector<const gamedata::Object*> located;
   for (const gamedata::Object& o : d.objects)
-    if (o.kind == gamedata::Kind::Zero && o.located) out[o.name] = std::exchange(next, next + 8);
-  return out;
+    if (o.kind == gamedata::Kind::Zero && o.located) located.push_back(&o);
+  uint32_t next = top == 0 ? 0x80600000u : top + 0x10;
+  for (const gamedata::Object* o : located) decoys[o->name] = std::exchange(next, next + 8);
+  next += 0x10;
+  for (auto o = located.rbegin(); o != located.rend(); ++o) at[(*o)->name] = std::exchange(next, next + 8);
+}
+
+}  // namespace
+
+std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d) {
+  std::map<std::string, uint32_t> at, decoys;
+  lay_located_zeros(d, at, decoys);
+  return at;
+}
+
+std::map<std::string, uint32_t> located_zero_decoys(const gamedata::Declarations& d) {
+  std::map<std::string, uint32_t> at, decoys;
+  lay_located_zeros(d, at, decoys);
+  return decoys;
 }
 
 gamedata::Declarations real_declarations(const std::string& source_dir, const std::string& functions,
@@ -270,9 +292,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   if (spans.empty()) return c;
   std::sort(spans.begin(), spans.end());
   std::vector<uint32_t> zeros;
-  const std::map<std::string, uint32_t> found_zeros = located_zeros(d);
+  const std::map<std::string, uint32_t> found_zeros = located_zeros(d), zero_decoys = located_zero_decoys(d);
   for (const gamedata::Object& o : d.objects)
     if (o.kind == gamedata::Kind::Zero) zeros.push_back(o.located ? found_zeros.at(o.name) : o.address);
+  for (const auto& [name, at] : zero_decoys) zeros.push_back(at);
   std::sort(zeros.begin(), zeros.end());
   const uint32_t lo = spans.front().first;
   std::vector<std::pair<uint32_t, uint64_t>> sections{spans.front()};
@@ -625,11 +648,21 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     }
   }
   // A zero-initialised global only the code places is loaded or formed by its reader, as
-  // a table is.
+  // a table is. Its decoy, at the place the declarations' order gives, is loaded by a
+  // function of the reader's shape laid before it in the code, which the reader's caller
+  // never calls: a locator that takes the first function of that shape, or trusts the
+  // order of the declarations, lands on the decoy.
+  std::map<std::string, uint32_t> zero_decoy_function;  // reader: the function that loads the decoys
   for (const gamedata::Object& o : d.objects) {
     if (o.kind != gamedata::Kind::Zero || !o.located) continue;
     located_at[o.name] = c.located[o.name] = found_zeros.at(o.name);
-    std::vector<const gamedata::Object*>& readers = bodies[console_of(o.locator.function)].readers;
+    c.decoys[o.name] = zero_decoys.at(o.name);
+    const std::string& reader = o.locator.function;
+    if (zero_decoy_function.count(reader) == 0)
+      zero_decoy_function[reader] = c.named.count(reader) != 0 || reader.rfind("fn_8", 0) == 0
+                                        ? 0  // laid elsewhere by now: the decoy follows below
+                                        : free_address(next_named);
+    std::vector<const gamedata::Object*>& readers = bodies[console_of(reader)].readers;
     readers.push_back(&o);
     std::stable_sort(readers.begin(), readers.end(), [](const gamedata::Object* a, const gamedata::Object* b) {
       return a->locator.nth < b->locator.nth;
@@ -748,6 +781,29 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     Body& caller = bodies[decoy_callers.back()];
     caller.calls[uint32_t(caller.calls.size()) + 1] = f;
   }
+  // The functions that load the zero-initialised globals' decoys, entered the same way;
+  // each loads its reader's decoys in the order the reader loads the globals.
+  for (const gamedata::Object& o : d.objects) {
+    if (o.kind != gamedata::Kind::Zero || !o.located) continue;
+    uint32_t& f = zero_decoy_function[o.locator.function];
+    const bool fresh = f == 0 || bodies.count(f) == 0;
+    if (f == 0) f = free_address(next_named);
+    c.decoy_functions[o.name] = f;
+    if (fresh) {
+      if (decoy_callers.empty() || bodies[decoy_callers.back()].calls.size() == kDecoysACaller)
+        decoy_callers.push_back(free_address(next_named));
+      Body& caller = bodies[decoy_callers.back()];
+      caller.calls[uint32_t(caller.calls.size()) + 1] = f;
+    }
+    Body& body = bodies[f];
+    const auto later = std::find_if(body.zero_decoys.begin(), body.zero_decoys.end(), [&](uint32_t a) {
+      for (const gamedata::Object& z : d.objects)
+        if (z.kind == gamedata::Kind::Zero && z.located && c.decoys.at(z.name) == a)
+          return z.locator.nth > o.locator.nth;
+      return false;
+    });
+    body.zero_decoys.insert(later, c.decoys.at(o.name));
+  }
   for (const uint32_t caller : decoy_callers) code.bl(caller);
   code.blr();
   if (code.here() > caller_at_start) {
@@ -777,12 +833,22 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (at < code.here()) continue;  // no room: the generator's report names what is missing
     code.align_to(at);
     const auto given = framed.find(at);
-    const bool frame = given != framed.end()
-                           ? given->second == 1
-                           : body.hands != nullptr || !body.calls.empty() || !body.forms.empty() ||
-                                 body.readers.size() > 1 || !body.texts.empty() || !body.logged_decoys.empty();
+    const bool frame = given != framed.end() ? given->second == 1
+                                             : body.hands != nullptr || !body.calls.empty() || !body.forms.empty() ||
+                                                   body.readers.size() > 1 || body.zero_decoys.size() > 1 ||
+                                                   !body.texts.empty() || !body.logged_decoys.empty();
     if (frame) code.prologue();
     for (const uint32_t decoy : body.decoys) code.load_address(3, decoy);
+    // A decoy word is loaded as its reader loads its global: through the small-data base
+    // where that reaches it, else by its high half and an offset.
+    for (const uint32_t decoy : body.zero_decoys) {
+      if (int64_t(decoy) - int64_t(c.r13) >= -0x8000) {
+        code.lwz(3, int16_t(int32_t(decoy) - int32_t(c.r13)), 13);
+      } else {
+        code.lis(3, uint16_t((decoy + 0x8000) >> 16));
+        code.lwz(3, int16_t(decoy & 0xFFFF), 3);
+      }
+    }
     // Its floats from the small data through r2, one word a constant (or a literal's value).
     if (body.floats != nullptr)
       for (const playerdisc::FloatLoad& f : *body.floats) {

@@ -67,10 +67,14 @@ struct Fill {
   uint32_t rows = 0;
   std::vector<uint8_t> bytes;
 };
-// Where the zero-initialised globals only the code places lie: behind the highest one
-// declared at its address, eight bytes apart, in declaration order. They hang on nothing a
-// test fills, so that a module written before the executable can publish into them.
+// Where the zero-initialised globals only the code places lie: behind their decoys, which
+// take the places the declarations' order gives (eight bytes apart behind the highest one
+// declared at its address), in the reverse of that order. They hang on nothing a test
+// fills, so that a module written before the executable can publish into them.
 std::map<std::string, uint32_t> located_zeros(const gamedata::Declarations& d);
+// Where each such global's decoy lies: a word of the zero-initialised range that a function
+// of its reader's shape loads, which no caller the reader is learned from calls.
+std::map<std::string, uint32_t> located_zero_decoys(const gamedata::Declarations& d);
 
 // `at` gives bytes at console addresses of the data (in regions the game copies as stored);
 // `texts` the words of text pointers' texts by "record+0xOFFSET" (else the name itself).

@@ -1614,6 +1614,10 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       if (found) {
         ++r.located;
         located_lines += "  " + o.name + " at " + hex(o.address) + ", zero-initialised: " + zero_how[o.name] + "\n";
+        // A global the module publishes a table's address into is that table's place: it
+        // is listed by the step its reader was found by, as the tables are.
+        r.placements[o.name] = {reader_step(o.locator.function),
+                                hex(o.address) + ", zero-initialised, " + zero_how[o.name]};
       }
     }
   }
