@@ -410,7 +410,7 @@ void cameraSetKXcamera(KXcamera* camera) {
   KXvec up, interest, eye;
   KXcameraGetLookAt(camera, &up, &interest);
   KXcameraGetPosition(camera, &eye);
-  KXcameraLookAt(k, &up, &interest);
+  KXcameraLookAt(k, &kUp, &interest);
   KXcameraSetPosition(k, &eye);
   fn_80179748(d.y, d.z, atan2f(d.x, d.z), fov);
 }

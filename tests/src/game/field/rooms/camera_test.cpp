@@ -140,6 +140,38 @@ TEST_F(FieldCamera, FollowModePlacesTheEyeBehindTheTarget) {
   EXPECT_EQ(camera_->aspect, 1.5f);  // kept
 }
 
+// A room's own camera gives the main camera its lens, eye and interest, and the room's
+// first values from its interest-to-eye vector; the main camera stays upright whatever the
+// room camera's up vector, as every look-at of the field does.
+TEST_F(FieldCamera, ARoomsCameraPlacesTheMainCameraUpright) {
+  enter(0);
+  FakeCamera room;
+  room.eye = KXvec{30.0f, 50.0f, 120.0f};
+  room.interest = KXvec{0.0f, 10.0f, 0.0f};
+  room.fov = 35.0f, room.aspect = 1.25f, room.nearZ = 4.0f, room.farZ = 2000.0f;
+  for (const KXvec up : {KXvec{0.6f, 0.8f, 0.0f}, KXvec{0.0f, -1.0f, 0.0f}, KXvec{0.0f, 0.0f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << "room up " << up.x << "," << up.y << "," << up.z);
+    room.up = up;
+    camera_->up = KXvec{0.0f, 0.0f, 1.0f};  // a decoy left by an earlier pose
+    KXscene_SetMode(0);
+    cameraSetKXcamera(reinterpret_cast<KXcamera*>(&room));
+    EXPECT_EQ(KXscene_GetMode(), 3u);
+    EXPECT_EQ(camera_->up.x, 0.0f);
+    EXPECT_EQ(camera_->up.y, 1.0f);
+    EXPECT_EQ(camera_->up.z, 0.0f);
+    EXPECT_EQ(camera_->interest.y, 10.0f);
+    EXPECT_EQ(camera_->eye.z, 120.0f);
+    EXPECT_EQ(camera_->fov, 35.0f);
+    EXPECT_EQ(camera_->aspect, 1.25f);
+    EXPECT_EQ(camera_->farZ, 2000.0f);
+    EXPECT_EQ(lbl_80452EC8.height, 40.0f);
+    EXPECT_EQ(lbl_80452EC8.distance, 120.0f);
+    EXPECT_EQ(lbl_80452EC8.rotation.y, atan2f(30.0f, 120.0f));
+    EXPECT_EQ(lbl_80452EC8.fov, 35.0f);
+  }
+  EXPECT_EQ(lbl_8047B1A8[0].initialized, 1);
+}
+
 TEST_F(FieldCamera, TheStateGoesWithAPushAndComesBack) {
   cameraSetHeight(12);
   KXscene_SetMode(3);
