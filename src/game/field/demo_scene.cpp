@@ -105,7 +105,11 @@ class Demo {
       if (k < ids.size()) attach(ids[k], m);
       ++k;
     }
-    k = 0;
+    plays(ids, anims, loop);
+  }
+  // Each character its animation, in the order of the cast.
+  static void plays(const std::vector<u32>& ids, std::initializer_list<s32> anims, bool loop = true) {
+    size_t k = 0;
     for (s32 a : anims) {
       if (k < ids.size()) play(ids[k], a, loop);
       ++k;
@@ -313,9 +317,10 @@ void demoScene15(u32 group) {
       d.characters({0x0D290400u, 0x06BE0400u, 0x0D240400u, 0x06BE0400u, 0x0D240400u, 0x0D290400u, 0x0D240400u});
   d.camera(0x0CF31800u);
   d.attach_to(lead, leadPath);
-  d.cast(c, {0x0CEA1006u, 0x0CEA1007u, 0x0CEA1001u, 0x0CEA1002u, 0x0CEA1003u, 0x0CEA1004u, 0x0CEA1005u},
-         {4, 3, 4, 3, 5, 4, 4});
-  Demo::play(lead, 3, true);
+  d.cast(c, {0x0CEA1006u, 0x0CEA1007u, 0x0CEA1001u, 0x0CEA1002u, 0x0CEA1003u, 0x0CEA1004u, 0x0CEA1005u}, {});
+  std::vector<u32> all = {lead};
+  all.insert(all.end(), c.begin(), c.end());
+  Demo::plays(all, {3, 4, 3, 4, 3, 5, 4, 4});
   Demo::end(137);
 }
 

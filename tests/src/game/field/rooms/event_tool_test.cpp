@@ -6,7 +6,9 @@
 #include <string.h>
 
 #include <deque>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -644,10 +646,10 @@ TEST_F(EventTool, TheFirstDemoScenePlaysThroughToItsNextRoom) {
 
 // Scene 23 in the table's order: the banked character plays 7 and the scene waits for that
 // motion before it plays 8; only then do the other two start their loops.
-TEST_F(EventTool, DemoSceneTwentyThreeStartsTheOthersAfterTheFirstCharactersMotion) {
-  // The cast's models come from archives of the room (ids 0x....0400): one model each.
-  std::vector<KPL_Archive*> archives;
-  for (const uint32_t id : {0x06AF0400u, 0x06BC0400u, 0x06BE0400u}) {
+// A cast's character models as the room's archives bring them (ids 0x....0400): one model
+// each, described by its tag.
+void place_cast_archives(u32 group, std::initializer_list<uint32_t> ids) {
+  for (const uint32_t id : ids) {
     kpltest::Archive a;
     const uint32_t desc = a.reserve(8);
     a.u32(desc, id);
@@ -659,11 +661,14 @@ TEST_F(EventTool, DemoSceneTwentyThreeStartsTheOthersAfterTheFirstCharactersMoti
     a.add_public("scene_data", table);
     kpltest::Bytes file = a.finish();
     uint8_t* data = kxtest::Bytes{file}.place();
-    auto* record = static_cast<KPL_Archive*>(KXresAllocResourceAlign(sizeof(KPL_Archive), 32, kGroup, id, nullptr));
+    auto* record = static_cast<KPL_Archive*>(KXresAllocResourceAlign(sizeof(KPL_Archive), 32, group, id, nullptr));
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(KPL_ArchiveParse(record, data, u32(file.size())), 0);
-    archives.push_back(record);
   }
+}
+
+TEST_F(EventTool, DemoSceneTwentyThreeStartsTheOthersAfterTheFirstCharactersMotion) {
+  place_cast_archives(kGroup, {0x06AF0400u, 0x06BC0400u, 0x06BE0400u});
   set_models({peopletest::Model{0x06AF0400}, peopletest::Model{0x06BC0400}, peopletest::Model{0x06BE0400},
               peopletest::Model{0x0D061000}, peopletest::Model{0x0D061001}, peopletest::Model{0x0D061002}});
   FakeCamera* camera = set_up_demo_room(kGroup, 23, demoScene23, 0x0CE61602, 0x0CE61002, 0x0CFC1800).camera;
@@ -694,6 +699,45 @@ TEST_F(EventTool, DemoSceneTwentyThreeStartsTheOthersAfterTheFirstCharactersMoti
   EXPECT_EQ(a->anim, 8);
   EXPECT_EQ(b->anim, 5);
   EXPECT_EQ(c->anim, 14);
+  camera->ended = true;
+  for (int frame = 0; frame < 5 && lbl_80478B18 == 0xFFFFFFFFu; ++frame) KXthreadExecuteAll();
+  EXPECT_EQ(lbl_80478B18, 137u);
+  memset(lbl_802EEC70, 0, sizeof lbl_802EEC70);
+}
+
+// Scene 15's eight characters start their loops in the table's order once the camera runs:
+// the lead on its path character, made before the camera, first; then the seven on the
+// paths made after it.
+TEST_F(EventTool, DemoSceneFifteensCastStartsWithItsLead) {
+  constexpr uint32_t kLead = 0x06BC0400u, kA = 0x0D290400u, kB = 0x06BE0400u, kC = 0x0D240400u;
+  place_cast_archives(kGroup, {kLead, kA, kB, kC});
+  std::vector<peopletest::Model> models = {peopletest::Model{kLead}, peopletest::Model{kA}, peopletest::Model{kB},
+                                           peopletest::Model{kC}};
+  for (uint32_t p = 0x0CEA1000u; p <= 0x0CEA1007u; ++p) models.push_back(peopletest::Model{p});
+  set_models(models);
+  FakeCamera* camera = set_up_demo_room(kGroup, 15, demoScene15, 0x0CE61602, 0x0CE61002, 0x0CF31800).camera;
+  const auto cast_plays = [] {
+    std::vector<std::pair<uint32_t, int>> plays;
+    for (const auto& p : g_fake_room.plays) {
+      if (p.first == kLead || p.first == kA || p.first == kB || p.first == kC) plays.push_back(p);
+    }
+    return plays;
+  };
+  KXThread* t = KXthreadCreate(20, floorGetCurrentContext(), 0x4000, 1, 1, reinterpret_cast<void*>(demo_driver_thread));
+  ASSERT_NE(t, nullptr);
+  // The characters are opened before the camera starts; what they play from then on is the scene's.
+  for (int frame = 0; frame < 80 && !camera->animating; ++frame) KXthreadExecuteAll();
+  ASSERT_TRUE(camera->animating);
+  g_fake_room.plays.clear();
+  for (int frame = 0; frame < 5 && cast_plays().size() < 8; ++frame) KXthreadExecuteAll();
+  EXPECT_EQ(cast_plays(), (std::vector<std::pair<uint32_t, int>>{
+                              {kLead, 3}, {kA, 4}, {kB, 3}, {kC, 4}, {kB, 3}, {kC, 5}, {kA, 4}, {kC, 4}}));
+  for (size_t i = 0; i < g_fake_room.models.size(); ++i) {
+    const FakeRoomModel* m = g_fake_room.models[i];
+    if (m->tag == kLead || m->tag == kA || m->tag == kB || m->tag == kC) {
+      EXPECT_EQ(m->animType, 1u) << "every loop of the cast loops, " << m->tag;
+    }
+  }
   camera->ended = true;
   for (int frame = 0; frame < 5 && lbl_80478B18 == 0xFFFFFFFFu; ++frame) KXthreadExecuteAll();
   EXPECT_EQ(lbl_80478B18, 137u);

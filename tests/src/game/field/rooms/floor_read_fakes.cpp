@@ -53,6 +53,7 @@ u8 __wrap_KXmodelCanTexAnimate(void* m) { return (model(m)->flags & fakedesc::kT
 // A new animation ends a blend.
 void __wrap_KXmodelSetAnimIndex(void* m, s32 index) {
   model(m)->anim = index;
+  g_fake_room.plays.emplace_back(model(m)->tag, index);
   model(m)->second = -1;
 }
 void __wrap_KXmodelSetAnimFrame(void* m, f32 frame) { model(m)->frame = frame; }

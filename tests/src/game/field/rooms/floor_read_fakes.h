@@ -9,6 +9,7 @@
 #include "kx/kx_math.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fakedesc {
@@ -57,6 +58,7 @@ struct FakeRoomGfx {
   std::vector<FakeRoomLight*> lights;
   std::vector<const void*> cameraDescs;
   std::vector<std::string> calls;  // models, textures and the screen's drawing, in order
+  std::vector<std::pair<uint32_t, int>> plays;  // (model tag, animation) as each was chosen, in order
   bool makeTextures = false;  // off: no texture is made (what the other engine tests expect)
   bool textureFails = false;
 };
