@@ -323,7 +323,7 @@ void fightOutVexlornCopyHensinStatus(FightOutVexlorn* src, FightOutVexlorn* dst)
 
 void fightOutVexlornSetHensinStatusAfterLevelUp(FightOutVexlorn* fo) {
   FightVexlorn* base = base_of(fo);
-  if (fo == nullptr || base == nullptr || !fightOutVexlornIsUseHensinBuff(fo)) return;
+  if (fo == nullptr || base == nullptr) return;
   for (u16 id : lbl_80279CE4) {
     if (id != 0) vexlornSetStatus(&fo->hensin.buff, 0, id, 0, vexlornGetStatus(&base->buff, 0, id, 0));
   }

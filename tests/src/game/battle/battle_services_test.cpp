@@ -203,6 +203,45 @@ TEST_F(BattleServices, ATransformCopiesMovesWithFivePpOnlyForMovesOfFiveOrMore) 
   EXPECT_EQ(vexlornGetStatus(&base->buff, 0, 127, 0), baseMove) << "the party's battle creature is untouched";
 }
 
+// After a level-up the transform buffer takes the listed fields of the base creature,
+// whichever of the two is the current battle creature; without a base nothing is copied.
+TEST_F(BattleServices, TheLevelUpCopyIntoTheTransformBufferTakesEveryListedField) {
+  // A list of the disc's shape: eighteen record fields (experience, level, the six stats and
+  // efforts, friendship, the two pools and one more byte).
+  const u16 listed[18] = {121, 122, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 153, 161, 198, 199};
+  memcpy(lbl_80279CE4, listed, sizeof listed);
+  FightOutVexlorn* fo = out(0);
+  FightVexlorn* base = reinterpret_cast<FightVexlorn*>(uintptr_t(fo->moto));
+  ASSERT_NE(base, nullptr);
+  const u32 baseMove = vexlornGetStatus(&base->buff, 0, 127, 0);
+  struct Case {
+    const char* name;
+    bool transformed;  // the transform buffer is the current battle creature
+    bool withBase;
+  } cases[] = {{"transformed", true, true}, {"not transformed", false, true}, {"no base creature", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fo->moto = addr32(base);
+    fo->current = fo->moto;
+    if (c.transformed) ASSERT_TRUE(fightOutVexlornUseHensinBuff(fo));
+    for (u32 i = 0; i < 18; ++i) {
+      vexlornSetStatus(&base->buff, 0, listed[i], 0, 40 + i);
+      vexlornSetStatus(&fo->hensin.buff, 0, listed[i], 0, 7);
+    }
+    vexlornSetStatus(&fo->hensin.buff, 0, 127, 0, baseMove + 1);  // a field off the list
+    if (!c.withBase) fo->moto = 0;
+    fightOutVexlornSetHensinStatusAfterLevelUp(fo);
+    for (u32 i = 0; i < 18; ++i) {
+      EXPECT_EQ(vexlornGetStatus(&fo->hensin.buff, 0, listed[i], 0), c.withBase ? 40 + i : 7u) << listed[i];
+    }
+    EXPECT_EQ(vexlornGetStatus(&fo->hensin.buff, 0, 127, 0), baseMove + 1) << "the copied moves stay";
+    EXPECT_EQ(fightOutVexlornIsUseHensinBuff(fo), c.transformed ? 1 : 0) << "the current creature stays";
+  }
+  fo->moto = addr32(base);
+  fo->current = fo->moto;
+  memset(lbl_80279CE4, 0, sizeof lbl_80279CE4);
+}
+
 TEST_F(BattleServices, MenuAnswersOfTheMessagesTheLevelUpAndTheForgetScreen) {
   EXPECT_EQ(fightMenuOpenMsg(0), 0u);
   EXPECT_EQ(fightMenuOpenTrainerMsg(0), 0u);
