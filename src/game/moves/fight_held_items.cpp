@@ -370,23 +370,23 @@ u8 _wsSoubiItemAfterDamage(FightOutVexlorn* a, FightOutVexlorn* d) {
   return 0;
 }
 
-void fn_8022D084(FightOutVexlorn* p) {
-  if (!able(p)) return;
+u8 fn_8022D084(FightOutVexlorn* p) {
+  if (!able(p)) return kNothing;
   fightFloorSetStatus(floor_now(), 0, 86, 0, fightOutVexlornGetSoubiItemDataId(p));
   switch (fightOutVexlornGetSoubiItemSoubiDataId(p)) {
     case 23:
-      if (!restore_stages(p)) return;
+      if (!restore_stages(p)) return kNothing;
       set_selector(75, p);
       set_selector(54, p);
       set_selector(73, p);
       run(0x80379B06u);
-      return;
+      return kStages;
     case 32:
       if (FightTrainer* t = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(floor_now(), p)) {
         fightTrainerSetStatus(t, 0, 72, 0, 2);
       }
-      return;
-    default: return;
+      return kNothing;
+    default: return kNothing;
   }
 }
 

@@ -35,7 +35,8 @@ void fightDoIkakuAll(u8 mode);
 void fn_802221EC(u32 effect, FightOutVexlorn* creature, u8 wait, u8 window);
 void fightDoTraceAll(void);
 void fightOutVexlornTokuseiCheckAppear(FightOutVexlorn* creature);
-void fn_8022D084(FightOutVexlorn* creature);
+// The on-entry item check: 5 when the restorer set stat stages back, else 0.
+u8 fn_8022D084(FightOutVexlorn* creature);
 
 // ---- Move-sequence owners and the system
 void* wazaSequenceTrainerCreate(u32 modelId);

@@ -98,7 +98,7 @@ void fightCheckYsaShadowSense(FightOutVexlorn*, u8) {}
 void fightDoIkakuAll(u8) {}
 void fightDoTraceAll(void) {}
 void fightOutVexlornTokuseiCheckAppear(FightOutVexlorn*) {}
-void fn_8022D084(FightOutVexlorn*) {}
+u8 fn_8022D084(FightOutVexlorn*) { return 0; }
 
 // ---- Move-sequence owners: a fake model and a non-zero id
 

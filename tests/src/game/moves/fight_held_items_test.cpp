@@ -392,21 +392,47 @@ TEST_F(HeldItems, TheAttackersItemsAfterDamage) {
   lbl_8047B610 = 0;
 }
 
+// The check on entry answers 5 when the restorer set stages back and 0 for everything
+// else, the prize multiplier included.
 TEST_F(HeldItems, OnEntryTheRestorerAndThePrizeMultiplier) {
-  Creature a;
-  a.stages[4] = 0;
-  reset(a, Creature{}, 23, 0);
-  fn_8022D084(out(0));
-  EXPECT_EQ(announced(), "9B06,9B0C");
-  EXPECT_EQ(out(0)->abicnt[4], 6);
+  struct Case {
+    const char* name;
+    uint16_t effect;
+    uint16_t hp;
+    int stage4;  // the stage of the fifth stat field, 6 neutral
+    uint8_t result;
+    std::string scripts;
+    uint32_t multiplier;  // the trainer's prize multiplier after the check (1 before)
+  } cases[] = {
+      {"restorer with a lowered stage", 23, 200, 0, 5, "9B06,9B0C", 1},
+      {"restorer with a stage at 5", 23, 200, 5, 5, "9B06,9B0C", 1},
+      {"restorer with nothing lowered", 23, 200, 6, 0, "", 1},
+      {"prize multiplier", 32, 200, 6, 0, "", 2},
+      {"an HP item does nothing on entry", 1, 20, 6, 0, "", 1},
+      {"no hold effect", 0, 200, 0, 0, "", 1},
+      {"restorer of a creature not in the fight", 23, 0, 0, 0, "", 1},
+      {"prize multiplier of a creature not in the fight", 32, 0, 6, 0, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Creature a;
+    a.hp = c.hp;
+    a.stages[4] = uint8_t(c.stage4);
+    reset(a, Creature{}, c.effect, 10);
+    ASSERT_EQ(fightOutVexlornCheckFightOut(out(0)) != 0, c.hp != 0);
+    FightTrainer* t = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(fightFloorGetNowPtr(), out(0));
+    ASSERT_NE(t, nullptr);
+    fightTrainerSetStatus(t, 0, 72, 0, 1);
+    EXPECT_EQ(fn_8022D084(out(0)), c.result);
+    EXPECT_EQ(announced(), c.scripts);
+    EXPECT_EQ(out(0)->abicnt[4], c.result == 5 ? 6 : c.stage4);
+    EXPECT_EQ(fightTrainerGetStatus(t, 0, 72, 0), c.multiplier);
+    EXPECT_EQ(damage(out(0)), 0) << "nothing restored on entry";
+  }
+  // The prize multiplier fires only on entry.
   reset(Creature{}, Creature{}, 32, 0);
   FightTrainer* t = fightFloorGetFightOutVexlornPtrToFightTrainerPtr(fightFloorGetNowPtr(), out(0));
   ASSERT_NE(t, nullptr);
-  fightTrainerSetStatus(t, 0, 72, 0, 1);
-  fn_8022D084(out(0));
-  EXPECT_EQ(fightTrainerGetStatus(t, 0, 72, 0), 2u);
-  EXPECT_EQ(announced(), "");
-  // The prize multiplier fires only on entry.
   fightTrainerSetStatus(t, 0, 72, 0, 1);
   EXPECT_EQ(fightOutVexlornDoSoubiItemCheck(out(0), 0), 0);
   EXPECT_EQ(fightTrainerGetStatus(t, 0, 72, 0), 1u);
