@@ -153,7 +153,6 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[sound] bgm request 1173",
                             "[room] request 0x1\n",
                             "[slice] entered 0x1 ",
-                            "[room] the hero enters 0x1 at entry 0: (0.0, 0.5, 20.0) facing 180",
                             "[pad_script] player appeared in room 0x1 at",
                             "[KXlog] [event] pass 77",
                             "[battle] start 1",

@@ -271,6 +271,7 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
                            {"VASK_VIRTUAL_CLOCK", "1"},
                            {"VASK_REPLAY_SPEED", "max"},
                            {"VASK_SLICE_LOG", "1"},
+                           {"VASK_EVENT_LOG", "2"},
                            {"DISPLAY", server.display()}},
                           [&](const std::string& log) {
                             // The close is asked for again while the program has not ended, as a player
@@ -280,15 +281,19 @@ TEST(SmallGameProgram, APadScriptWarpsIntoTheFieldRoomAndClosingTheWindowEndsThe
                             return false;
                           });
 
-  expect_in_order(run.log,
-                  {"[pad_script] 1 steps from ", "[slice] entered 0x384 ", "[pad_script] frame ",
-                   "step 1 debug command 'warp 0x1 0'", "[debug] warp 0x1 entry 0: ok",
-                   "[room] the hero enters 0x1 at entry 0: (0.0, 0.5, 20.0) facing 180", "[slice] entered 0x1 ",
-                   "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
-                   "[people] open group 928 index 0 object 0x03A40400 -> ok",
-                   "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared, "[vi] the window was closed",
-                   "[exit] clean: the game's window was closed"});
+  expect_in_order(run.log, {"[pad_script] 1 steps from ", "[slice] entered 0x384 ", "[pad_script] frame ",
+                            "step 1 debug command 'warp 0x1 0'", "[debug] warp 0x1 entry 0: ok", "[slice] entered 0x1 ",
+                            "[script] register 0x03A0 ", "[people] open group 0 index 100 object 0x00F70400 -> ok",
+                            "[people] open group 928 index 0 object 0x03A40400 -> ok",
+                            "[people] open group 928 index 45 object 0x03A50400 -> ok", appeared,
+                            "[vi] the window was closed", "[exit] clean: the game's window was closed"});
   EXPECT_GT(asked, 0);
+  // The hero stands at the room's entry 0 from the first frame it is seen there on.
+  const size_t entered = run.log.find("[slice] entered 0x1 ");
+  ASSERT_NE(entered, std::string::npos) << run.log;
+  const size_t seen = run.log.find(" pos ", entered);
+  ASSERT_NE(seen, std::string::npos) << run.log;
+  EXPECT_EQ(run.log.substr(seen, run.log.find('\n', seen) - seen), " pos 0.00000 0.50000 20.00000") << run.log;
   EXPECT_NE(run.log.find(kDrawingAtThePictureSize), std::string::npos) << run.log;
   // The start-up's marks reach the game's first picture.
   expect_in_order(run.log, {"[startup] ", "disc checked, save slots registered", "[startup] ",

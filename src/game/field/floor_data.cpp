@@ -358,13 +358,7 @@ void floorResolveEntryPosition(const FloorData* record, u32) {
       _floorChangeInfo.heroRot[0] = 0.0f;
       _floorChangeInfo.heroRot[1] = f32(s16(load_be16(pos))) * 0.017453292f;
       _floorChangeInfo.heroRot[2] = 0.0f;
-      OSReport("[room] the hero enters 0x%X at entry %u: (%.1f, %.1f, %.1f) facing %d\n",
-               floorDataBiosGetFloorID(record), _floorChangeInfo.nextPosIndex, _floorChangeInfo.heroPos[0],
-               _floorChangeInfo.heroPos[1], _floorChangeInfo.heroPos[2], int(s16(load_be16(pos))));
     } else {
-      // Said, since a room whose list the data lost puts the hero at the origin, in a wall.
-      OSReport("[room] 0x%X has no entry %u: the hero enters at the origin\n", floorDataBiosGetFloorID(record),
-               _floorChangeInfo.nextPosIndex);
       memset(_floorChangeInfo.heroPos, 0, sizeof _floorChangeInfo.heroPos);
       memset(_floorChangeInfo.heroRot, 0, sizeof _floorChangeInfo.heroRot);
     }

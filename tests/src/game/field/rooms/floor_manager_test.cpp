@@ -294,6 +294,74 @@ TEST_F(FloorManager, TheFirstRoomIsEnteredFromNoRoomWithoutAMissingRoom) {
   EXPECT_EQ(g_entered, std::vector<u32>{921});  // the port hears of the first room once
 }
 
+// Entering by an entry of the room's position list puts the hero at that entry, facing its
+// direction; an entry past the list's count, or a room without a list, puts it at the
+// origin facing 0. The entry itself writes no line: the program's output is the same as
+// for an entry at a given place.
+TEST_F(FloorManager, AnEntryOfThePositionListPlacesTheHeroWithoutALine) {
+  Bytes header;
+  header.u32(2);
+  Bytes entries;
+  entries.u16(uint16_t(int16_t(-90))).u16(0).f32(4.0f).f32(0.5f).f32(-12.0f);
+  entries.u16(180).u16(0).f32(-7.5f).f32(1.0f).f32(33.0f);
+  Bytes list;
+  list.u32(addr32(header.place())).u32(addr32(entries.place()));
+  auto* slot = static_cast<uint32_t*>(pc_lowmem_alloc(4));
+  *slot = addr32(list.place());
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921;
+  Room b;
+  b.kind = 5, b.group = 41, b.id = 922, b.posSlot = addr32(slot);
+  Room c;
+  c.kind = 5, c.group = 42, c.id = 923;  // no position list
+  install({a, b, c});
+  fn_801128A0();
+  ASSERT_TRUE(running(921));
+  const auto enter = [&](const std::function<void()>& request, u32 room) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    request();
+    const bool entered = running(room);
+    std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(entered) << room;
+    return out;
+  };
+  // A first change of rooms says once what it finds missing for the fades; the cases compare
+  // what every change says.
+  enter([&] { floorLink(923, 0); }, 923);
+  enter([&] { floorLink(921, 0); }, 921);
+  struct Case {
+    const char* name;
+    u32 room, index;
+    f32 pos[3];
+    f32 yaw;
+  } cases[] = {
+      {"entry 0", 922, 0, {4.0f, 0.5f, -12.0f}, -90.0f * 0.017453292f},
+      {"entry 1", 922, 1, {-7.5f, 1.0f, 33.0f}, 180.0f * 0.017453292f},
+      {"an entry past the count", 922, 2, {0.0f, 0.0f, 0.0f}, 0.0f},
+      {"a room without a list", 923, 0, {0.0f, 0.0f, 0.0f}, 0.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // The same room entered at a given place first: the output the entry must match.
+    const std::string placed = enter([&] { floorChangePos(k.room, 45, 9.0f, 8.0f, 7.0f); }, k.room);
+    EXPECT_EQ(_floorChangeInfo.heroPos[0], 9.0f) << "a given place stays";
+    EXPECT_FLOAT_EQ(_floorChangeInfo.heroRot[1], 45.0f * 0.017453292f);
+    ASSERT_TRUE(running(k.room));
+    enter([&] { floorLink(921, 0); }, 921);
+    _floorChangeInfo.heroPos[0] = _floorChangeInfo.heroPos[1] = _floorChangeInfo.heroPos[2] = 99.0f;  // decoys
+    _floorChangeInfo.heroRot[0] = _floorChangeInfo.heroRot[1] = _floorChangeInfo.heroRot[2] = 99.0f;
+    const std::string listed = enter([&] { floorLink(k.room, k.index); }, k.room);
+    EXPECT_EQ(_floorChangeInfo.useEntryList, 0u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(_floorChangeInfo.heroPos[i], k.pos[i]) << i;
+    EXPECT_EQ(_floorChangeInfo.heroRot[0], 0.0f);
+    EXPECT_FLOAT_EQ(_floorChangeInfo.heroRot[1], k.yaw);
+    EXPECT_EQ(_floorChangeInfo.heroRot[2], 0.0f);
+    EXPECT_EQ(listed, placed);
+    enter([&] { floorLink(921, 0); }, 921);
+  }
+}
+
 TEST_F(FloorManager, TheRoomTableSaysWhetherItHoldsARoom) {
   EXPECT_FALSE(pc_floor_room_known(921));  // no table installed
   Room a;
