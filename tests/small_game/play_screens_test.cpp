@@ -739,16 +739,16 @@ TEST(SmallGamePlayScreens, EveryStepOfAPlayShowsItsWordsItsCursorAndItsWindow) {
   for (const char* never : {"[msg] message", "does not open", "couldn't load model", "[ERROR: doredo::card",
                             "no resource for id", "-> FAILED", "[font] no glyph", "capture slots busy"})
     EXPECT_FALSE(vask_test::has(r.run.log, never)) << never << "\n" << r.run.log;
-  // The empty card's line as often as a line the program writes once (a run's output holds
-  // the program's own lines as its terminal got them and as its log file has them).
+  // The title's load of the empty card ends with the file made (result 2), as often as a
+  // line the program writes once (a run's output holds the program's own lines as its
+  // terminal got them and as its log file has them).
   auto count = [&](const std::string& line) {
     size_t n = 0;
     for (size_t at = r.run.log.find(line); at != std::string::npos; at = r.run.log.find(line, at + 1)) ++n;
     return n;
   };
-  EXPECT_GT(count("[card] the card in slot A holds no save file of the game\n"), 0u) << r.run.log;
-  EXPECT_EQ(count("[card] the card in slot A holds no save file of the game\n"), count("[topmenu] setup: restored=0\n"))
-      << r.run.log;
+  EXPECT_GT(count("[names] card task 1 ended: 2\n"), 0u) << r.run.log;
+  EXPECT_EQ(count("[names] card task 1 ended: 2\n"), count("[topmenu] setup: restored=0\n")) << r.run.log;
   // The field fades in once as the battle ends, and the save starts after it.
   const size_t battle_end = r.run.log.find("[battle] result 2");
   const size_t back = r.run.log.find("[pad_script] player appeared in room 0x1 at", battle_end);

@@ -154,8 +154,6 @@ void fn_801CFD08() {
     fail(lastFailure);
     return;
   }
-  // One line for the whole look: a card without the game's file is a card not used yet.
-  OSReport("[card] the card in slot %c holds no save file of the game\n", s->card_channel == 0 ? 'A' : 'B');
   if (s->task_kind == 1) {
     if (freeBytes < CARD_SAVE_FILE_SIZE) {
       fail(CARD_RESULT_INSSPACE);
@@ -578,7 +576,6 @@ void run_state() {
     case 27:
       if (!waited()) return;
       if (!card_save::header_region_ok(work())) {
-        OSReport("[card] the file's header region is damaged; it is written again after this task\n");
         s->format_requested = 1;
       }
       s->state = 28;
@@ -718,7 +715,6 @@ void run_state() {
       CARDUnmount(chan);
       mainSetPauseFlag(s->saved_reset_flag);
       if (s->card_removed) {
-        OSReport("[card] the card was removed during the task; starting again\n");
         s->task_result = 0;
         s->error_code = 0;
         s->state = 0;

@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,62 @@ TEST_F(CardTask, ARemovedCardRestartsTheTask) {
   // The header region and the three headers and a slot were read twice over, less none.
   EXPECT_EQ(g_reads, 2 * 5);
   EXPECT_EQ(gamedatasaveBiosGetSavecount(body_), 2);
+}
+
+// A card without the game's file, a damaged header region and a card taken out during the
+// task are each told to the player by the task's messages and results; the task itself
+// writes no line for them.
+TEST_F(CardTask, AMissingFileADamagedHeaderRegionAndARemovedCardAreToldByMessagesAlone) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    int32_t kind;
+    int32_t result;
+    std::vector<uint32_t> messages;
+  } cases[] = {
+      {"an empty card, the file and going on declined",
+       [&] {
+         g_answers = {1, 1};
+       },
+       1,
+       -1,
+       {15354, 15685}},
+      {"a save of played time to a card without the file", [&] { fill_live(5, 3); }, 4, -1, {15409, 17476}},
+      {"a damaged header region",
+       [&] {
+         two_saves();
+         poke(100, 0x01);
+       },
+       1,
+       3,
+       {17441, 17637}},
+      {"the card taken out during a read",
+       [&] {
+         two_saves();
+         g_reads = 0;
+         g_remove_at_read = 1;
+       },
+       1,
+       3,
+       {17637}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "card");
+    fs::create_directories(dir_ / "card");
+    ASSERT_TRUE(doredo_card_switch_folder((dir_ / "card").string().c_str(), 0));
+    fill_live(5, 0);
+    c.prepare();
+    g_messages.clear();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int32_t result = run(c.kind);
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(g_messages, c.messages);
+    EXPECT_EQ(out.find("[card]"), std::string::npos) << out;
+    if (c.result == 3) EXPECT_TRUE(card_save::header_region_ok(file().data())) << "the region is written again";
+  }
 }
 
 TEST_F(CardTask, BuffersComeFromTheEngineHeapAligned) {
