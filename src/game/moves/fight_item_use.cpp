@@ -120,6 +120,8 @@ void fightActionUseItemMain(FightAction* action, u16 itemId) {
   if (flagByte == 1) {
     script = lbl_80375E24[0];
   } else if (itemGetStatus(nullptr, itemId, 2, 0) == 1) {
+    // The ball table has a script for ids 0-12 only; a ball past it runs the class table's
+    // entry 0 rather than a word beyond the table.
     script = itemId < 13 ? lbl_80375DF0[itemId] : lbl_80375E24[0];
   } else if (itemId == 80 || itemId == 81) {
     script = lbl_80375E44[0];

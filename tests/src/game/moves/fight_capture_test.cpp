@@ -65,6 +65,8 @@ class Capture : public FakeBattle {
     FakeBattle::SetUp();
     std::vector<rectest::ItemSpec> items(90);
     for (uint16_t i = 1; i <= 12; ++i) items[i].kind = 1, items[i].buff = 100u + i;
+    // Balls whose ids lie past the ball table's 13 entries, as a modded disc may have.
+    items[40].kind = items[89].kind = 1;
     items[0].name = 0;
     rectest::publish_items(items);
     param_ = static_cast<uint8_t*>(pc_lowmem_alloc(16));
@@ -414,6 +416,9 @@ TEST_F(Capture, ItemsRunTheirClassScripts) {
     uint8_t variant;  // 0x80478D7D
   } cases[] = {
       {"a ball runs the ball script", 4, 0, 0, 0, 0, 9, 0},
+      {"the last ball the table holds", 12, 0, 0, 0, 0, 9, 0},
+      {"a ball past the table runs entry 0", 40, 0, 0, 0, 0, 0, 0},
+      {"... far past it too", 89, 0, 0, 0, 0, 0, 0},
       {"item 81 runs its own script", 81, 10, 20, 0, 0, 8, 0},
       {"item 80 too", 80, 0, 0, 0, 0, 8, 0},
       {"item 19", 19, 10, 5, 0, 0, 1, 0},
