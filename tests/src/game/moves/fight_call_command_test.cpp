@@ -51,18 +51,9 @@ class CallCommand : public FakeBattle {
   // The step between the passes on a KX thread, as the battle runs it: the action it
   // queues lives on that thread's stack, in memory the game can see.
   static void between_the_passes() {
-    done_ = false;
-    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(passes_thread));
-    ASSERT_NE(t, nullptr);
-    for (uint32_t frame = 0; frame < 100 && !done_; ++frame) KXthreadExecuteAll();
-    EXPECT_TRUE(done_) << "the step between the passes did not finish on its thread within 100 frames";
+    EXPECT_TRUE(on_battle_thread(fightActionFlowAllFightOutVexlornDoFightActionPost))
+        << "the step between the passes did not finish on its thread within 100 frames";
   }
-  static uint32_t passes_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    fightActionFlowAllFightOutVexlornDoFightActionPost();
-    done_ = true;
-    return 0;
-  }
-  static inline bool done_ = false;
   uint8_t* natures_ = nullptr;
   uint16_t dark_ = 0;
   decltype(Vexlorn{}.dp) dp_{};

@@ -78,20 +78,10 @@ class TurnEnd : public FakeBattle {
   // it (the speed order is built on that thread's stack, in memory the game can see).
   static void turn_end() {
     ScriptedRand::arm({0x1234});
-    done_ = false;
-    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(turn_thread));
-    ASSERT_NE(t, nullptr);
     // The turn end yields only while a message or sequence is pending; none is.
-    for (uint32_t frame = 0; frame < 100 && !done_; ++frame) KXthreadExecuteAll();
-    EXPECT_TRUE(done_) << "the turn end did not finish on its thread within 100 frames";
+    EXPECT_TRUE(on_battle_thread(fightSeqPost)) << "the turn end did not finish on its thread within 100 frames";
     ScriptedRand::disarm();
   }
-  static uint32_t turn_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    fightSeqPost();
-    done_ = true;
-    return 0;
-  }
-  static inline bool done_ = false;
   static void limit(void* owner, uint16_t id, int32_t limit, int32_t now) {
     joutaiSetKaisuuJoutaiDataId(owner, id, limit);
     joutaiSetNowKaisuuJoutaiDataId(owner, id, now);

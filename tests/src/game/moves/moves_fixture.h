@@ -215,6 +215,19 @@ class FakeBattle : public BattleFixture {
 
   static void weather(uint16_t conditionId) { joutaiWriteJoutaiDataId(&lbl_8046DD90, conditionId, 0); }
 
+  // Runs `body` on a KX thread, as the battle runs its steps: what they build on their stack
+  // (an action they queue, the speed order) then lies in memory the game can see. The steps
+  // yield only while a message or sequence is pending. Answers whether it finished within
+  // 100 frames.
+  static bool on_battle_thread(void (*body)()) {
+    thread_body_ = body;
+    thread_done_ = false;
+    KXThread* t = KXthreadCreate(10, floorGetCurrentContext(), 0x8000, 1, 1, reinterpret_cast<void*>(battle_thread));
+    if (t == nullptr) return false;
+    for (uint32_t frame = 0; frame < 100 && !thread_done_; ++frame) KXthreadExecuteAll();
+    return thread_done_;
+  }
+
   // Both creatures plain, side 0's attacking with `move`, the flag word `flags` and the
   // message variant 9, which no opcode sets, so that a test sees whether one did.
   static void fresh(uint16_t move = 1, uint32_t flags = 0) {
@@ -234,6 +247,14 @@ class FakeBattle : public BattleFixture {
     return fightTargetGetTragetPtrToRelativeHostSideFightTargetId(const_cast<void*>(record),
                                                                   fightFloorGetStatus(nullptr, 0, 20, 0));
   }
+
+  static uint32_t battle_thread(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    thread_body_();
+    thread_done_ = true;
+    return 0;
+  }
+  static inline void (*thread_body_)() = nullptr;
+  static inline bool thread_done_ = false;
 
   // Set by a suite that plays two on two, before SetUp.
   bool doubles_ = false;
