@@ -17,6 +17,7 @@
 #include "kx/kx_texture.h"
 #include "records/savedata.h"
 #include "records_fixture.h"
+#include "vask/bridge/hooks.h"
 #include "vask/bridge/saves.h"
 
 namespace {
@@ -212,6 +213,51 @@ TEST_F(MailMemo, SendTestFollowsTheCounterRule) {
   publish({m});
   mailAddMailbox(0);
   EXPECT_FALSE(chkMailSend(0, -1.0f)) << "already received";
+}
+
+// Steers the shared generator, whose step is state x 214013 + 2531011, so that its draws
+// (the next state's upper half) are the two values asked for in turn: 214013 is odd, so
+// every next state has exactly one state before it.
+uint16_t g_draws[2] = {};
+uint32_t g_drawn = 0;
+void steer_draw(uint32_t* state) {
+  uint32_t inverse = 214013u;  // each Newton step doubles the bits of the inverse that hold
+  for (int i = 0; i < 5; ++i) inverse *= 2u - 214013u * inverse;
+  const uint32_t next = uint32_t(g_draws[g_drawn++ % 2]) << 16 | 0x8000u;
+  *state = (next - 2531011u) * inverse;
+}
+
+// Every entry's personality value is one draw below 0xFFFFFFFF: two 16-bit draws make the
+// word, and the word 0xFFFFFFFF itself comes out as 0.
+TEST_F(MailMemo, TheMemosPersonalityValuesAreDrawnBelowTheLargestWord) {
+  struct Case {
+    const char* name;
+    uint16_t low, high;  // the two draws, low half first
+    uint32_t value;
+  } cases[] = {
+      {"both draws all ones", 0xFFFF, 0xFFFF, 0},
+      {"the largest value below it", 0xFFFE, 0xFFFF, 0xFFFFFFFEu},
+      {"an ordinary pair", 0x1234, 0x5678, 0x56781234u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_draws[0] = c.low;
+    g_draws[1] = c.high;
+    g_drawn = 0;
+    memset(memo_, 0xAB, 6004);
+    VaskHook_RngBeforeDraw = steer_draw;
+    memoInit(memo_);
+    VaskHook_RngBeforeDraw = nullptr;
+    EXPECT_EQ(g_drawn, 1000u) << "two draws for each of the 500 entries";
+    EXPECT_EQ(memoDataGetCount(memo_), 0u);
+    for (uint32_t n : {0u, 1u, 499u}) {
+      SCOPED_TRACE(n);
+      uint32_t value = 0;
+      memcpy(&value, memo_ + 12 + 12 * n, 4);  // in the host's order until the save swap
+      EXPECT_EQ(value, c.value);
+      EXPECT_EQ(be16(memo_ + 4 + 12 * n), 0) << "species 0";
+    }
+  }
 }
 
 TEST_F(MailMemo, MemoKeepsOneEntryPerSpeciesAndItsNewMarks) {
