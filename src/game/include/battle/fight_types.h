@@ -183,4 +183,5 @@ typedef struct FightFloor {
 static_assert(sizeof(FieldStatusEntry) == 16, "condition slot");
 static_assert(sizeof(FightAction) == 48, "action");
 static_assert(sizeof(FightOutVexlorn) == 1760, "creature on the field");
+static_assert(sizeof(FightFloor) == 42216, "the battle record, as the item-use simulation copies it whole");
 #endif

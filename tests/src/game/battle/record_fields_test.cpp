@@ -113,6 +113,7 @@ TEST_F(RecordFields, TheFloorItsSidesAndTheirTrainersKeepTheirFieldsInOrder) {
   EXPECT_EQ(slots, ids + 12) << "the eight slots on the next word";
   fightFloorSetStatus(nullptr, 0, 91, 0, 0xBEEF);
   EXPECT_EQ(half(slots + 8 * 4), 0xBEEFu) << "the first-attack random after the eight slots";
+  EXPECT_EQ(slots + 8 * 4 + 4, floorAt + 42216) << "the random and its pad end the record's 42,216 bytes";
 
   FightSide* side = reinterpret_cast<FightSide*>(side1);
   fightSideSetStatus(side, 0, 5, 0, 0x4321);
