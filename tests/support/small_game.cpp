@@ -197,6 +197,28 @@ Bytes common_script() {
   return im.build();
 }
 
+std::vector<ModuleTable> nature_module_tables() {
+  // 40 bytes each: the five events' rate ids, the five stats' rate ids, seven bytes of their
+  // own, the name's message id at 20, the hyper-mode and call rates by gauge level.
+  Bytes natures;
+  for (uint8_t n = 0; n < kNatureCount; ++n) {
+    Bytes r(40, 0);
+    r[1] = n % 2 == 0 ? kRateThreeHalves : kRateHalf;
+    if (n / 5 != n % 5) r[5 + n / 5] = kRateUp, r[5 + n % 5] = kRateDown;
+    for (uint32_t k = 0; k < 7; ++k) r[11 + k] = uint8_t(k);
+    put32(r, 20, 3000u + n);
+    for (uint32_t k = 0; k < 7; ++k) r[24 + k] = uint8_t(10 * k), r[31 + k] = uint8_t(5 * k);
+    natures.insert(natures.end(), r.begin(), r.end());
+  }
+  Bytes rates;
+  for (const auto& rate : kRates) rates.insert(rates.end(), {rate[0], rate[1]});
+  Bytes filters;
+  for (const int8_t f : kDarkPointFilters) filters.push_back(uint8_t(f));
+  return {{"vexlorn_seikaku_data_number", "vexlorn_seikaku_data", natures, kNatureCount},
+          {"vexlorn_seikaku_rate_data_number", "vexlorn_seikaku_rate_data", rates, uint32_t(std::size(kRates))},
+          {"vexlorn_dp_filter_data_number", "vexlorn_dp_filter_data", filters, uint32_t(std::size(kDarkPointFilters))}};
+}
+
 // The species (the empty species 0, the two creatures of the encounter and, behind empty
 // rows, the two a new game gives the hero) and the moves (the empty move 0, a touching
 // normal-type attack, a fire attack and, behind empty rows, the given creatures' moves).
@@ -389,7 +411,7 @@ Piece message_controls() {
 }
 
 // The common archive with its module and what the executable holds for it.
-void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_lines = true) {
+void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_lines = true, bool natures = false) {
   relw::Module m(kCommonModuleId);
   const uint32_t data = m.data({});
 
@@ -408,6 +430,8 @@ void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_li
   // Counted tables: the count word, then the rows, each published through its globals.
   std::vector<ModuleTable> tables = species_and_moves();
   for (const ModuleTable& t : battle_module_tables()) tables.push_back(t);
+  if (natures)
+    for (const ModuleTable& t : nature_module_tables()) tables.push_back(t);
   struct Published {
     std::string global;
     uint32_t at;
@@ -478,7 +502,7 @@ void add_common(Game& g, const AddressOf& address_of, bool letters, bool step_li
 
 Game make_start(const AddressOf& address_of) {
   Game g;
-  add_common(g, address_of, true);
+  add_common(g, address_of, true, true, true);
   g.files.push_back({kTocPath, fsys_test::build_toc({{kCommonArchive, "common"}})});
   return g;
 }

@@ -424,6 +424,17 @@ Bytes font(uint16_t id = kFontId, bool with_letters = true);
 Bytes message_bank(bool without_step_lines = false);
 Bytes common_script();
 std::vector<ModuleTable> species_and_moves();
+// The natures, their rates and the dark-point filters, which the start-up's common module
+// publishes (the whole game's leaves them out, so that its battles keep the stats its tests
+// count). Nature n raises stat n / 5 and lowers stat n % 5 (attack, defence, special attack,
+// special defence, speed; neutral where they are one), by rates kRateUp and kRateDown; its
+// walk rate is kRateThreeHalves for an even n and kRateHalf for an odd one, every other
+// event's kRateOne.
+enum : uint8_t { kRateOne = 0, kRateUp = 1, kRateDown = 2, kRateThreeHalves = 3, kRateHalf = 4 };
+inline constexpr uint8_t kNatureCount = 25;
+inline constexpr uint8_t kRates[5][2] = {{1, 1}, {11, 10}, {9, 10}, {3, 2}, {1, 2}};  // multiplier, divisor
+inline constexpr int8_t kDarkPointFilters[6] = {-8, -2, -5, -3, -1, 0};  // fight, walk, call, day care, item, empty
+std::vector<ModuleTable> nature_module_tables();
 Bytes map_archive();
 Bytes object_archive(uint32_t top_colour, uint32_t side_colour);
 Bytes collision();

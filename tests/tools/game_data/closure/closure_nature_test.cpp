@@ -3,7 +3,9 @@
 // of the zero-initialised range, which the disc lays away from the order of the
 // declarations, each behind a decoy word that a function of its lookup's shape loads and
 // no caller the lookup is learned from calls. Each global is listed by the step that found
-// it, where its lookup loads it and not at its decoy.
+// it, where its lookup loads it and not at its decoy; once the start-up links the module,
+// a creature's stats take its nature's rates and a shadow creature's gauge falls by the
+// event's filter, from the tables published there.
 #include <stdint.h>
 #include <stdio.h>
 
@@ -15,6 +17,15 @@
 #include <gtest/gtest.h>
 
 #include "closure_disc.h"
+#include "fsys/fsys_slot.h"
+#include "kx/kx_mem.h"
+#include "kx/kx_res.h"
+#include "pc_lowmem.h"
+#include "pc_rel_link.h"
+#include "records/vexlorn.h"
+#include "records/vexlorn_dark.h"
+#include "records/vexlorn_data.h"
+#include "records/vexlorn_grow.h"
 
 namespace closure_nature {
 namespace {
@@ -153,6 +164,115 @@ TEST(GameDataClosureNatures, ADarkPointChangeThatCallsTheDecoysInsteadFindsTheGl
     EXPECT_EQ(r.placements.at(g->name).how.rfind(at, 0), 0u) << r.placements.at(g->name).how;
     EXPECT_EQ(r.placements.at(g->name).step, 3u);
   }
+}
+
+// The start-up's common module, loaded as the game loads a room module (moved behind its
+// zero-filled section, linked through the resolver rows the build made from the disc,
+// its start code run, the counts it keeps turned native) after the data relocation.
+class GameDataClosurePublishedNatures : public testing::Test {
+ protected:
+  void SetUp() override {
+    closure_relocate();
+    static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+    ASSERT_NE(heap, nullptr);
+    KXmemInit(0, heap, heap + (4u << 20));
+    KXresInit(300);
+    pc_rel_set_resolver(pc_rel_resolve_main);
+    for (Vexlorn*& r : creatures_) {
+      r = static_cast<Vexlorn*>(pc_lowmem_alloc(sizeof(Vexlorn)));
+      ASSERT_NE(r, nullptr);
+      memset(r, 0, sizeof(Vexlorn));
+      vexlornInit(r);
+      r->vexlornDataId = smallgame::kSpeciesSpark;
+    }
+    creatures_[0]->rnd = 25;  // nature 0: no stat raised or lowered, its walk rate x3/2
+    creatures_[1]->rnd = 26;  // nature 1: attack raised, defence lowered, its walk rate x1/2
+  }
+  void TearDown() override {
+    if (linked_) fn_800F9210(kGroup, kId);
+    pc_rel_set_resolver(nullptr);
+  }
+  void link() {
+    static const std::vector<uint8_t> module =
+        smallgame::disc(declarations(), smallgame::make_start).game.common_module;
+    ASSERT_FALSE(module.empty());
+    const u32 at = fn_8017F3F8(kGroup, kId, u32(module.size()));
+    ASSERT_NE(at, 0u);
+    memcpy(reinterpret_cast<void*>(uintptr_t(at)), module.data(), module.size());
+    ASSERT_NE(fn_8017F484(kGroup, kId, u32(module.size())), 0u);
+    linked_ = true;
+  }
+  struct Stats {
+    u32 attack, defence, special_attack, special_defence, speed;
+  };
+  static Stats stats(Vexlorn* r) {
+    vexlornSetLevelBasisStatus(r, 50);
+    return {vexlornGetStatus(r, 0, 136, 0), vexlornGetStatus(r, 0, 137, 0), vexlornGetStatus(r, 0, 138, 0),
+            vexlornGetStatus(r, 0, 139, 0), vexlornGetStatus(r, 0, 140, 0)};
+  }
+  static constexpr u32 kGroup = smallgame::kCommonArchive, kId = smallgame::kCommonModuleEntry;
+  Vexlorn* creatures_[2] = {};
+  bool linked_ = false;
+};
+
+TEST_F(GameDataClosurePublishedNatures, ACreaturesStatsTakeItsNaturesRatesFromTheTablesThePlacedGlobalsHold) {
+  EXPECT_EQ(vexlornSeikakuDataBiosGetPtr(0), nullptr) << "before the module publishes";
+  link();
+  // Every nature and rate of the module's tables, none past their counts.
+  ASSERT_NE(vexlornSeikakuDataBiosGetPtr(smallgame::kNatureCount - 1), nullptr);
+  EXPECT_EQ(vexlornSeikakuDataBiosGetPtr(smallgame::kNatureCount), nullptr);
+  for (uint8_t n = 0; n < smallgame::kNatureCount; ++n) {
+    SCOPED_TRACE(int(n));
+    const void* nature = vexlornSeikakuDataBiosGetPtr(n);
+    using smallgame::kRateDown, smallgame::kRateOne, smallgame::kRateUp;
+    const uint8_t attack = n / 5 == n % 5 ? kRateOne : n / 5 == 0 ? kRateUp : n % 5 == 0 ? kRateDown : kRateOne;
+    EXPECT_EQ(vexlornSeikakuDataBiosGetPhyAtkRateDataId(nature), attack);
+    EXPECT_EQ(vexlornSeikakuDataBiosGetReliveWalk(nature),
+              n % 2 == 0 ? smallgame::kRateThreeHalves : smallgame::kRateHalf);
+    EXPECT_EQ(vexlornSeikakuDataBiosGetName(nature), 3000u + n);
+  }
+  for (uint8_t k = 0; k < 5; ++k) {
+    const void* rate = vexlornSeikakuRateDataBiosGetPtr(k);
+    ASSERT_NE(rate, nullptr) << int(k);
+    EXPECT_EQ(vexlornSeikakuRateDataBiosGetKake(rate), smallgame::kRates[k][0]) << int(k);
+    EXPECT_EQ(vexlornSeikakuRateDataBiosGetWaru(rate), smallgame::kRates[k][1]) << int(k);
+  }
+  EXPECT_EQ(vexlornSeikakuRateDataBiosGetPtr(5), nullptr);
+  // Nature 0 keeps the stats as the level makes them; nature 1 raises attack by 11/10 and
+  // lowers defence by 9/10, the rest alike.
+  const Stats neutral = stats(creatures_[0]), raised = stats(creatures_[1]);
+  ASSERT_GT(neutral.attack, 20u);
+  ASSERT_GT(neutral.defence, 20u);
+  EXPECT_EQ(raised.attack, neutral.attack * 11 / 10);
+  EXPECT_EQ(raised.defence, neutral.defence * 9 / 10);
+  EXPECT_EQ(raised.special_attack, neutral.special_attack);
+  EXPECT_EQ(raised.special_defence, neutral.special_defence);
+  EXPECT_EQ(raised.speed, neutral.speed);
+}
+
+TEST_F(GameDataClosurePublishedNatures, AShadowCreaturesGaugeFallsByTheEventsFilterTimesItsNaturesRate) {
+  for (Vexlorn* r : creatures_) {
+    r->darkvexlornDataId = 1;
+    r->dp = 5000;  // 50 points
+  }
+  // Before the module publishes, the gauge never falls.
+  vexlornAddDpFormVexlornDpFilterId(creatures_[0], 0, 1);
+  EXPECT_EQ(creatures_[0]->dp, 5000);
+  link();
+  ASSERT_NE(vexlornDpFilterDataBiosGetPtr(5), nullptr);
+  EXPECT_EQ(vexlornDpFilterDataBiosGetPtr(6), nullptr);
+  for (uint16_t f = 0; f < 6; ++f)
+    EXPECT_EQ(vexlornDpFilterDataBiosGetValue(vexlornDpFilterDataBiosGetPtr(f)), smallgame::kDarkPointFilters[f]) << f;
+  // Walking: -2 points, x3/2 for nature 0 and x1/2 for nature 1.
+  vexlornAddDpFormVexlornDpFilterId(creatures_[0], 0, 1);
+  vexlornAddDpFormVexlornDpFilterId(creatures_[1], 0, 1);
+  EXPECT_EQ(creatures_[0]->dp, 4700);
+  EXPECT_EQ(creatures_[1]->dp, 4900);
+  // A fight: -8 points at the rate x1 of both; filter 5 empties the gauge.
+  vexlornAddDpFormVexlornDpFilterId(creatures_[0], 0, 0);
+  EXPECT_EQ(creatures_[0]->dp, 3900);
+  vexlornAddDpFormVexlornDpFilterId(creatures_[1], 0, 5);
+  EXPECT_EQ(creatures_[1]->dp, 0);
 }
 
 }  // namespace
