@@ -238,10 +238,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     bound_rows["kx_gamedata_menu_data"] = std::max(bound_rows["kx_gamedata_menu_data"], m.menu + 1);
   std::map<std::pair<std::string, uint64_t>, std::string> fact_at;  // (table, disc offset): the handler
   std::map<uint32_t, std::vector<uint32_t>> chained;  // menu: the item ids laid for it, in order
+  std::set<uint32_t> selectable;  // the chained items the cursor rests on
   if (facts_items != nullptr) {
     uint32_t next_item = bound_rows[facts_items->name];
     for (const playerdisc::MenuItems& m : playerdisc::menu_items())
       for (const std::string& draw : m.draws) {
+        for (const size_t place : m.selectable)
+          if (place == chained[m.menu].size()) selectable.insert(next_item);
         chained[m.menu].push_back(next_item);
         if (!draw.empty()) fact_at[{facts_items->name, uint64_t(next_item) * 28 + playerdisc::kItemDraw}] = draw;
         ++next_item;
@@ -572,6 +575,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         const uint32_t next = k + 1 < ids.size() ? ids[k + 1] : ids[k];
         data[item + 24 - lo] = uint8_t(next >> 8), data[item + 25 - lo] = uint8_t(next);
         if (k + 1 == ids.size()) data[item - lo] |= 0x40;
+        if (selectable.count(ids[k]) != 0) data[item - lo] |= 0x80;
       }
     }
   // A filled object holds the test's bytes, as far as its extent reaches.

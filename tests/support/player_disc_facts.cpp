@@ -253,9 +253,11 @@ const std::vector<MenuItems>& menu_items() {
       for (uint32_t k = 0; k < 2; ++k) items.draws.push_back("fn_80014550");
       m.push_back(std::move(items));
     }
-    // The item storage list: its frame (no handler), rows, cursor, pending mark, two arrows,
-    // title and help line, drawn by callbacks the console's game is not known to name, and a backdrop.
-    m.push_back({37, {"", "?", "?", "?", "?", "?", "?", "?", ""}});
+    // The item storage list: its frame (no handler), rows, cursor, pending mark, down and up
+    // arrows, title and help line, in the order the description gives their drawing, drawn
+    // by callbacks the console's game is not known to name, and a backdrop. The rows are
+    // what the cursor rests on, so that the list's keys run.
+    m.push_back({37, {"", "?", "?", "?", "?", "?", "?", "?", ""}, {1}});
     // The box-mark menu's four mark sprites.
     m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});
     // The world map: its map picture (no handler), the target's and the current place's

@@ -103,6 +103,9 @@ std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 struct MenuItems {
   uint32_t menu = 0;
   std::vector<std::string> draws;
+  // The places of the items the menu's cursor rests on (marked selectable): a menu core
+  // runs a menu's cursor callback only while the menu has one.
+  std::vector<size_t> selectable = {};
 };
 const std::vector<MenuItems>& menu_items();
 

@@ -3,20 +3,35 @@
 // their menu's record in the order the console's game lists them, a frame without a handler
 // among them: walked from the record as the menu core walks them, each item holds the
 // program's handler for its place, and called through its slot the storage's cursor item
-// follows the cursor row.
+// follows the cursor row. The storage list opened by the menu core from the disc's record
+// draws, through each item's slot, what that item is for: the rows, the cursor, the pending
+// mark, the arrows, the title and the help line.
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "closure_disc.h"
+#include "closure_drawn.h"
+#include "kx/kx_gfx.h"
+#include "kx/kx_input.h"
+#include "kx/kx_mem.h"
 #include "menu/bag_panels.h"
+#include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/pc_terminal.h"
 #include "menu/win_sprite.h"
+#include "menu/window.h"
+#include "msg/kx_msg_print.h"
+#include "msg/msgctrl.h"
+#include "records/item_data.h"
+#include "records/pcbox.h"
+#include "records/savedata.h"
 
 namespace closure_chains {
 namespace {
@@ -25,17 +40,23 @@ using Draw = void (*)(WindowWork*, WinSprite*);
 uint32_t fn32(Draw f) { return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f))); }
 uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 
-// The handler words of a menu's items in chain order, from its record's first item to the
-// one marked last.
-std::vector<uint32_t> chain_of(uint32_t menu) {
-  std::vector<uint32_t> words;
+// A menu's item ids in chain order, from its record's first item to the one marked last.
+std::vector<uint32_t> chain_ids(uint32_t menu) {
+  std::vector<uint32_t> ids;
   uint32_t id = be16(kx_gamedata_menu_data + 28 * menu + 4);
   for (uint32_t step = 0; step < MENU_ITEM_MAX && id < MENU_ITEM_MAX; ++step) {
     const uint8_t* item = kx_gamedata_menu_item + 28 * id;
-    words.push_back(closure_be32(item + 20));
+    ids.push_back(id);
     if (item[0] & 0x40) break;
     id = be16(item + 24);
   }
+  return ids;
+}
+
+// The handler words of a menu's items in chain order.
+std::vector<uint32_t> chain_of(uint32_t menu) {
+  std::vector<uint32_t> words;
+  for (const uint32_t id : chain_ids(menu)) words.push_back(closure_be32(kx_gamedata_menu_item + 28 * id + 20));
   return words;
 }
 
@@ -78,6 +99,230 @@ TEST(GameDataClosureChains, TheStoragesCursorAndUpArrowItemsFollowTheListThrough
   call(5, sprite);
   EXPECT_EQ(sprite.flags & 0x02, 0x02);
   storageTop = 0, storageCursor = 0;
+}
+
+// The storage list's screen as a PC visit opens it: the save's item box holding `stored`
+// items (ids 1 and on; item 2 is an extra item, whose count is not shown), item records of
+// the test's own where the game reads the disc's (the closure's rows hold bytes no item
+// has), and the menu core, which opens menu 37 from the disc's record and runs its frames.
+class StorageList {
+ public:
+  static constexpr int kItems = 16;
+  StorageList() {
+    closure_relocate();
+    static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+    static uint8_t* const records = static_cast<uint8_t*>(pc_lowmem_alloc(ITEM_DATA_SIZE * kItems));
+    static uint16_t* const index = static_cast<uint16_t*>(pc_lowmem_alloc(2 * kItems));
+    EXPECT_NE(heap, nullptr);
+    KXmemInit(0, heap, heap + (4u << 20));
+    u8* body = static_cast<u8*>(savedataBiosGetSavedataBufferPtr());
+    memset(body, 0, SAVEDATA_SIZE);
+    savedataBiosSetNowSavedataPtr(body);
+    static const u16 hero[3] = {0x4800, 0x6F00, 0};
+    savedataCreate(body, hero);
+    // Each item's record, big-endian as the disc holds it: kind, name and description.
+    memset(records, 0, ITEM_DATA_SIZE * kItems);
+    for (int id = 0; id < kItems; ++id) {
+      uint8_t* r = records + ITEM_DATA_SIZE * id;
+      r[0] = id == 2 ? 5 : 1;
+      for (int b = 0; b < 4; ++b) {
+        r[16 + b] = uint8_t(name_of(id) >> (24 - 8 * b));
+        r[20 + b] = uint8_t(doc_of(id) >> (24 - 8 * b));
+      }
+      index[id] = uint16_t(id);
+    }
+    saved_ = {item_data, item_data_index, item_data_number, item_data_id_number};
+    item_data = u32(reinterpret_cast<uintptr_t>(records));
+    item_data_index = u32(reinterpret_cast<uintptr_t>(index));
+    item_data_number = item_data_id_number = kItems;
+    kxgfxState->frameRetraces = 1;
+    memset(_inputPads, 0, sizeof _inputPads);
+  }
+  ~StorageList() {
+    winSysWork.activeID = 0;
+    item_data = saved_[0], item_data_index = saved_[1], item_data_number = saved_[2], item_data_id_number = saved_[3];
+    storageTop = storageCursor = storageMode = 0;
+    storagePicked = -1;
+    storageScroll = 0.0f;
+  }
+  static u32 name_of(int id) { return 12000u + u32(id); }
+  static u32 doc_of(int id) { return 13000u + u32(id); }
+
+  WindowWork* open(s32 mode, int stored, s32 top, s32 cursor) {
+    for (u32 slot = 0; slot < pcboxGetNbItemSlot(); ++slot) *pcboxGetItem(nullptr, slot) = ItemBiosData{0, 0};
+    for (int k = 0; k < stored; ++k) *pcboxGetItem(nullptr, u32(k)) = ItemBiosData{u16(k + 1), u16(10 + k)};
+    storageMode = mode, storageTop = top, storageCursor = cursor;
+    menuInit(24);
+    menuOpenCustom(37, 0, nullptr, 0, 0, 0);
+    WindowWork* w = windowSearchID(37);
+    if (w == nullptr) return nullptr;
+    winSysWork.activeID = 37;
+    for (int n = 0; n < 60 && w->phase != 2; ++n) menuDaemon();
+    return w->phase == 2 ? w : nullptr;
+  }
+  // One press of console buttons on the first pad, and its release.
+  static void press(u16 buttons) {
+    InputPad& pad = _inputPads[0];
+    pad.id = 1;
+    pad.status = 0;
+    pad.current.button = buttons;
+    menuDaemon();
+    pad.current.button = 0;
+    menuDaemon();
+  }
+
+ private:
+  std::vector<u32> saved_;
+};
+
+// What one item of the list does when the menu core's sprite drawing draws it through the
+// handler its slot names: the texts it prints (key, x, y) and where its sprite stands and whether it shows.
+struct ItemDrawn {
+  std::vector<std::tuple<u32, s32, s32>> prints;
+  s32 y;
+  bool shown;
+};
+ItemDrawn draw_item(WindowWork* w, uint32_t id) {
+  ItemDrawn d{{}, 0, false};
+  WinSprite* s = windowSearchItemID(w, s16(id));
+  if (s == nullptr) return d;
+  closure_memo_entry::g_drawn.clear();
+  closure_memo_entry::g_recording = true;
+  winSpriteDraw(w, s);
+  closure_memo_entry::g_recording = false;
+  for (const closure_memo_entry::Drawn& p : closure_memo_entry::g_drawn)
+    if (p.what.rfind("print ", 0) == 0) d.prints.emplace_back(u32(std::stoul(p.what.substr(6))), p.x, p.y);
+  d.y = s->y;
+  d.shown = (s->flags & 0x02) != 0;
+  return d;
+}
+
+// The rows an item list shows, page row k at y 31 k (shifted by `y0` while the rows slide):
+// each item's name, and unless it is an extra item its count (message 202, right-aligned at
+// x 282, behind message 302); the exit row (message 7015) after the last item.
+std::vector<std::tuple<u32, s32, s32>> rows_of(int stored, int first, int rows, s32 y0) {
+  std::vector<std::tuple<u32, s32, s32>> out;
+  for (int k = 0; k < rows; ++k) {
+    const int position = first + k;
+    const s32 y = y0 + 31 * k;
+    if (position == stored) out.emplace_back(7015u, 0, y);
+    if (position < 0 || position >= stored) continue;
+    const int id = position + 1;
+    out.emplace_back(StorageList::name_of(id), 0, y);
+    if (id == 2) continue;
+    msgctrlSetValue(52, u32(10 + position));
+    const s32 count = s32(KXmsgGetRect(202) >> 16), label = s32(KXmsgGetRect(302) >> 16);
+    out.emplace_back(302u, 282 - label - count, y);
+    out.emplace_back(202u, 282 - count, y);
+  }
+  return out;
+}
+
+// The list's items in the disc's chain, after its frame: the rows, the cursor, the pending
+// mark, the down and up arrows, the title and the help line, each doing its part of the
+// list's drawing for taking out and throwing away, with an item picked for reordering, and
+// while the rows slide.
+TEST(GameDataClosureChains, TheStorageListsItemsEachDrawTheirPartOfTheListThroughTheirSlots) {
+  StorageList screen;
+  const std::vector<uint32_t> ids = chain_ids(37);
+  ASSERT_EQ(ids.size(), 9u);
+  enum { kRows = 1, kCursor, kPending, kDown, kUp, kTitle, kHelp };
+  constexpr u16 kPadDown = 0x0004, kPadX = 0x0400;
+  struct Case {
+    const char* what;
+    s32 mode;
+    int stored, top, cursor;
+    std::vector<u16> presses;
+    int first, rows;  // the rows drawn
+    s32 y0;
+    s32 cursor_y, pending_y;
+    bool pending_shown, down, up;
+    u32 title, help;
+  };
+  const Case cases[] = {
+      // Three items: all on the page with the exit row; the help line describes the item at
+      // the cursor; the pending mark follows the cursor row.
+      {"take out, three items",
+       0,
+       3,
+       0,
+       1,
+       {},
+       0,
+       8,
+       0,
+       31 + 154,
+       31 + 151,
+       true,
+       false,
+       false,
+       7021,
+       StorageList::doc_of(2)},
+      // Eight items fill the page: the exit row lies below it, so the down arrow shows.
+      {"take out, a full page", 0, 8, 0, 0, {}, 0, 8, 0, 154, 151, true, true, false, 7021, StorageList::doc_of(1)},
+      // Ten items from the second: rows above and below; X picks the item at the cursor and
+      // down moves the cursor on, the pending mark staying on the picked row. The cursor
+      // slides to its new row with the rows' offset (the list's tick has taken 14 of its
+      // 31 pixels in two frames).
+      {"throw away, an item picked",
+       1,
+       10,
+       1,
+       2,
+       {kPadX, kPadDown},
+       1,
+       8,
+       0,
+       3 * 31 + 154 - 17,
+       2 * 31 + 151,
+       true,
+       true,
+       true,
+       7022,
+       7017},
+      // Down on the page's last row scrolls by one, onto the exit row: while the rows slide
+      // nine are drawn from the one above the page, the cursor stays on its row, and no
+      // row lies below the page.
+      {"throw away, sliding",
+       1,
+       8,
+       0,
+       7,
+       {kPadDown},
+       0,
+       9,
+       -31 + 17,
+       7 * 31 + 154,
+       7 * 31 + 151,
+       true,
+       false,
+       true,
+       7022,
+       7016},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowWork* w = screen.open(c.mode, c.stored, c.top, c.cursor);
+    ASSERT_NE(w, nullptr);
+    for (const u16 p : c.presses) StorageList::press(p);
+    // The frame (no handler) and the backdrop draw nothing of the list.
+    EXPECT_TRUE(draw_item(w, ids[0]).prints.empty());
+    EXPECT_TRUE(draw_item(w, ids[8]).prints.empty());
+    EXPECT_EQ(draw_item(w, ids[kRows]).prints, rows_of(c.stored, c.first, c.rows, c.y0));
+    EXPECT_EQ(draw_item(w, ids[kCursor]).y, c.cursor_y);
+    const ItemDrawn pending = draw_item(w, ids[kPending]);
+    EXPECT_EQ(pending.y, c.pending_y);
+    EXPECT_EQ(pending.shown, c.pending_shown);
+    EXPECT_EQ(draw_item(w, ids[kDown]).shown, c.down);
+    EXPECT_EQ(draw_item(w, ids[kUp]).shown, c.up);
+    using P = std::tuple<u32, s32, s32>;
+    EXPECT_EQ(draw_item(w, ids[kTitle]).prints, std::vector<P>{P(c.title, 0, 0)});
+    EXPECT_EQ(draw_item(w, ids[kHelp]).prints, std::vector<P>{P(c.help, 0, 0)});
+    for (const uint32_t place : {kCursor, kPending, kDown, kUp})
+      EXPECT_TRUE(draw_item(w, ids[place]).prints.empty()) << place;
+    menuCloseCustom(37, 0, 0);
+    for (int n = 0; n < 60 && windowSearchID(37) != nullptr; ++n) menuDaemon();
+  }
 }
 
 }  // namespace

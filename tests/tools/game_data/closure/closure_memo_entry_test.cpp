@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "closure_disc.h"
+#include "closure_drawn.h"
 #include "game_data_rules.h"
 #include "menu/win_sprite.h"
 #include "msg/kx_msg_print.h"
@@ -28,10 +29,6 @@
 // What the entry drawing prints and shows while a test records it (the link routes the
 // drawing's calls here); otherwise they go on to the game's own.
 namespace closure_memo_entry {
-struct Drawn {
-  std::string what;
-  s32 x, y;
-};
 bool g_recording = false;
 std::vector<Drawn> g_drawn;
 }  // namespace closure_memo_entry
