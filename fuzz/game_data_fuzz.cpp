@@ -48,6 +48,8 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_CHAIN(lbl_80600140, lbl_80600000, 8, 0, 4, 6, 0x40);\n"
         "VASK_DATA_BIND_CHAIN(lbl_80600140, 8, 0, lbl_80600000, \"0-1\", 1, named_two);\n"
         "VASK_DATA_BIND_CHAIN(lbl_80600140, 8, 0, lbl_80600000, \"1\", 2, fn_80003100);\n"
+        // and along the chain of the head row that holds a given item
+        "VASK_DATA_BIND_CHAIN_HOLDING(lbl_80600140, 8, 0, lbl_80600000, 2, 3, named_one);\n"
         "VASK_DATA_NOT_PLACED(left_at_zero, \"no declaration yet says where the disc holds it\");\n"
         "VASK_DATA_RECORDS(lbl_80600160, 0x80600160, 8, 16, 2, \"0:4\");\n"
         "VASK_DATA_SLOTS(lbl_80600160, 8, 16, \"4>8:fn\");\n"

@@ -933,6 +933,23 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
           out.bindings.push_back(b);
         }
       continue;
+    } else if (macro == "BIND_CHAIN_HOLDING" && a.size() == 7) {
+      // As BIND_CHAIN, along the chain of the one head row whose items include an item the
+      // game gives by id: a menu known by one of its items, not by its own id.
+      Binding b;
+      b.where = where;
+      if (!ok || !number(a[1], b.stride) || !number(a[2], b.offset) || !identifier(a[3]) ||
+          !number(a[4], b.head_item) || !number(a[5], b.nth) || !identifier(a[6]) || b.stride == 0 ||
+          uint64_t(b.offset) + 4 > b.stride || b.nth == 0 || b.nth > kMaxFunctionCalls) {
+        bad("malformed");
+        continue;
+      }
+      b.object = std::string(a[0]);
+      b.head = std::string(a[3]);
+      b.head_by_item = true;
+      b.function = std::string(a[6]);
+      if (out.bindings.size() < kMaxDeclarations) out.bindings.push_back(b);
+      continue;
     } else if (macro == "BIND_LIST" && a.size() == 6) {
       Binding b;
       b.where = where;

@@ -326,19 +326,25 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   std::string absent_rows;
   for (const Object& o : decl.objects)
     if (o.located || o.extent == Extent::Bound || o.match.declared) located_names.insert(o.name);
+  // A chained binding's head: its row, or the row whose chain holds the item it names.
+  auto head_of = [](const Binding& b) {
+    return b.head +
+           (b.head_by_item ? " row holding item " + std::to_string(b.head_item) : " row " + std::to_string(b.head_row));
+  };
   // A chained binding's row: the head row's items, followed from its first along each
   // item's next until the one marked last (at most as many steps as the item table has
   // rows), give their slot's handler words in order; the row is the first item that holds
   // the nth distinct one. Items without a handler (0) are passed over, and every item
   // holding the same word is named with it. False when the declarations cannot say (no
   // chain line: a stop), or with `why` when this disc's chain cannot be followed or holds
-  // another handler there than the game's order gives.
-  auto chained_row = [&](const Binding& b, uint32_t& found, std::string& why) {
+  // another handler there than the game's order gives. A binding that names its head by an
+  // item takes the one head row whose chain holds that item; `head_row` is the row followed.
+  auto chained_row = [&](const Binding& b, uint32_t& found, std::string& why, uint32_t& head_row) {
     const Chain* ch = nullptr;
     for (const Chain& c : decl.chains)
       if (c.items == b.object && c.head == b.head) ch = &c;
-    const std::string row = b.object + " handler " + std::to_string(b.nth) + " of the chain of " + b.head + " row " +
-                            std::to_string(b.head_row) + " (" + b.where + ")";
+    const std::string row =
+        b.object + " handler " + std::to_string(b.nth) + " of the chain of " + head_of(b) + " (" + b.where + ")";
     if (ch == nullptr || uint64_t(ch->next) + 2 > b.stride || ch->last_byte >= b.stride) {
       unplaced.push_back(row + ": binds " + b.function + ", but " +
                          (ch == nullptr
@@ -348,36 +354,63 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     }
     const Object& o = *placed_by_name.at(b.object);
     const Object& h = *placed_by_name.at(b.head);
-    const uint64_t head_at = uint64_t(b.head_row) * ch->head_stride, items = extent[o.name] / b.stride;
+    const uint64_t items = extent[o.name] / b.stride, heads_held = extent[h.name] / ch->head_stride;
     const uint8_t* heads = at(h.address, extent[h.name]);
     const uint8_t* rows = at(o.address, extent[o.name]);
-    if (head_at + ch->head_stride > extent[h.name] || heads == nullptr || rows == nullptr) {
-      why = "the disc holds " + std::to_string(extent[h.name] / ch->head_stride) + " records of " + h.name;
+    if ((!b.head_by_item && b.head_row >= heads_held) || heads == nullptr || rows == nullptr) {
+      why = "the disc holds " + std::to_string(heads_held) + " records of " + h.name;
       return false;
     }
     auto be16 = [](const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; };
-    uint32_t id = be16(heads + head_at + ch->first);
-    std::vector<uint32_t> handlers, first_item;
-    bool ended = false;
-    for (uint64_t step = 0; step < items && !ended; ++step) {
-      if (id >= items) {
-        why = "the chain names item " + std::to_string(id) + ", past the " + std::to_string(items) + " rows of " +
-              o.name + " on this disc";
+    // The items of head row `r` in chain order, at most as many steps as the table has rows.
+    auto walk = [&](uint64_t r, std::vector<uint32_t>& ids, std::string& fault) {
+      uint32_t id = be16(heads + r * ch->head_stride + ch->first);
+      for (uint64_t step = 0; step < items; ++step) {
+        if (id >= items) {
+          fault = "the chain names item " + std::to_string(id) + ", past the " + std::to_string(items) + " rows of " +
+                  o.name + " on this disc";
+          return false;
+        }
+        ids.push_back(id);
+        const uint8_t* item = rows + uint64_t(id) * b.stride;
+        if ((item[ch->last_byte] & ch->last_mask) != 0) return true;
+        id = be16(item + ch->next);
+      }
+      fault = "the chain does not end within the " + std::to_string(items) + " rows of " + o.name;
+      return false;
+    };
+    head_row = b.head_row;
+    if (b.head_by_item) {
+      // The one head whose chain holds the item: a chain that cannot be followed holds none.
+      std::vector<uint32_t> holders;
+      for (uint64_t r = 0; r < heads_held && holders.size() < 2; ++r) {
+        std::vector<uint32_t> ids;
+        std::string fault;
+        if (walk(r, ids, fault) && std::find(ids.begin(), ids.end(), b.head_item) != ids.end())
+          holders.push_back(uint32_t(r));
+      }
+      if (holders.size() != 1) {
+        why = holders.empty() ? "no chain of the " + std::to_string(heads_held) + " records of " + h.name +
+                                    " holds item " + std::to_string(b.head_item)
+                              : "the chains of " + h.name + " rows " + std::to_string(holders[0]) + " and " +
+                                    std::to_string(holders[1]) + " both hold item " + std::to_string(b.head_item);
         return false;
       }
-      const uint8_t* item = rows + uint64_t(id) * b.stride;
-      const uint32_t v = be32(item + b.offset);
+      head_row = holders[0];
+    }
+    std::vector<uint32_t> ids;
+    if (!walk(head_row, ids, why)) return false;
+    std::vector<uint32_t> handlers, first_item;
+    for (const uint32_t id : ids) {
+      const uint32_t v = be32(rows + uint64_t(id) * b.stride + b.offset);
       if (v != 0 && std::find(handlers.begin(), handlers.end(), v) == handlers.end()) {
         handlers.push_back(v);
         first_item.push_back(id);
         if (handlers.size() == b.nth) found = id;
       }
-      ended = (item[ch->last_byte] & ch->last_mask) != 0;
-      id = be16(item + ch->next);
     }
-    if (!ended || handlers.size() < b.nth) {
-      why = !ended ? "the chain does not end within the " + std::to_string(items) + " rows of " + o.name
-                   : "the chain's items hold " + std::to_string(handlers.size()) + " handlers";
+    if (handlers.size() < b.nth) {
+      why = "the chain's items hold " + std::to_string(handlers.size()) + " handlers";
       return false;
     }
     // With nth 0 the handler is the one word of the chain that no function of the program is
@@ -423,7 +456,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   // handlers in another order, none is bound (their slots are resolved as any unbound
   // slot's word is) and the report says why; the build goes on.
   std::set<size_t> chains_bound;
-  std::string unchained;
+  std::string unchained, chains_by_item;
   auto bind_chains = [&](auto&& bind_one) {
     for (size_t k = 0; k < decl.bindings.size(); ++k) {
       const Binding& b = decl.bindings[k];
@@ -433,15 +466,16 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
       std::vector<Binding> group;
       std::string why;
       bool declared_ok = true;
+      uint32_t group_head = 0;
       for (size_t j = k; j < decl.bindings.size(); ++j) {
         const Binding& g = decl.bindings[j];
         if (g.head != b.head || g.object != b.object || g.head_row != b.head_row || g.offset != b.offset ||
-            chains_bound.count(j) != 0)
+            g.head_by_item != b.head_by_item || g.head_item != b.head_item || chains_bound.count(j) != 0)
           continue;
         chains_bound.insert(j);
-        uint32_t found = 0;
+        uint32_t found = 0, head_row = 0;
         std::string fault;
-        if (!chained_row(g, found, fault)) {
+        if (!chained_row(g, found, fault, head_row)) {
           declared_ok = declared_ok && !fault.empty();
           if (why.empty() && !fault.empty())
             why = "handler " + std::to_string(g.nth) + " (" + g.function + ", " + g.where + "): " + fault;
@@ -450,16 +484,22 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         Binding r = g;
         r.head.clear();
         r.row = found;
+        group_head = head_row;
         r.where = g.where + ", handler " + std::to_string(g.nth) + " of the chain of " + g.head + " row " +
-                  std::to_string(g.head_row);
+                  std::to_string(head_row) +
+                  (g.head_by_item ? ", the one holding item " + std::to_string(g.head_item) : std::string());
         group.push_back(std::move(r));
       }
       if (!why.empty()) {
-        unchained += "  " + b.object + " along " + b.head + " row " + std::to_string(b.head_row) + ": " + why + "\n";
+        unchained += "  " + b.object + " along " + head_of(b) + ": " + why + "\n";
         continue;
       }
-      if (declared_ok)
-        for (const Binding& r : group) bind_one(r);
+      if (!declared_ok) continue;
+      for (const Binding& r : group) bind_one(r);
+      if (b.head_by_item && !group.empty())
+        chains_by_item += "  " + b.object + " along " + b.head + " row " + std::to_string(group_head) +
+                          ", the one whose chain holds item " + std::to_string(b.head_item) + " (" + b.where +
+                          "): " + std::to_string(group.size()) + " handlers\n";
     }
   };
   // The rows of the objects at console addresses first: their handlers' addresses may be
@@ -1297,9 +1337,8 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     const Binding& b = decl.bindings[k];
     if (b.head.empty() || chains_bound.count(k) != 0) continue;
     const std::string& missing = placed_by_name.count(b.object) == 0 ? b.object : b.head;
-    unplaced.push_back(b.object + " handler " + std::to_string(b.nth) + " of the chain of " + b.head + " row " +
-                       std::to_string(b.head_row) + " (" + b.where + "): binds " + b.function +
-                       ", but the build could not place " + missing);
+    unplaced.push_back(b.object + " handler " + std::to_string(b.nth) + " of the chain of " + head_of(b) + " (" +
+                       b.where + "): binds " + b.function + ", but the build could not place " + missing);
   }
 
   // Objects reached through a placed table's data slots: each step's object lies whole in a
@@ -2043,6 +2082,7 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
   if (!reached_lines.empty()) p += "reached through a placed object's slots:\n" + reached_lines;
   if (!text_lines.empty()) p += "texts placed on their own:\n" + text_lines;
   if (!absent_rows.empty()) p += "bound rows the disc does not hold:\n" + absent_rows;
+  if (!chains_by_item.empty()) p += "chains found by an item they hold:\n" + chains_by_item;
   if (!unchained.empty())
     p += "chains whose handlers are not bound, this disc's chain not being as the game's is known to be:\n" + unchained;
   if (r.refusals.empty() && unplaced.empty()) {

@@ -144,6 +144,10 @@ struct Binding {
   // of the table `head` chains whose slot holds the chain's `nth` distinct handler word.
   std::string head;
   uint32_t head_row = 0, nth = 0;
+  // Chained along the one head row whose chain holds item `head_item`
+  // (VASK_DATA_BIND_CHAIN_HOLDING): `head_row` is found on the disc.
+  bool head_by_item = false;
+  uint32_t head_item = 0;
   std::string function;
   std::string where;
 };

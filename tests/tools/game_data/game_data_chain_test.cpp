@@ -203,5 +203,66 @@ TEST(GameDataChain, TheOneHandlerWithoutAnAddressIsTheChainsWordNoFunctionIs) {
   }
 }
 
+// A menu the game gives by one of its items' ids, not by its own: the one head row whose
+// chain holds that item is followed, wherever it lies among the heads, and never the decoy
+// of the same shape before it. No chain holding the item, or two, binds none of its
+// handlers and says why.
+TEST(GameDataChain, AMenuKnownByOneOfItsItemsIsTheOneWhoseChainHoldsIt) {
+  const std::string lines = std::string(kTables) + kChain +
+                            "VASK_DATA_BIND_CHAIN_HOLDING(items, 28, 20, heads, 9, 1, draw_rows);\n"
+                            "VASK_DATA_BIND_CHAIN_HOLDING(items, 28, 20, heads, 9, 2, draw_cursor);\n"
+                            "VASK_DATA_BIND_CHAIN_HOLDING(items, 28, 20, heads, 9, 3, fn_80010300);\n";
+  // Menu 1 holds item 9 (its cursor); menu 3, the decoy, has the same shape. Laid again as
+  // menu 2, the chain is found there.
+  for (const uint32_t menu : {1u, 2u}) {
+    SCOPED_TRACE(menu);
+    Disc d = player_disc();
+    if (menu == 2) d.head(1, 0), d.head(2, 5);
+    const gamedata::Result r = generate(d, lines);
+    ASSERT_TRUE(r.ok) << r.report;
+    for (const auto& [id, function] : std::vector<std::pair<uint32_t, std::string>>{
+             {2, "draw_rows"}, {4, "draw_rows"}, {9, "draw_cursor"}, {7, "fn_80010300"}})
+      EXPECT_THAT(r.source, HasSubstr(slot_line(id, function))) << id << "\n" << r.source;
+    for (uint32_t id = 11; id <= 14; ++id)
+      EXPECT_THAT(r.report, HasSubstr("items row " + std::to_string(id) + " slot +0x14"));
+    EXPECT_THAT(r.report,
+                HasSubstr("chains found by an item they hold:\n  items along heads row " + std::to_string(menu) +
+                          ", the one whose chain holds item 9 (menus.cpp:5): 3 "
+                          "handlers\n"))
+        << r.report;
+  }
+
+  const struct {
+    const char* name;
+    void (*change)(Disc&);
+    const char* line;
+  } refused[] = {
+      {"no chain holds it", [](Disc& d) { d.item(2, kRows, 4, false); },
+       "items along heads row holding item 9: handler 1 (draw_rows, menus.cpp:5): no chain of the 4 records of heads holds item 9\n"},
+      {"two chains hold it", [](Disc& d) { d.item(10, 0, 9, false); },
+       "items along heads row holding item 9: handler 1 (draw_rows, menus.cpp:5): the chains of heads rows 1 and 3 both hold item 9\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    Disc d = player_disc();
+    c.change(d);
+    const gamedata::Result r = generate(d, lines);
+    EXPECT_TRUE(r.ok) << r.report;
+    EXPECT_THAT(r.report, HasSubstr(c.line)) << r.report;
+    EXPECT_THAT(r.source, Not(HasSubstr("&draw_rows")));
+    EXPECT_THAT(r.source, Not(HasSubstr("&draw_cursor")));
+  }
+  // The item that names the chain is a number, and its handlers count from 1.
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(std::string(kChain) +
+                                   "VASK_DATA_BIND_CHAIN_HOLDING(items, 28, 20, heads, item, 1, draw_rows);\n"
+                                   "VASK_DATA_BIND_CHAIN_HOLDING(items, 28, 20, heads, 9, 0, draw_rows);\n",
+                               "menus.cpp", d, errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_THAT(errors[0], HasSubstr("menus.cpp:2: VASK_DATA_BIND_CHAIN_HOLDING: malformed"));
+  EXPECT_THAT(errors[1], HasSubstr("menus.cpp:3: VASK_DATA_BIND_CHAIN_HOLDING: malformed"));
+}
+
 }  // namespace
 }  // namespace game_data_chain

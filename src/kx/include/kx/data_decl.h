@@ -192,6 +192,11 @@
 //                           bound and the report says why; with nth 0 the one handler word
 //                           of the chain that no function of the program is by its console
 //                           address (the others the game gives by address, in no known order)
+//   VASK_DATA_BIND_CHAIN_HOLDING(name, stride, offset, head, item, nth, function)
+//                           as BIND_CHAIN (nth from 1), along the chain of the one row of
+//                           `head` whose items include item `item`: a menu the game gives
+//                           by one of its items' ids, not by its own; no row's chain or two
+//                           holding it bind none of its handlers, and the report says why
 //   VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, MACRO)
 //                           row first_row + i holds the functions of the i-th
 //                           MACRO(function, ...) line of this file, the k-th in the slot at
@@ -394,6 +399,11 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert((offset) + 4 <= (stride) && sizeof(name) >= (stride) && (nth) >= 0,                       \
                 #name ": a chained binding's slot lies in the item's record, its handlers count from 1"); \
   static_assert(sizeof(head) > 0 && sizeof(rows) > 1, #head);                                             \
+  static_assert(sizeof(&(function)) > 0, #function)
+#define VASK_DATA_BIND_CHAIN_HOLDING(name, stride, offset, head, item, nth, function)                        \
+  static_assert((offset) + 4 <= (stride) && sizeof(name) >= size_t(stride) * ((item) + 1) && (nth) > 0,      \
+                #name ": a chained binding's slot and the item that names its chain lie in the item table"); \
+  static_assert(sizeof(head) > 0, #head);                                                                    \
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_BIND_LIST(name, stride, offset, first_row, table, list_macro)                                        \
   static_assert(                                                                                                       \
