@@ -239,17 +239,20 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   std::map<std::pair<std::string, uint64_t>, std::string> fact_at;  // (table, disc offset): the handler
   std::map<uint32_t, std::vector<uint32_t>> chained;  // menu: the item ids laid for it, in order
   std::set<uint32_t> selectable;  // the chained items the cursor rests on
+  std::map<uint32_t, playerdisc::ItemBox> item_boxes;  // item id: its place and size
   if (facts_items != nullptr) {
     uint32_t next_item = bound_rows[facts_items->name];
     for (const playerdisc::MenuItems& m : playerdisc::menu_items())
-      for (const std::string& draw : m.draws) {
+      for (size_t k = 0; k < m.draws.size(); ++k) {
+        const std::string& draw = m.draws[k];
+        const uint32_t id = k < m.ids.size() && m.ids[k] >= 0 ? uint32_t(m.ids[k]) : next_item++;
         for (const size_t place : m.selectable)
-          if (place == chained[m.menu].size()) selectable.insert(next_item);
-        chained[m.menu].push_back(next_item);
-        if (!draw.empty()) fact_at[{facts_items->name, uint64_t(next_item) * 28 + playerdisc::kItemDraw}] = draw;
-        ++next_item;
+          if (place == chained[m.menu].size()) selectable.insert(id);
+        chained[m.menu].push_back(id);
+        if (!draw.empty()) fact_at[{facts_items->name, uint64_t(id) * 28 + playerdisc::kItemDraw}] = draw;
+        if (k < m.boxes.size()) item_boxes[id] = m.boxes[k];
       }
-    bound_rows[facts_items->name] = next_item;
+    bound_rows[facts_items->name] = std::max(bound_rows[facts_items->name], next_item);
   }
   for (const playerdisc::SlotFact& f : playerdisc::slot_facts())
     for (uint64_t r = f.first; r <= f.last; ++r) fact_at[{f.table, r * 28 + f.offset}] = f.handler;
@@ -431,6 +434,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       for (const playerdisc::ItemPlace& p : f.places)
         if (p.item >= 0 && uint32_t(p.item) < c.rows[facts_items->name])
           put(located_at[facts_items->name] + uint32_t(p.item) * 28 + 2, uint32_t(uint16_t(p.x)) << 16 | uint16_t(p.y));
+  // And those of the chained items the facts give a box.
+  if (facts_items != nullptr && fill_of(*facts_items) == nullptr)
+    for (const auto& [id, box] : item_boxes)
+      if (id < c.rows[facts_items->name]) {
+        put(located_at[facts_items->name] + id * 28 + 2, uint32_t(uint16_t(box.x)) << 16 | uint16_t(box.y));
+        put(located_at[facts_items->name] + id * 28 + 6, uint32_t(uint16_t(box.w)) << 16 | uint16_t(box.h));
+      }
 
   // The fn_ functions of the program lie at the console addresses their names give; the
   // named handlers get addresses between them.

@@ -258,6 +258,18 @@ const std::vector<MenuItems>& menu_items() {
     // by callbacks the console's game is not known to name, and a backdrop. The rows are
     // what the cursor rests on, so that the list's keys run.
     m.push_back({37, {"", "?", "?", "?", "?", "?", "?", "?", ""}, {1}});
+    // The memo's list window, known by its items and not by its menu id (laid here as menu
+    // 59, one the memo opens): a frame without a handler, item 797 and the names (both
+    // drawn by the list's handler), the scroll bar with its top and travel, the down and the
+    // up arrow, drawn by callbacks the console's game is not known to name, then item 798.
+    // Before it, as menu 57, a window of the same shape without item 797: the list's handler
+    // at an item of the disc's own, then three other handlers of the memo's.
+    m.push_back({57, {"", "pdaMemoListDraw", "pdaMemoMarksDraw", "pdaMemoEntryDraw", "pdaMemoSearchDraw"}});
+    m.push_back({59,
+                 {"", "pdaMemoListDraw", "pdaMemoListDraw", "?", "?", "?", "pdaMemoListDraw"},
+                 {},
+                 {-1, 797, -1, -1, -1, -1, 798},
+                 {{}, {}, {24, 40, 320, 243}, {600, 60, 8, 120}, {596, 300, 16, 12}, {596, 30, 16, 12}}});
     // The box-mark menu's four mark sprites.
     m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});
     // The world map: its map picture (no handler), the target's and the current place's

@@ -100,12 +100,20 @@ std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 
 // Items of a menu whose ids the description does not give, in its order, each with the
 // drawing handler it names (empty: none): the disc chains them from the menu's record.
+// `ids` gives, place by place, the id of an item the description does give (-1: none, an id
+// of the disc's own); `boxes` the place and size (x, y, w, h) the disc's item table holds
+// for the items at those places (none given: zero).
+struct ItemBox {
+  int16_t x = 0, y = 0, w = 0, h = 0;
+};
 struct MenuItems {
   uint32_t menu = 0;
   std::vector<std::string> draws;
   // The places of the items the menu's cursor rests on (marked selectable): a menu core
   // runs a menu's cursor callback only while the menu has one.
   std::vector<size_t> selectable = {};
+  std::vector<int32_t> ids = {};
+  std::vector<ItemBox> boxes = {};
 };
 const std::vector<MenuItems>& menu_items();
 

@@ -265,6 +265,15 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "797-798 1901 3398 4507 4786", pda
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1751-1753 4295-4297", pdaMemoMarksDraw);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "817 1881 1898 4030", pdaMemoEntryDraw);
 
+// The list window's scroll bar and arrows have no ids of their own and the window no known
+// menu id: it is the menu whose chain holds item 797, one of the list's own items, and its
+// items draw the names, the bar, the down arrow and the up arrow, in that order, each by a
+// handler of its own (the items that draw nothing share the names' handler).
+VASK_DATA_BIND_CHAIN_HOLDING(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, 797, 1, pdaMemoListDraw);
+VASK_DATA_BIND_CHAIN_HOLDING(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, 797, 2, pdaMemoScrollBarDraw);
+VASK_DATA_BIND_CHAIN_HOLDING(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, 797, 3, pdaMemoDownArrowDraw);
+VASK_DATA_BIND_CHAIN_HOLDING(kx_gamedata_menu_item, 28, 20, kx_gamedata_menu_data, 797, 4, pdaMemoUpArrowDraw);
+
 // The pieces' items are ids of the entry drawing's own code: it looks each piece's place up
 // with the item id as the immediate of the call, in the order it draws them (name, first
 // ability, second ability, height, weight, category, first and second type icon); where the
