@@ -51,12 +51,16 @@ void debug_shape(const KXvec* points, u16 count) {
   gfxEnd();
 }
 
-// The console's square root: the reciprocal estimate refined three times by Newton steps.
+// The console's square root: the reciprocal-root estimate refined three times by Newton
+// steps in double precision, the product rounded to single. From any estimate within 1/32
+// of the true reciprocal root the three steps land on the same single for every tilt the
+// clamped stick can make, so the host's reciprocal root serves as the estimate.
 f32 console_sqrt(f32 v) {
   if (v <= 0.0f) return 0.0f;
-  f32 r = 1.0f / sqrtf(v);
-  for (int i = 0; i < 3; ++i) r = r * (1.5f - 0.5f * v * r * r);
-  return v * r;
+  const f64 x = v;
+  f64 g = 1.0 / sqrt(x);
+  for (int i = 0; i < 3; ++i) g = 0.5 * g * (3.0 - g * g * x);
+  return f32(x * g);
 }
 
 Vec sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -2,6 +2,7 @@
 
 #include <math.h>
 #include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "field/hero_move.h"
+#include "people/people_actions.h"
 #include "people_fixture.h"
+#include "vask/bridge/hooks.h"
 
 using kxtest::logged;
 using peopletest::Characters;
@@ -319,6 +322,61 @@ TEST_F(People, TheSpeedCurveAndItsInverse) {
   EXPECT_EQ(model_of(kGroup, 1)->position.y, 0.0f);  // no ground: height 0
   peopleMain(0, nullptr);
   EXPECT_FLOAT_EQ(peopleFind(kGroup, 1)->talkRange, 0.0f);  // the move was before this frame
+}
+
+// The stick as the walk hook hands it over: the main values, and dead-zone values inside
+// -1..1 so that the displacement keeps the character's heading.
+s8 g_stick_x = 0, g_stick_y = 0;
+void held_stick(s8* x, s8* y, s8* deadX, s8* deadY) {
+  *x = g_stick_x, *y = g_stick_y;
+  *deadX = *deadY = 0;
+}
+
+// The console's tilt: its reciprocal-root estimate, within 1/32 of the true value, refined
+// three times in double precision and rounded to single. The error after the three steps
+// grows with the estimate's, and from either side it ends below the true root; so where the
+// exact estimate and both ends of the band give the same single, every estimate does.
+float console_tilt(int x, int y) {
+  const float fx = float(abs(x)) / 28.0f, fy = float(abs(y)) / 28.0f;
+  const float v = fx * fx + fy * fy;
+  if (v <= 0.0f) return 0.0f;
+  const double root = 1.0 / sqrt(double(v));
+  float tilt = 0.0f;
+  for (const double estimate : {root, root * (1.0 + 1.0 / 32.0), root * (1.0 - 1.0 / 32.0)}) {
+    double g = estimate;
+    for (int i = 0; i < 3; ++i) g = 0.5 * g * (3.0 - g * g * double(v));
+    const float t = float(double(v) * g);
+    if (estimate != root) EXPECT_EQ(t, tilt) << "the estimate decides the tilt at " << x << "," << y;
+    tilt = t;
+  }
+  return tilt;
+}
+
+// Every reading of the stick, clamped to -56..56 on each axis, moves the character at the
+// speed of the console's tilt (at most 2) along its heading.
+TEST_F(People, TheStickMovesACharacterAtTheSpeedOfTheConsolesTiltForEveryReading) {
+  open(kGroup, 1);
+  PeopleEntry* e = peopleFind(kGroup, 1);
+  ASSERT_NE(e, nullptr);
+  e->targetYaw = 0.0f;
+  e->walkSpeed = 1.25f, e->runSpeed = 3.5f;
+  g_kxtest_frame_step = 2;
+  VaskHook_WalkStick = held_stick;
+  int differ = 0;
+  for (int x = -128; x <= 127; ++x) {
+    for (int y = -128; y <= 127; ++y) {
+      g_stick_x = s8(x), g_stick_y = s8(y);
+      const int cx = x < -56 ? -56 : x > 56 ? 56 : x, cy = y < -56 ? -56 : y > 56 ? 56 : y;
+      const float speed = peopleSpeedFromAmount(fminf(2.0f, console_tilt(cx, cy)), 1.25f, 3.5f) * 2.0f;
+      const KXvec d = fn_80186B5C(kGroup, 1);
+      if (d.z != speed || d.x != 0.0f) {
+        if (++differ <= 5) ADD_FAILURE() << "stick " << x << "," << y << ": " << d.z << " for " << speed;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  VaskHook_WalkStick = nullptr;
+  EXPECT_EQ(fn_80186B5C(kGroup, 77).z, 0.0f) << "no such character";
 }
 
 // The frame reaches every open character: after the last ones close the first still moves
