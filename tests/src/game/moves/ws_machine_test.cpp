@@ -360,6 +360,53 @@ TEST_F(WsMove, OpcodesNamingACreatureRefuseATrainersId) {
   }
 }
 
+// Opcodes that act on the attacking or defending creature, its move or its trainer's hero,
+// run while the battle names none (a damaged script, or one run outside a move): each ends
+// the run with its line, and the opcode after it is never reached.
+TEST_F(WsMachine, OpcodesWithoutTheCreaturesTheyActOnEndTheRunWithALine) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> op;
+    bool defenderOnly;  // the attacker stays, the defender is none
+    const char* why;
+  } cases[] = {
+      {"the hit check", {0x00}, false, "no attacker"},
+      {"the accuracy check", {0x01, 0x80, 0x37, 0x80, 0x40, 0x00, 0x00}, false, "no attacker or defender"},
+      {"... without a defender", {0x01, 0x80, 0x37, 0x80, 0x40, 0x00, 0x00}, true, "no attacker or defender"},
+      {"the announcement", {0x02}, false, "no attacker"},
+      {"the PP deduction", {0x03}, false, "no attacker"},
+      {"the accuracy of a move that never misses", {0x40, 0x80, 0x37, 0x80, 0x40}, false, "no attacker or defender"},
+      {"the damage", {0x09}, false, "no attacking creature"},
+      {"the damage to a creature", {0x0B, 17}, false, "no creature to damage"},
+      {"the HP bar", {0x0C, 18}, true, "no creature for the HP bar"},
+      {"the result messages", {0x0F}, false, "no attacking creature"},
+      {"a move called at random", {0x9E}, false, "no move to call at random"},
+      {"the throw", {0xEF}, false, "no thrower or no target"},
+      {"the capture", {0xF0, 0x80, 0x37, 0x80, 0x40}, false, "no thrower or no target"},
+      {"... without a target", {0xF0, 0x80, 0x37, 0x80, 0x40}, true, "no thrower or no target"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engage(1);
+    if (!c.defenderOnly) fightFloorSetStatus(nullptr, 0, 54, 0, 0);
+    fightFloorSetStatus(nullptr, 0, 66, 0, 0);
+    memset(reinterpret_cast<void*>(uintptr_t(kScript)), 0, 0x80);
+    memcpy(reinterpret_cast<void*>(uintptr_t(kScript)), c.op.data(), c.op.size());
+    Asm after(kScript + uint32_t(c.op.size()));
+    after.op("wsCmd2E").u32(kVars).u8(1).op("WS_SEQRET").place();
+    Asm(0x80378040u).op("wsCmd2E").u32(kVars).u8(2).op("WS_SEQRET").place();  // every jump's target
+    *var(0) = 0;
+    wsSetServerStatusFlag(0);
+    testing::internal::CaptureStdout();
+    run(kScript);
+    const std::string log = testing::internal::GetCapturedStdout();
+    char line[128];
+    snprintf(line, sizeof line, "[ws] op 0x%02X at 0x80378000: %s; run ended\n", c.op[0], c.why);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(*var(0), 0) << "nothing after the opcode ran";
+  }
+}
+
 // The dispatch limit holds for a run and the runs nested in it together: A calls B twice
 // and B loops until the limit, so after B's run A ends at its next opcode instead of
 // starting B again. Counted per run, a script calling itself twice doubled its work at
