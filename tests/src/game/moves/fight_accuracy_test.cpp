@@ -167,6 +167,38 @@ TEST_F(Accuracy, TheCheckLogsItsTwoLinesWhileTheBattleLogIsOn) {
       "[battle] accuracy: move 1 by " + std::to_string(species) + " on " + std::to_string(other) + ": protect check 0",
       "[battle] accuracy roll: acc 7 eva 6 foresight 0 stage 7 base 80 -> 106, roll 80: hit"};
   EXPECT_EQ(lines, want) << out;
+  // The switch is asked for each line: turned off (the event log's cap spent), the next
+  // check in the same run logs nothing.
+  g_battleLog = 0;
+  testing::internal::CaptureStdout();
+  ScriptedRand::arm({79});
+  run_check();
+  ScriptedRand::disarm();
+  const std::string after = testing::internal::GetCapturedStdout();
+  g_battleLog = -1;
+  EXPECT_EQ(result(), 1);
+  EXPECT_EQ(after.find("[battle] accuracy"), std::string::npos) << after;
+}
+
+// A stage row of the disc's table whose divisor is 0 divides as 1 rather than stopping the
+// game: at stage 6 with 1/0, a base of 80 stays 80.
+TEST_F(Accuracy, AStageRowWhoseDivisorIsZeroDividesAsOne) {
+  set_moves({MoveDef{1}});
+  wazaDataBiosSetAvg(wazaDataBiosGetPtr(1), 80);
+  set_creature(out(0), Creature{});
+  set_creature(out(1), Creature{});
+  engage(1);
+  fight_waza_hit_kakuritu_data[6 * 2 + 1] = 0;
+  struct Case {
+    uint32_t draw;
+    uint8_t expected;  // 1 hit, 2 miss
+  } cases[] = {{79, 1}, {80, 2}};
+  for (const Case& c : cases) {
+    ScriptedRand::arm({c.draw});
+    run_check();
+    ScriptedRand::disarm();
+    EXPECT_EQ(result(), c.expected) << c.draw;
+  }
 }
 
 TEST_F(Accuracy, StageRowsAreBoundedByTheirTablesCounts) {
