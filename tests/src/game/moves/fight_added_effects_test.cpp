@@ -295,6 +295,30 @@ TEST_F(AddedEffects, KindFiftyThreeKeepsTheOpcodeUntilTheTargetHasIt) {
   EXPECT_EQ(announced(), "");
 }
 
+// An effect whose creature the battle does not name (no defender, or no attacker for an
+// effect on the user) has nobody to take hold of: the opcode goes on and nothing is applied.
+TEST_F(AddedEffects, AnEffectWithNobodyToAffectIsSkipped) {
+  struct Case {
+    const char* name;
+    uint8_t pending;
+    uint16_t none;  // the selector that names nobody
+  } cases[] = {
+      {"poison on a defender that is none", 2, 66},
+      {"an effect on a user that is none", 0x40 | 53, 54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset(Creature{}, Creature{});
+    fightFloorSetStatus(nullptr, 0, c.none, 0, 0);
+    wsSetWorkByte(WS_PENDING_EFFECT, c.pending);
+    EXPECT_TRUE(run_op("WS_TSUIKA_DIRECT_ACT"));
+    for (FightOutVexlorn* fo : {out(0), out(1)}) {
+      for (uint16_t id : {3, 13, 34}) EXPECT_FALSE(has(fo, id)) << id;
+    }
+    EXPECT_EQ(announced(), "");
+  }
+}
+
 // Two a side, so that the user's partner is the other member of its side's party.
 class AddedEffectClauses : public AddedEffectsBattle {
  protected:

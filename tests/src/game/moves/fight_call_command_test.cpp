@@ -99,6 +99,12 @@ TEST_F(CallCommand, TheCallWakesAndCalmsByItsRolls) {
     EXPECT_EQ(!fightOutVexlornIsVexlornJoutaiDataId(out(0), 8), c.awake);
     EXPECT_EQ(c.hyper && !fightOutVexlornIsVexlornJoutaiDataId(out(0), 62), c.calm);
   }
+  // With no creature acting (selector 54 names none) the call shows and waits for nothing.
+  fightFloorSetStatus(nullptr, 0, 54, 0, 0);
+  recorder().clear();
+  fightActionCallMain();
+  EXPECT_TRUE(recorder().events.empty());
+  EXPECT_TRUE(recorder().waits.empty());
 }
 
 TEST_F(CallCommand, BetweenThePassesRageEndsUnlessTheRageMoveWasChosen) {
