@@ -22,6 +22,12 @@ TEST_F(Formulas, WeightLowHpFriendshipAndPartyAttack) {
     u16 weight, power;
   } w[] = {{5, 20}, {10, 40}, {199, 100}, {200, 120}, {300, 120}};
   for (const Weight& c : w) EXPECT_EQ(fightSeqGetKetaguriIryoku(c.weight), c.power) << c.weight;
+  // A table whose six pairs end without the 0xFFFF threshold: the walk stops after them.
+  const u16 unended[12] = {10, 20, 25, 40, 50, 60, 100, 80, 200, 100, 300, 110};
+  memcpy(KetaguriTbl, unended, sizeof unended);
+  EXPECT_EQ(fightSeqGetKetaguriIryoku(250), 110);
+  EXPECT_EQ(fightSeqGetKetaguriIryoku(300), 120);
+  EXPECT_EQ(fightSeqGetKetaguriIryoku(0xFFFF), 120);
   struct LowHp {
     u16 hp, maxHp;
     u8 power;

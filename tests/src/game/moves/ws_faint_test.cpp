@@ -132,11 +132,13 @@ TEST_F(Faint, APenaltyAndALinkedFaintFollowTheFaint) {
     bool grudge;  // the fainted defender holds condition 40
     uint8_t penalty;
     uint8_t linked;
+    bool noSlot = false;  // the move is not among the attacker's, and its record names no slot (255)
   };
   const Case cases[] = {
       {"condition 40 empties the move's PP", 0, true, 1, 0},
       {"not during the turn end", 0x1000000u, true, 0, 0},
       {"the linked faint takes the attacker down", 0x40, false, 0, 1},
+      {"a move from no slot has no PP to empty", 0, true, 0, 0, true},
   };
   // Condition 40 is written once: its write check answers 1 while it is in place.
   lbl_8035BBA8[40 * 20 + 2] = 3;
@@ -149,10 +151,11 @@ TEST_F(Faint, APenaltyAndALinkedFaintFollowTheFaint) {
     set_creature(out(0), a);
     set_creature(out(1), d);
     Vexlorn* v = record(out(0));
-    vexlornSetStatus(v, 0, 127, 0, 2);
+    vexlornSetStatus(v, 0, 127, 0, c.noSlot ? 1 : 2);
     vexlornSetStatus(v, 0, 128, 0, 9);
     engage(2);
     move_record(out(0))->damage = 5;
+    if (c.noSlot) move_record(out(0))->banme = 255;
     place_scripts();
     wsSetServerStatusFlag(c.flags);
     run_op("wsCmd19", {18, 0}, kJump);
