@@ -7,6 +7,8 @@
 #include <string>
 
 #include "added_effects_fixture.h"
+#include "msg/kx_msg_text.h"
+#include "msg/msgctrl.h"
 #include "records/waza_data.h"
 
 namespace wstest {
@@ -89,7 +91,10 @@ TEST_F(StatStages, ProtectionsLimitsAndResults) {
     wazaDataBiosSetMamoru(wazaDataBiosGetPtr(2), 0);
     c.setup();
     lbl_8047B610 = kAt;
+    msgctrlSetValue(13, 1);
     EXPECT_EQ(wsStatBuffChange(c.code, c.index, c.flags, kContinue), c.result);
+    // The stat's name: the text of its message, or of message 0 past the table's 9 entries.
+    EXPECT_EQ(msgctrlGetValue(13), kxtest::addr32(KXmsgGetKXchar(c.index < 9 ? 5000 + c.index : 0)));
     FightOutVexlorn* p = (c.flags & 0x40) != 0 ? out(0) : out(1);
     const uint32_t field = c.index == 6 ? 5 : 0;
     EXPECT_EQ(stage(p, field), c.stage);

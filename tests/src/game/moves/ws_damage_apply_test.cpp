@@ -165,6 +165,7 @@ TEST_F(DamageApply, TheResultMessageAnnouncesEachResultInTurn) {
       {"a miss whose message is 0", {64}, 0, 0, 0, 0, 0},
       {"a miss with no effect below index 3", {64, 67}, 1, 30019, 0, 0, 0},
       {"a miss with no effect from index 3", {64, 67}, 3, 31003, 0, 0, 0},
+      {"a miss past the table's six messages shows none", {64}, 6, 0, 0, 0, 0},
       {"68 then 70", {68, 70}, 0, 30153, 1, 0, 0},
       {"70 then 71 in one", {70, 71, 65}, 0, 30263, 0, 1, 0},
       {"the item alone", {71}, 0, 0, 0, 0, 1},
