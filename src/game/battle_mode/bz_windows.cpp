@@ -627,10 +627,10 @@ VASK_DATA_COUNT(menu_bz_sequence_data_number, menuBzSequencePairs);
 VASK_DATA_OPTIONAL(menuBzSequencePairs, "the battle-mode windows open and close without their items' slides");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items,
-    "the sequence pair each sequence-bearing item of a battle-mode window slides by: step 1 fails: no console address is given for it; step 2 fails: its reader the sequence routine menuTaisenSetSequence has no console address; step 3 fails: the routine is learned from fn_8006FD24's one call and its code forms one data address: the sequence pairs it indexes by an item's number: and loads no other table: the number is the item's own in the window's items and not read from a table of the executable; step 4 fails: neither the item record nor the sprite record has a field given as a sequence pair's number: the sprite's is a sequence id of the menu data: and no record layout or count or range of an item-to-pair table is given");
+    "the sequence pair each sequence-bearing item of a battle-mode window slides by: step 1 fails: no console address is given for it; step 2 fails: its reader the sequence routine menuTaisenSetSequence has no console address; step 3 fails: the routine is learned from fn_8006FD24's one call and its code forms one data address: the sequence pairs it indexes by an item's number: what is known of the console's game names no other table it reads and gives the number as the item's own in the window's items; step 4 fails: neither the item record nor the sprite record has a field given as a sequence pair's number: the sprite's is a sequence id of the menu data: and no record layout or count or range of an item-to-pair table is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_sequence_items_number,
-    "the count of the item-to-pair table: step 2 and step 3 fail as for the table: menuTaisenSetSequence forms the pairs' address alone and loads no count beside it; step 4 fails: no count is given");
+    "the count of the item-to-pair table: step 2 and step 3 fail as for the table: menuTaisenSetSequence forms the pairs' address alone and no count of items beside them is named; step 4 fails: no count is given");
 VASK_DATA_NOT_PLACED(
     menu_bz_party_check_items,
     "step 2 fails: menuTaisenPartyCheckSeq names what its 12 rows show and not their item ids nor a table of them; step 4 fails: no id or range of them is given");
