@@ -25,6 +25,17 @@ std::vector<FunctionCalls> field_function_calls() {
        {"std070_characterAttachToCharacter", "std070_characterAttachToCharacter", "std059_characterSetPosition",
         "std059_characterSetPosition", "std067_characterStopLookAt", "peopleWalkTo", "peopleMoveCheck",
         "peopleStartTurn", "std168_characterDetachFromCharacter", "std065_characterLookAtPlayer", "fn_800D37CC"}},
+      // The room system's start: the room's set-up and its own leave job registered, the
+      // state handlers of the field and the battle rooms, the engine's version that picks
+      // the first room; then the first room opened, the manager started and the screen
+      // texture's state handler registered.
+      {"fn_801128A0",
+       {"fn_800FF3C0", "fn_800FF178", "fn_800FF4D4", "fn_800FF4D4", "KXgetVersionMinor", "KXfloorOpen", "KXfloorStart",
+        "fn_80118020"},
+       true},
+      // Starting the manager does nothing; here it logs words of its own, so that a count one
+      // call off takes them and not the open's line.
+      {"KXfloorStart", {}, false, "KXfloorStart: a start's own words", true},
   };
 }
 

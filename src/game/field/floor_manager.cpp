@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "field/camera_list.h"
 #include "field/field.h"
 #include "field/floor.h"
 #include "fsys/fsys_slot.h"
@@ -35,6 +36,7 @@ s32 lbl_8047ACC4 = 0;
 KXFloorContext* lbl_8047ACC8 = nullptr;
 KXFloorResource* lbl_8047ACCC = nullptr;
 u32 lbl_80478B18 = 0xFFFFFFFFu;
+FloorManagerTexts floorManagerTexts;
 }
 
 namespace {
@@ -491,7 +493,7 @@ void KXfloorOpen(u32 roomId) {
   if (g_state != KXFLOOR_STATE_IDLE) return;
   FloorData* record = floorDataBiosGetPtr(roomId);
   if (record == nullptr) {
-    KXlogWrite("KXfloorOpen: no room 0x%X\n", roomId);
+    KXlogWrite(KXlogGameText(floorManagerTexts.openNoRoom, "KXfloorOpen: no room 0x%X\n"), roomId);
     return;
   }
   lbl_8047ACC8->floorDataEntry = record;
@@ -783,3 +785,12 @@ VASK_DATA_ZERO(lbl_8047ACA8, 0x8047ACA8);
 VASK_DATA_ZERO(lbl_8047ACC4, 0x8047ACC4);
 
 VASK_DATA_SWAPPED(lbl_80478B18, 0x80478B18, 4, 4);
+
+// The room system's start ends by opening the first room, starting the manager and
+// registering the screen texture's state: the open is the second call before that
+// registration, and the one text it forms is its line for a room the table does not hold.
+VASK_DATA_CALLED_BEFORE(KXfloorOpen, fn_801128A0, fn_80118020, 2);
+VASK_DATA_SHAPE(KXfloorOpen, "frame calls:KXlogWrite");
+VASK_DATA_TEXTS(floorManagerTexts);
+VASK_DATA_TEXT(floorManagerTexts, 0, openNoRoom, KXfloorOpen, 0);
+VASK_DATA_OPTIONAL(floorManagerTexts, "an open of a room the table does not hold logs its own line");

@@ -533,13 +533,16 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_GE(d.reaches.size(), 2u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
-  // format, the camera's wait off a KX thread, the face flag's and the face id's key out of
-  // range, the grid's replace with a null owner and the menu model's set-up and tear-down
-  // out of turn each add a row of their own.
-  EXPECT_EQ(r.texts, 15u) << r.report;
-  // The lines whose functions are learned from their callers' calls take the texts laid for
-  // them, and none of the texts the callers' other callees form.
-  for (const char* pointer : {"battleGridTexts+0", "menuFaceTexts+8", "menuModelTexts+0", "menuModelTexts+8"}) {
+  // format, the camera's wait off a KX thread, the face flag's and the face id's key out
+  // of range, the grid's replace with a null owner, the menu model's set-up and tear-down
+  // out of turn and the room manager's open of a room it lacks each add a row of their
+  // own.
+  EXPECT_EQ(r.texts, 16u) << r.report;
+  // The lines whose functions are learned from their callers' calls or the functions they
+  // register take the texts laid for them, and none of the texts the callers' other callees
+  // form.
+  for (const char* pointer :
+       {"battleGridTexts+0", "menuFaceTexts+8", "menuModelTexts+0", "menuModelTexts+8", "floorManagerTexts+0"}) {
     SCOPED_TRACE(pointer);
     ASSERT_EQ(c.texts.count(pointer), 1u);
     char placed[64];
@@ -551,7 +554,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
     EXPECT_NE(r.report.find(slot, at), std::string::npos);
     EXPECT_EQ(r.report.find(slot, at), r.report.find("bytes: ", at) + 7) << r.report.substr(at, 200);
   }
-  EXPECT_GE(c.decoy_texts.size(), 4u);
+  EXPECT_GE(c.decoy_texts.size(), 5u);
   for (const auto& [function, text] : c.decoy_texts) {
     char decoy[32];
     snprintf(decoy, sizeof decoy, "text_%08X", text);
@@ -576,7 +579,7 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   size_t located = 0;
   for (const gamedata::Object& o : d.objects) located += o.located ? 1 : 0;
   EXPECT_GE(located, 3u);
-  EXPECT_EQ(r.located, located);
+  EXPECT_EQ(r.located, located) << r.report;
   EXPECT_TRUE(r.startup_unplaced.empty()) << r.report;
   EXPECT_THAT(r.report, HasSubstr("lbl_80363CF8 row 396 ("));
   EXPECT_THAT(r.report, HasSubstr("): itemFieldUseReadEinFile, past the 396 records the disc holds\n"));

@@ -71,6 +71,12 @@ void fn_800FF81C(void* entries, u32 count);
 void fn_801128A0(void);
 void KXfloorOpen(u32 roomId);
 void KXfloorStart(void);
+// The engine log line of the open of a room the table does not hold, as the disc's code
+// forms it; null until the disc gives it, and the line then logs its own.
+typedef struct FloorManagerTexts {
+  const char* openNoRoom;
+} FloorManagerTexts;
+extern FloorManagerTexts floorManagerTexts;
 
 // ---- Requests
 void floorRequestChange(u32 roomId);

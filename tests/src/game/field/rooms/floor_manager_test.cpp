@@ -15,6 +15,7 @@
 #include "field/field.h"
 #include "floor_fixture.h"
 #include "floor_read_fakes.h"
+#include "kx/kx_log.h"
 #include "kx/kx_res.h"
 #include "kx/kx_mem.h"
 #include "menu/field_menu.h"
@@ -360,6 +361,34 @@ TEST_F(FloorManager, AnEntryOfThePositionListPlacesTheHeroWithoutALine) {
     EXPECT_EQ(listed, placed);
     enter([&] { floorLink(921, 0); }, 921);
   }
+}
+
+// An open of a room the table does not hold changes nothing and writes the line the disc's
+// code forms for it, or the manager's own words where the disc gives none or one that
+// would read an argument the open never passes.
+TEST_F(FloorManager, AnOpenOfARoomTheTableLacksLogsTheDiscsLineAndStaysIdle) {
+  Room a;
+  a.kind = 5, a.group = 40, a.id = 921;
+  install({a});
+  const char* cases[][2] = {
+      {"KXfloorOpen : floor %08x not found\n", "KXfloorOpen : floor 0000039a not found\n"},
+      {nullptr, "KXfloorOpen: no room 0x39A\n"},
+      {"KXfloorOpen : floor %s not found\n", "KXfloorOpen: no room 0x39A\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[1]);
+    floorManagerTexts.openNoRoom = c[0];
+    const u32 before = KXlogGetLineCount();
+    KXfloorOpen(922);
+    // The record's lookup logs its miss first; the open's own line is the last.
+    ASSERT_GT(KXlogGetLineCount(), before);
+    EXPECT_STREQ(KXlogGetLine(KXlogGetLineCount() - 1), c[1]);
+    EXPECT_EQ(lbl_8047ACC8->floorDataEntry, nullptr);
+    EXPECT_EQ(lbl_8047ACC8->isActive, 0);
+    KXthreadExecuteAll();
+    EXPECT_EQ(pc_floor_step(), 0) << "the manager stays idle";
+  }
+  floorManagerTexts = FloorManagerTexts{};
 }
 
 TEST_F(FloorManager, TheRoomTableSaysWhetherItHoldsARoom) {
