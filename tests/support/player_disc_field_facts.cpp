@@ -36,6 +36,8 @@ std::vector<FunctionCalls> field_function_calls() {
       // Starting the manager does nothing; here it logs words of its own, so that a count one
       // call off takes them and not the open's line.
       {"KXfloorStart", {}, false, "KXfloorStart: a start's own words", true},
+      // The light's animation, the natives table's next row, logs words of its own.
+      {"std191_mapTransformElement", {}, false, "std191_mapTransformElement: an animation's own words", true},
   };
 }
 

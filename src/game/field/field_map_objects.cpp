@@ -10,6 +10,7 @@
 #include "field/field_script.h"
 #include "field/floor.h"
 #include "field/floor_read.h"
+#include "kx/data_decl.h"
 #include "people/people.h"
 #include "kx/kx_light.h"
 #include "kx/kx_log.h"
@@ -30,13 +31,15 @@ void* model_of(u32 id) { return KXresGetResource(std093_getCurrentGroupID(), id)
 
 KXlight* light_of(u32 id) {
   auto* light = static_cast<KXlight*>(KXresFindById(id));
-  if (light == nullptr) KXlogWrite("light %08X not found\n", id);
+  if (light == nullptr) KXlogWrite(KXlogGameText(fieldMapObjectTexts.lightMissing, "light %08X not found\n"), id);
   return light;
 }
 
 }  // namespace
 
 extern "C" {
+
+FieldMapObjectTexts fieldMapObjectTexts;
 
 u32 std112_modelGetResourceID(u32 objectId) {
   const u32 group = std093_getCurrentGroupID();
@@ -179,3 +182,9 @@ u32 std193_lightWaitForAnimation(u32 id, u32 wait) {
 }
 
 }  // extern "C"
+
+// The lights' built-ins each look their light up by id and log a missing one: the one text
+// the switch forms (native 190, bound in the natives table) is that line's format.
+VASK_DATA_TEXTS(fieldMapObjectTexts);
+VASK_DATA_TEXT(fieldMapObjectTexts, 0, lightMissing, std190_lightSetActive, 0);
+VASK_DATA_OPTIONAL(fieldMapObjectTexts, "a missing light logs its own line");

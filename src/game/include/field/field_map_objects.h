@@ -36,6 +36,13 @@ void std190_lightSetActive(u32 id, u32 on);
 void std191_mapTransformElement(u32 id, u32 animation, s32 frame, u32 loop);
 void scriptLightStopMotion(u32 id);
 u32 std193_lightWaitForAnimation(u32 id, u32 wait);
+// The engine log line of a light the room does not hold, the game data's format with the
+// id, as the disc's code of the light's switch forms it; null until the disc gives it, and
+// the line then logs its own.
+typedef struct FieldMapObjectTexts {
+  const char* lightMissing;
+} FieldMapObjectTexts;
+extern FieldMapObjectTexts fieldMapObjectTexts;
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -10,7 +10,9 @@
 
 #include <string.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -20,6 +22,7 @@
 #include "battle/fight_main.h"
 #include "field/gift.h"
 #include "people/people_actions.h"
+#include "kx/kx_log.h"
 #include "kx/kx_res.h"
 #include "kx/kx_thread.h"
 #include "kx/kx_vm.h"
@@ -481,6 +484,34 @@ TEST_F(FieldNatives, AMapObjectsAnimationIsLoggedWithItsState) {
   EXPECT_TRUE(model.started);
   EXPECT_EQ(g_mapobj, std::vector<std::string>{"std115 C6A1000 anim 3 model given"});
   fn_800F9210(kGroup, 0x0C6A1000u);
+}
+
+// Each of the lights' built-ins with a light the room does not hold does nothing else and
+// writes the line of the disc's light-missing format with the id, or its own words where
+// the disc gives none or a format that would read the id as something else.
+TEST_F(FieldNatives, AMissingLightLogsTheDiscsFormatWithItsId) {
+  if (KXlogGetLineCount() == 0 && KXlogGetLine(0) == nullptr) ASSERT_EQ(KXlogInit(65536, 0), 1u);
+  const char* cases[][2] = {
+      {"KXlight : light id %08x not found\n", "KXlight : light id 0c6a7001 not found\n"},
+      {nullptr, "light 0C6A7001 not found\n"},
+      {"KXlight : light %s not found\n", "light 0C6A7001 not found\n"},
+  };
+  const std::pair<const char*, std::function<void()>> natives[] = {
+      {"190", [] { std190_lightSetActive(0x0C6A7001u, 1); }},
+      {"191", [] { std191_mapTransformElement(0x0C6A7001u, 2, 0, 1); }},
+      {"192", [] { scriptLightStopMotion(0x0C6A7001u); }},
+      {"193", [] { EXPECT_EQ(std193_lightWaitForAnimation(0x0C6A7001u, 1), 0u); }},
+  };
+  for (const auto& c : cases)
+    for (const auto& [native, run] : natives) {
+      SCOPED_TRACE(std::string(native) + ": " + c[1]);
+      fieldMapObjectTexts.lightMissing = c[0];
+      const u32 before = KXlogGetLineCount();
+      run();
+      ASSERT_EQ(KXlogGetLineCount(), before + 1);
+      EXPECT_STREQ(KXlogGetLine(before), c[1]);
+    }
+  fieldMapObjectTexts = FieldMapObjectTexts{};
 }
 
 }  // namespace
