@@ -36,6 +36,16 @@ std::vector<FunctionCalls> field_function_calls() {
       // Starting the manager does nothing; here it logs words of its own, so that a count one
       // call off takes them and not the open's line.
       {"KXfloorStart", {}, false, "KXfloorStart: a start's own words", true},
+      // The collision's debug view: its state (the scene layer last), the moving objects'
+      // walk models, then the fixed objects' list built, drawn and the commands flushed.
+      {"fn_8010D8D4",
+       {"gfxSetCullMode", "gfxSetVtxDesc", "gfxSetFlags", "gfxClearFlags", "gfxSetBlendMode", "gfxSetZMode",
+        "fn_800D9ED8", "colsysDrawWalkMdl", "KXcolsys2Draw", "KXgfxDLDraw", "fn_800D30AC"},
+       true},
+      // The list's builder sets the same state; the list's drawing here sets the layer too and
+      // forms words of its own, so that a count one call off takes them.
+      {"KXcolsys2Draw", {"fn_800D9ED8"}},
+      {"KXgfxDLDraw", {"fn_800D9ED8"}, false, "KXgfxDLDraw: a list's own words"},
       // The light's animation, the natives table's next row, logs words of its own.
       {"std191_mapTransformElement", {}, false, "std191_mapTransformElement: an animation's own words", true},
   };

@@ -3,8 +3,10 @@
 // sun triangles in flat colours. The fixed objects never move, so they are drawn once into
 // a display list kept until the collision file goes; moving objects are drawn every frame.
 #include "field/colsys.h"
+#include "kx/data_decl.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_log.h"
+#include "pelorin/os_stubs.h"
 
 namespace {
 
@@ -88,6 +90,8 @@ const CcdOffsetRecord* records(const CCD_FILEHEAD* head) {
 
 extern "C" {
 
+ColsysDrawTexts colsysDrawTexts;
+
 void colsysDrawWalkMdl(u32 model, const Mtx placement) {
   u32 count = 0;
   const ColTri* t = triangles<ColTri>(model, &count);
@@ -111,7 +115,7 @@ u32 KXcolsys2Draw(void) {
   if (head == nullptr) return 0;
   set_state();
   if (KXgfxDLBegin(reinterpret_cast<KXVtxDesc*>(uintptr_t(KXcolsys2.gfxRenderHandle)), kDisplayListBytes) == 0) {
-    KXlogWrite("KXcolsys2Draw: no display list for the collision view\n");
+    OSReport(KXlogGameText(colsysDrawTexts.noDisplayList, "KXcolsys2Draw: no display list for the collision view\n"));
     return 0;
   }
   const CcdOffsetRecord* r = records(head);
@@ -140,3 +144,13 @@ void fn_8010D8D4(void) {
 }
 
 }  // extern "C"
+
+// The debug view builds the fixed objects' list just before it draws the list and flushes
+// the commands, the last of its calls; the builder sets the view's state as the view does
+// (the scene layer among it), and the one text it forms is its message for a list that
+// cannot be opened.
+VASK_DATA_CALLED_BEFORE(KXcolsys2Draw, fn_8010D8D4, fn_800D30AC, 2);
+VASK_DATA_SHAPE(KXcolsys2Draw, "frame calls:fn_800D9ED8");
+VASK_DATA_TEXTS(colsysDrawTexts);
+VASK_DATA_TEXT(colsysDrawTexts, 0, noDisplayList, KXcolsys2Draw, 0);
+VASK_DATA_OPTIONAL(colsysDrawTexts, "a debug view whose list cannot be opened prints its own message");

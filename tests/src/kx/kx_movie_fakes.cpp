@@ -123,7 +123,7 @@ void gfxEnd(void) { gfx("end"); }
 // The collision's debug view captures its fixed objects once and draws the capture.
 u8 KXgfxDLBegin(KXVtxDesc*, u32 size) {
   gfx("dlbegin " + std::to_string(size));
-  return 1;
+  return g_fake_gfx.noDisplayList ? 0 : 1;
 }
 KXgfxDLCapture* KXgfxDLEnd(void) {
   gfx("dlend");

@@ -27,6 +27,7 @@ extern FakeMoviePlayer g_fake_movie;
 // Every drawing call as one line, e.g. "pos 6 24", "colour 255 0 0 255", "prim 7".
 struct FakeGfx {
   std::vector<std::string> calls;
+  bool noDisplayList = false;  // a display list's capture cannot be opened
 };
 extern FakeGfx g_fake_gfx;
 

@@ -177,6 +177,13 @@ u32 fn_80111864(const Vec* start, const Vec* end, KXfieldQueryTriangle out[4]);
 void fn_8010D8D4(void);
 // The fixed objects' display list, or 0 when no file or no list could be opened.
 u32 KXcolsys2Draw(void);
+// The message the debug view prints when no display list can be opened for the fixed
+// objects, as the disc's code forms it; null until the disc gives it, and the message is
+// then its own.
+typedef struct ColsysDrawTexts {
+  const char* noDisplayList;
+} ColsysDrawTexts;
+extern ColsysDrawTexts colsysDrawTexts;
 // A walk model's triangles, tinted by layer, surface and attribute.
 void colsysDrawWalkMdl(u32 model, const Mtx placement);
 u32 KXcolsys2HumanAddCurrentFloor(u32* slot, const KXColFloorEvent* record);

@@ -567,3 +567,31 @@ TEST_F(Collision, TheDebugViewCapturesTheFixedObjectsOnceAndTintsTheWalkTriangle
   fn_8010D8D4();  // no file: nothing
   EXPECT_TRUE(g_fake_gfx.calls.empty());
 }
+
+// A debug view whose display list cannot be opened prints the message the disc's code forms
+// for it, or its own words where the disc gives none or one that would read an argument the
+// message never passes; it draws no list, and tries again on the next frame.
+TEST_F(Collision, ADebugViewWithoutADisplayListPrintsTheDiscsMessage) {
+  load(room());
+  const char* cases[][2] = {
+      {"KXcolsys2Draw : KXgfxDLBegin failed\n", "KXcolsys2Draw : KXgfxDLBegin failed\n"},
+      {nullptr, "KXcolsys2Draw: no display list for the collision view\n"},
+      {"KXcolsys2Draw : %s\n", "KXcolsys2Draw: no display list for the collision view\n"},
+  };
+  g_fake_gfx.noDisplayList = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[1]);
+    colsysDrawTexts.noDisplayList = c[0];
+    g_fake_gfx.calls.clear();
+    testing::internal::CaptureStdout();
+    fn_8010D8D4();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c[1]);
+    EXPECT_EQ(count_of(g_fake_gfx.calls, "dlbegin 524288"), 1u);
+    EXPECT_EQ(count_of(g_fake_gfx.calls, "dldraw"), 0u);
+    EXPECT_EQ(KXcolsys2.displayList, 0u);
+  }
+  g_fake_gfx.noDisplayList = false;
+  colsysDrawTexts = ColsysDrawTexts{};
+  KXcolsys2UnloadCCD();
+}
