@@ -157,7 +157,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[KXlog] [event] pass 77",
                             "[battle] start 1",
                             "[slice] entered 0x1F4 ",
-                            "[KXlog] [battle] initialise encounter 1",
+                            "[KXlog] _fightInitialize : encount 1",
                             "[pad_script] window 0x4B ready",
                             "[pad_script] window 0x4C ready",
                             "[battle] action move: species 197 uses move 44 TACKLE",
@@ -167,7 +167,7 @@ TEST(SmallGamePlay, ANewGameNamesTheHeroWalksIntoTheBattleAndTheFieldSavesToTheC
                             "[btext] LEAFLET gained 45 EXP. Points!",
                             "[battle] result 2",
                             "[battle] end: result kind ",
-                            "[KXlog] [battle] finalise encounter 1",
+                            "[KXlog] _fightFinalize : encount 1",
                             "[pad_script] player appeared in room 0x1 at",
                             "[card] write on slot A",
                             saved,
@@ -346,7 +346,7 @@ TEST(SmallGamePlay, WithTheDebugToolsStartInTheBattleOpensTheDebugMenuAndBLeaves
                                                        return false;
                                                      });
 
-  const size_t battle = run.log.find("[KXlog] [battle] initialise encounter 1");
+  const size_t battle = run.log.find("[KXlog] _fightInitialize : encount 1");
   ASSERT_NE(battle, std::string::npos) << run.log;
   const size_t command = run.log.find("[pad_script] window 0x4B ready", battle);
   ASSERT_NE(command, std::string::npos) << run.log;

@@ -716,6 +716,16 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (k.how == gamedata::Called::How::Formed) bodies[console_of(k.known)].forms[k.nth] = target;
     bodies[target];
   }
+  // A function whose registered functions the description gives forms them in its order.
+  for (const playerdisc::FunctionCalls& f : playerdisc::function_calls()) {
+    if (f.forms.empty() || (c.named.count(f.function) == 0 && f.function.rfind("fn_8", 0) != 0)) continue;
+    Body& body = bodies[console_of(f.function)];
+    body.forms.clear();
+    for (size_t n = 0; n < f.forms.size(); ++n) {
+      body.forms[uint32_t(n + 1)] = console_of(f.forms[n]);
+      bodies[console_of(f.forms[n])];
+    }
+  }
   // A function learned as the one caller of another makes that call after its own, and is
   // entered by a call of the start code, as a function's start is found, unless another
   // such line learns it as the one caller's callee (a second call would make it two).
@@ -887,7 +897,8 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     // far: where a declaration takes a later one than the body's own objects give, its text
     // of that place, or else words of the small data, stand for the console code's other
     // accesses before it. A text goes into the argument register of a log call.
-    uint32_t formed = 0, accessed = 0, pointed = 0;
+    // The texts it forms for no log call come first among them.
+    uint32_t formed = uint32_t(body.decoy_texts.size()), accessed = 0, pointed = 0;
     auto form_next = [&]() {
       const auto text = body.texts.find(formed + 1);
       if (text != body.texts.end()) {

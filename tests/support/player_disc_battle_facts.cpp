@@ -89,7 +89,34 @@ std::vector<LaidTable> battle_laid_tables() { return {addsub(), rules(), entry_p
 // mountain's return to the battle-mode rooms fetches the section it stores the position in,
 // and the fight's set-up first fetches the encounter record.
 std::vector<FunctionCalls> battle_function_calls() {
-  return {{"charNameBiosGetNameID", {"KXlogWrite"}},
+  return {// The battle's set-up: the resumed room's check, with the debug menu closed and
+          // disabled; the debug menu's state saved, the menu closed and disabled; the ring
+          // cleared, the sequences set up, the scene mode read; the opening and the two
+          // trainers' entrances flowed and displayed; the main thread created in the room's
+          // group. Its log line's call comes first.
+          {"_fightInitialize",
+           {"fn_800FF548", "dbgMenuClose", "dbgMenuSetEnable", "dbgMenuGetEnable", "dbgMenuClose", "dbgMenuSetEnable",
+            "fightActionFifoInit", "wazaSequenceSysInit", "KXscene_GetMode", "fightActionCreateAndFlowFifo",
+            "fightActionCreateAndFlowFifo", "fightActionCreateAndFlowFifo", "fightActionDispFifoAll",
+            "floorGetCurrentContext", "KXthreadCreate"},
+           true},
+          // The battle's tear-down closes the open menus of the battle's menu list before it
+          // logs: that list's address (words of their own here) is the first it forms.
+          {"_fightFinalize", {}, false, "_fightFinalize: the menu list's own words"},
+          // The room's entry registers the jobs of its kind: the field room's entry, update
+          // and leave, the battle room's set-up, per-frame update and tear-down, the move
+          // viewer's three; then the main thread's start.
+          {"floorResolveEntryPosition",
+           {},
+           false,
+           "",
+           false,
+           {"_floorInitialize", "_floorUpdate", "fn_801139BC", "_fightInitialize", "fn_801EF488", "_fightFinalize",
+            "_wazaViewerInitialize", "_wazaViewerUpdate", "_wazaViewerFinalize", "floorStartMainThread"}},
+          // The move viewer's set-up logs words of its own, so that a count one function off
+          // takes them and not the battle's tear-down line.
+          {"_wazaViewerInitialize", {}, false, "_wazaViewerInitialize: a viewer's own words", true},
+          {"charNameBiosGetNameID", {"KXlogWrite"}},
           {"menuBZBattleReturnToMenuRoom", {"fn_8006B5A8"}},
           {"menuBZBattleSetupFight", {"fightEncountDataBiosGetPtr"}},
           // The substitute's effect: the weather and the new owner, the user's part and the

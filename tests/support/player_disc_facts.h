@@ -41,6 +41,10 @@ struct FunctionCalls {
   // takes, else to no log call.
   std::string decoy_text;
   bool decoy_logs = false;
+  // The distinct functions it registers without calling them, in their order: the disc's
+  // code forms these addresses and no others, and the lines that count them are checked
+  // against it rather than laid by it.
+  std::vector<std::string> forms = {};
 };
 const std::vector<FunctionCalls>& function_calls();
 std::vector<FunctionCalls> menu_function_calls();

@@ -19,6 +19,9 @@ const std::map<std::string, std::string> kSoundTexts = {
     {"kx_gamedata_sound_texts+0x8", "sound: archive %d still loading (%d)\n"},
     {"kx_gamedata_sound_texts+0x58", "sound: no wave archive %d among %d\n"},
     {"kx_gamedata_sound_texts+0x60", "sound: cannot open the wave archive %s\n"},
+    // The battle's set-up and tear-down lines, with the encounter.
+    {"fightMainTexts+0x0", "_fightInitialize : encount %d\n"},
+    {"fightMainTexts+0x8", "_fightFinalize : encount %d\n"},
 };
 
 const gamedata::Object* find(const gamedata::Declarations& d, const std::string& name) {

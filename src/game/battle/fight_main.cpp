@@ -45,6 +45,7 @@ u8 lbl_8047B5DA, lbl_8047B5E0, lbl_8047B5E1;
 s32 pc_fight_initializing;
 s32 pc_battle_serial;
 s32 pc_idle_camera_depth;
+FightMainTexts fightMainTexts;
 u32 lbl_80279B78[3];
 u32 lbl_80279B84[21];
 u16 lbl_803752A0[FIGHT_PRELOAD_WORDS];
@@ -67,13 +68,27 @@ VASK_DATA_CALLED(fightFloorDataBiosGetPtr, fightFloorGetStatus, 1);
 // The battle music native looks its music up first.
 VASK_DATA_CALLED(fightEncountGetBgmSndDataId, fightStartBgm, 1);
 // The battle's set-up: formed by the room's entry, itself formed by the room system's start.
+// The entry registers the field room's entry, update and leave first, then the battle
+// room's set-up: the fourth function address it forms.
 VASK_DATA_FORMED(floorResolveEntryPosition, fn_801128A0, 1);
-VASK_DATA_FORMED(_fightInitialize, floorResolveEntryPosition, 5);
-VASK_DATA_CALLED(fightActionCreateAndFlowFifo, _fightInitialize, 10);
+VASK_DATA_FORMED(_fightInitialize, floorResolveEntryPosition, 4);
+// Its calls: the resumed room's check with the debug menu closed and disabled, the log
+// line, the debug menu's state saved, closed and disabled, the ring cleared, the sequences
+// set up and the scene mode read: the ring's first flow is the eleventh.
+VASK_DATA_CALLED(fightActionCreateAndFlowFifo, _fightInitialize, 11);
 // The battle's main thread is the one function address the set-up forms; after the floor's
 // ambient sound (two floor reads and the sound's start) it loads the introduction.
 VASK_DATA_FORMED(fightMainThread, _fightInitialize, 1);
 VASK_DATA_CALLED(fightActionFlowKaisiPreSubLoad, fightMainThread, 4);
+// The room's entry registers the battle's tear-down two functions after its set-up (the
+// per-frame update between them); the tear-down closes the battle's menus from their list
+// before it logs, and the set-up logs before it forms the start list.
+VASK_DATA_FORMED(_fightFinalize, floorResolveEntryPosition, 6);
+VASK_DATA_SHAPE(_fightFinalize, "frame calls:KXlogWrite");
+VASK_DATA_TEXTS(fightMainTexts);
+VASK_DATA_TEXT(fightMainTexts, 0, initialise, _fightInitialize, 1);
+VASK_DATA_TEXT(fightMainTexts, 8, finalise, _fightFinalize, 2);
+VASK_DATA_OPTIONAL(fightMainTexts, "a battle set up or torn down logs its own lines");
 
 namespace {
 
@@ -204,7 +219,7 @@ void _fightInitialize(const FloorData*, u32) {
     return;
   }
   pc_fight_initializing = 1;
-  KXlogWrite("[battle] initialise encounter %d\n", s32(lbl_8047B5D6));
+  KXlogWrite(KXlogGameText(fightMainTexts.initialise, "[battle] initialise encounter %d\n"), s32(lbl_8047B5D6));
   lbl_8047B5DA = 1;
   lbl_8047B5D5 = dbgMenuGetEnable();
   dbgMenuClose();
@@ -322,7 +337,7 @@ void _fightFinalize(const FloorData*, u32) {
   std104_soundSetBackgroundMusic(1, 0, 255);
   dbgMenuSetEnable(lbl_8047B5D5);
   lbl_8047B5DA = 0;
-  KXlogWrite("[battle] finalise encounter %d\n", s32(lbl_8047B5D6));
+  KXlogWrite(KXlogGameText(fightMainTexts.finalise, "[battle] finalise encounter %d\n"), s32(lbl_8047B5D6));
 }
 
 void fn_801EF488(const FloorData*, u32) {

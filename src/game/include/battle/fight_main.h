@@ -21,6 +21,13 @@ extern s32 pc_idle_camera_depth;
 // The three words registered for room-state type 2: push size, push and pop.
 extern u32 lbl_80279B78[3];
 extern u32 lbl_80279B84[21];
+// The engine log lines of the battle's set-up and tear-down, as the disc's code forms them;
+// null until the disc gives them, and the lines then log their own.
+typedef struct FightMainTexts {
+  const char* initialise;
+  const char* finalise;
+} FightMainTexts;
+extern FightMainTexts fightMainTexts;
 // Game data: the battle preload list, pairs of (archive-list row, group), and its length in
 // u16 words. The archive list is the move sequences' row table (lbl_803727C8).
 #define FIGHT_PRELOAD_WORDS 128

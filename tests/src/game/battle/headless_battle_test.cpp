@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_fixture.h"
+#include "battle/fight_main.h"
 #include "field/field.h"
 #include "field/field_records.h"
 #include "records/vexlorn_dark.h"
@@ -143,6 +144,36 @@ TEST_F(HeadlessBattle, RunsToItsEndAndMatchesTheGoldenLog) {
     std::ofstream(path) << log;
     ADD_FAILURE() << "the battle log differs from the golden log; this run's log is " << path;
   }
+}
+
+// The battle's set-up and tear-down each write the engine log line the disc's code forms
+// for them, with the encounter, or their own words where the disc gives none or one that
+// would read the encounter as something else.
+TEST_F(HeadlessBattle, TheSetUpAndTheTearDownLogTheDiscsLines) {
+  struct Case {
+    const char *initialise, *finalise, *initialised, *finalised;
+  };
+  const Case cases[] = {
+      {"_fightInitialize : encount %d\n", "_fightFinalize : encount %d\n", "[KXlog] _fightInitialize : encount 1\n",
+       "[KXlog] _fightFinalize : encount 1\n"},
+      {nullptr, nullptr, "[KXlog] [battle] initialise encounter 1\n", "[KXlog] [battle] finalise encounter 1\n"},
+      {"_fightInitialize : %s\n", "_fightFinalize : %f\n", "[KXlog] [battle] initialise encounter 1\n",
+       "[KXlog] [battle] finalise encounter 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.initialised);
+    publish_default();
+    fakes().damage = {1000};
+    fightMainTexts = FightMainTexts{c.initialise, c.finalise};
+    testing::internal::CaptureStdout();
+    const uint16_t result = run_battle(1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(result == 2 || result == 3) << result;
+    const size_t initialised = out.find(c.initialised);
+    ASSERT_NE(initialised, std::string::npos) << out;
+    EXPECT_NE(out.find(c.finalised, initialised), std::string::npos) << out;
+  }
+  fightMainTexts = FightMainTexts{};
 }
 
 TEST_F(HeadlessBattle, AHeroOnThePadChoosesOnAThreadOfItsOwnWhileTheMainThreadWaits) {
