@@ -273,12 +273,34 @@ const std::vector<MenuItems>& menu_items() {
     // The box-mark menu's four mark sprites.
     m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});
     // The world map: its map picture (no handler), the target's and the current place's
-    // pictures, the cursor's origin, four corner markers, two guide lines, the two labels,
-    // the information text (the one handler named without an address) and two empty ones.
-    m.push_back(
-        {189,
-         {"", "fn_80024A2C", "fn_80024BA4", "fn_80024CDC", "fn_80024DBC", "fn_80024F2C", "fn_8002509C", "fn_8002520C",
-          "fn_8002537C", "fn_80025490", "fn_8002469C", "fn_800246CC", "wmapDrawInfo", "fn_80024698", "fn_80025A7C"}});
+    // pictures, the cursor's origin, four corner markers, two guide lines, the sprites of
+    // destinations 8 down to 1 (each shown only while its destination's flag reads true),
+    // the two labels, the information text (the one handler named without an address) and
+    // two empty ones.
+    m.push_back({189,
+                 {"",
+                  "fn_80024A2C",
+                  "fn_80024BA4",
+                  "fn_80024CDC",
+                  "fn_80024DBC",
+                  "fn_80024F2C",
+                  "fn_8002509C",
+                  "fn_8002520C",
+                  "fn_8002537C",
+                  "fn_80025490",
+                  "fn_80024438",
+                  "fn_80024484",
+                  "fn_800244D0",
+                  "fn_8002451C",
+                  "fn_80024568",
+                  "fn_800245B4",
+                  "fn_80024600",
+                  "fn_8002464C",
+                  "fn_8002469C",
+                  "fn_800246CC",
+                  "wmapDrawInfo",
+                  "fn_80024698",
+                  "fn_80025A7C"}});
     return m;
   }();
   return all;

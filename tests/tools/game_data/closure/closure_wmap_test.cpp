@@ -3,7 +3,7 @@
 // the handlers the console's game gives by address and the information text among them,
 // which the build learns as the one handler word no function of the program is; the
 // information records and the byte table of message slots are the disc's where that
-// handler reads them, not their decoys'.
+// handler reads them, not their decoys'; the destinations' sprites hide through their items.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -20,13 +20,17 @@
 #include "field/world_map.h"
 #include "menu/menu_data.h"
 #include "menu/win_sprite.h"
+#include "records/flags.h"
 
 namespace closure_wmap {
 namespace {
 
 using ::testing::HasSubstr;
 using Draw = void (*)(WindowWork*, WinSprite*);
-uint32_t fn32(Draw f) { return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f))); }
+template <typename F>
+uint32_t fn32(F* f) {
+  return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f)));
+}
 uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
 
 std::vector<uint32_t> chain_of(uint32_t menu) {
@@ -57,11 +61,29 @@ TEST(GameDataClosureWmap, TheInformationTextIsMenu189sHandlerWithoutAnAddressAnd
                 HasSubstr("the console address a slot bound to it holds)"));
   }
   closure_relocate();
-  EXPECT_EQ(chain_of(189),
-            (std::vector<uint32_t>{0, fn32(&fn_80024A2C), fn32(&fn_80024BA4), fn32(&fn_80024CDC), fn32(&fn_80024DBC),
-                                   fn32(&fn_80024F2C), fn32(&fn_8002509C), fn32(&fn_8002520C), fn32(&fn_8002537C),
-                                   fn32(&fn_80025490), fn32(&fn_8002469C), fn32(&fn_800246CC), fn32(&wmapDrawInfo),
-                                   fn32(&fn_80024698), fn32(&fn_80025A7C)}));
+  EXPECT_EQ(chain_of(189), (std::vector<uint32_t>{0,
+                                                  fn32(&fn_80024A2C),
+                                                  fn32(&fn_80024BA4),
+                                                  fn32(&fn_80024CDC),
+                                                  fn32(&fn_80024DBC),
+                                                  fn32(&fn_80024F2C),
+                                                  fn32(&fn_8002509C),
+                                                  fn32(&fn_8002520C),
+                                                  fn32(&fn_8002537C),
+                                                  fn32(&fn_80025490),
+                                                  fn32(&fn_80024438),
+                                                  fn32(&fn_80024484),
+                                                  fn32(&fn_800244D0),
+                                                  fn32(&fn_8002451C),
+                                                  fn32(&fn_80024568),
+                                                  fn32(&fn_800245B4),
+                                                  fn32(&fn_80024600),
+                                                  fn32(&fn_8002464C),
+                                                  fn32(&fn_8002469C),
+                                                  fn32(&fn_800246CC),
+                                                  fn32(&wmapDrawInfo),
+                                                  fn32(&fn_80024698),
+                                                  fn32(&fn_80025A7C)}));
   const uint8_t* info = closure().data.data() + (closure().located.at("kx_gamedata_wmap_info") - closure().data_lo);
   const uint32_t rows = closure().rows.at("kx_gamedata_wmap_info");
   ASSERT_GT(rows, 0u);
@@ -72,6 +94,39 @@ TEST(GameDataClosureWmap, TheInformationTextIsMenu189sHandlerWithoutAnAddressAnd
       closure().data.data() + (closure().located.at("kx_gamedata_wmap_info_slots") - closure().data_lo);
   ASSERT_EQ(wmap_info_slots, kx_gamedata_wmap_info_slots);
   EXPECT_EQ(memcmp(wmap_info_slots, slots, WMAP_INFO_SLOTS), 0);
+}
+
+// The sprites of destinations 8 down to 1 hang on menu 189's items after the guide lines:
+// called through their items' slots as the menu's sprite drawing calls them, each reads its
+// own destination's flag. The closure's disc holds three destinations, each under flag 0:
+// the sprites of 8 down to 3 hide, having no destination; those of 2 and 1 hide while flag
+// 0 reads false and stay shown once it reads true; the empty items beside them leave theirs
+// as they are.
+TEST(GameDataClosureWmap, TheDestinationSpritesOfMenu189ShowThroughTheirItemsOnlyWhileTheirFlagReadsTrue) {
+  closure_relocate();
+  const std::vector<uint32_t> words = chain_of(189);
+  ASSERT_EQ(words.size(), 23u);
+  const auto shown_after = [&](size_t place) {
+    WinSprite sprite{};
+    sprite.flags = 0x03;
+    reinterpret_cast<Draw>(uintptr_t(words[place]))(nullptr, &sprite);
+    return (sprite.flags & 0x02) != 0;
+  };
+  ASSERT_EQ(wmap_dest_list_number, 3u);
+  for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(closure_be32(wmap_dest_list + WMAP_DEST_BYTES * i), 0u) << i;
+  // The story flags' buffers, as the game thread's start-up gives them from the save.
+  alignas(32) static u32 flag_words[3][1024];
+  const auto address = [](const void* p) { return u32(reinterpret_cast<uintptr_t>(p)); };
+  fn_801909A8(address(flag_words[0]), 1024, address(flag_words[1]), 1024, address(flag_words[2]), 1024);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    if (on) _flagSet(0, 1);
+    ASSERT_EQ(std081_flagCheckTrue(0) != 0, on);
+    for (size_t place = 10; place < 16; ++place) EXPECT_FALSE(shown_after(place)) << place;
+    for (size_t place : {16u, 17u}) EXPECT_EQ(shown_after(place), on) << place;
+    for (size_t place : {21u, 22u}) EXPECT_TRUE(shown_after(place)) << place;
+  }
+  fn_801909A8(0, 0, 0, 0, 0, 0);
 }
 
 // The entry panels' colours and the battle-start screen's marker sprites, HP bar insets and
