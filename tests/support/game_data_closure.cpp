@@ -16,6 +16,7 @@
 #include "support/fsys_test_writer.h"
 #include "support/player_disc_facts.h"
 #include "support/ppc_code_writer.h"
+#include "support/rel_module_writer.h"
 
 namespace gamedataclosure {
 namespace {
@@ -1049,6 +1050,23 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (o.kind == gamedata::Kind::Zero && o.name == "lbl_80478E08") c.imported = o.address;
   if (c.imported == 0 && some_object != nullptr) c.imported = some_object->address + 4;
   if (c.imported != 0) c.module = fsys_test::room_module(c.imported);
+  // Each room module's function: a call per function it calls, the pair of words that forms
+  // each address it hands on, and its return.
+  for (const playerdisc::ModuleImports& m : playerdisc::room_module_imports()) {
+    relw::Module rel(m.id);
+    std::vector<uint32_t> words;
+    for (size_t k = 0; k < m.calls.size(); ++k) words.push_back(0x48000001);  // bl
+    for (size_t k = 0; k < m.addresses.size(); ++k) {
+      words.push_back(0x3C600000);  // lis r3, ha(function)
+      words.push_back(0x38630000);  // addi r3, r3, lo(function)
+    }
+    words.push_back(0x4E800020);  // blr
+    const uint32_t code = rel.code(words);
+    for (size_t k = 0; k < m.calls.size(); ++k) rel.call(code, uint32_t(4 * k), m.calls[k]);
+    for (size_t k = 0; k < m.addresses.size(); ++k)
+      rel.address(code, uint32_t(4 * m.calls.size() + 8 * k), m.addresses[k]);
+    c.room_modules.push_back({m.module, rel.build()});
+  }
   return c;
 }
 

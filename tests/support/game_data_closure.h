@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game_data_rules.h"
@@ -42,6 +43,9 @@ struct Closure {
   std::map<std::string, uint32_t> decoy_functions;  // the function that forms each decoy's address
   std::vector<uint8_t> module;
   uint32_t imported = 0;  // the main-program address the module imports
+  // The room modules whose code calls functions of the main program, as the disc's facts
+  // give them: each its entry's name and bytes.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> room_modules;
   std::map<std::string, uint32_t> named;  // the console address given each bound handler
   // The code address, matching no function of the program, in each unbound function slot
   // ("table+0xOFFSET").

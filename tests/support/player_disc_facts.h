@@ -52,6 +52,16 @@ std::vector<FunctionCalls> battle_function_calls();
 std::vector<FunctionCalls> link_function_calls();  // player_disc_link_facts.cpp
 std::vector<FunctionCalls> field_function_calls();  // player_disc_field_facts.cpp
 
+// A room module of the disc and what its code names of the main program by the console
+// addresses the description gives: the functions it calls, then those whose address it
+// forms to hand on (a thread's body), each in the order its code takes them.
+struct ModuleImports {
+  std::string module;  // its entry's name in its room's archive
+  uint32_t id = 0;  // the module's number, one of our own
+  std::vector<uint32_t> calls, addresses;
+};
+std::vector<ModuleImports> room_module_imports();  // player_disc_link_facts.cpp
+
 // The single floats a function loads from the small constant data, in code order: a
 // constant of the game data by the description's words for it, or a literal of the
 // compiler's (its name empty), which a reader must not take for one. A name given twice is

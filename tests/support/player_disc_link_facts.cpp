@@ -1,4 +1,5 @@
-// The player's disc facts of the extra disc's shrine and coupon rooms.
+// The player's disc facts of the extra disc's shrine and coupon rooms, and of the room modules
+// that call functions of the main program.
 #include "support/player_disc_facts.h"
 
 namespace playerdisc {
@@ -13,6 +14,16 @@ std::vector<FunctionCalls> link_function_calls() {
       // menu and opens the rank's.
       {"exDiscCouponMenu", {"memcardExecTask", "std081_flagCheckTrue", "std081_flagCheckTrue", "std081_flagCheckTrue"}},
       {"exDiscCouponRank", {"menuCloseCustom", "menuOpen"}},
+  };
+}
+
+std::vector<ModuleImports> room_module_imports() {
+  return {
+      // The PC room's module sets the wheel's angle back and closes the PC screen's windows
+      // that the PC menu leaves open, and starts the frame-factor thread on its body.
+      {"pc_room_rel", 0x2A, {0x80038A00, 0x800388C4}, {0x80038990}},
+      // The demo rooms' module runs the demo driver and reads which scene comes next.
+      {"demo_room_rel", 0x2B, {0x8008C78C, 0x8008C700}, {}},
   };
 }
 

@@ -16,7 +16,7 @@ namespace relw {
 
 using Bytes = std::vector<uint8_t>;
 
-enum : uint8_t { R_ADDR32 = 1, R_ADDR16_LO = 4, R_ADDR16_HA = 6, R_SECTION = 202, R_END = 203 };
+enum : uint8_t { R_ADDR32 = 1, R_ADDR16_LO = 4, R_ADDR16_HA = 6, R_REL24 = 10, R_SECTION = 202, R_END = 203 };
 
 inline void put16(Bytes& b, size_t at, uint16_t v) {
   if (b.size() < at + 2) b.resize(at + 2, 0);
@@ -45,6 +45,24 @@ class Module {
   uint32_t data(const Bytes& bytes) {
     sections_.push_back({bytes, false, 0});
     return uint32_t(sections_.size() - 1);
+  }
+  // A code section of the module's own functions, `words` its instructions; returns its
+  // number.
+  uint32_t code(const std::vector<uint32_t>& words) {
+    Bytes b;
+    for (const uint32_t w : words) put32(b, b.size(), w);
+    sections_.push_back({b, true, 0});
+    return uint32_t(sections_.size() - 1);
+  }
+  // The branch at `offset` of a code section calls the main program's function at `console`.
+  void call(uint32_t section, uint32_t offset, uint32_t console) {
+    main_.push_back({section, offset, R_REL24, 0, console});
+  }
+  // The lis and addi at `offset` of a code section form the address of the main program's
+  // `console` (as a module hands a function of the main program on).
+  void address(uint32_t section, uint32_t offset, uint32_t console) {
+    main_.push_back({section, offset + 2, R_ADDR16_HA, 0, console});
+    main_.push_back({section, offset + 6, R_ADDR16_LO, 0, console});
   }
   // The one zero-filled section; returns its number.
   uint32_t bss(uint32_t size) {
@@ -141,7 +159,7 @@ class Module {
       }
       while (m.size() % 32 != 0) m.push_back(0);
       at[i] = uint32_t(m.size());
-      put32(m, 0x4C + 8 * i, at[i] | (i == 1 ? 1u : 0u));
+      put32(m, 0x4C + 8 * i, at[i] | (s.code ? 1u : 0u));
       put32(m, 0x4C + 8 * i + 4, uint32_t(b.size()));
       m.insert(m.end(), b.begin(), b.end());
     }

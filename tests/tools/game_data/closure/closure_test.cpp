@@ -149,8 +149,8 @@ uint32_t closure_fn32(F* f) {
 // is the only thing the report names.
 TEST(GameDataClosure, TheReportPlacesTheRoomTableWhereTheCodeSaysAndNamesOneItemRecord) {
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  // The room module and the small game's common module.
-  EXPECT_THAT(report, HasSubstr("\nroom modules: 2\n"));
+  // The room module, the small game's common module, and the PC room's and the demo rooms'.
+  EXPECT_THAT(report, HasSubstr("\nroom modules: 4\n"));
   char line[160];
   // Rooms 921 to 929 and one row for each other room a binding names by its number.
   snprintf(line, sizeof line,

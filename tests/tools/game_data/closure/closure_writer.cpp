@@ -2,7 +2,7 @@
 // closure_writer <source folder> <function map> <disc image>; the image, of the supported
 // game's code, holds the main executable made from the declarations with the small game's
 // start-up pieces in it, the small game's common archive and table of archives (what the
-// game thread's start-up list reads up to the room system), and the room module packed in
+// game thread's start-up list reads up to the room system), and the room modules packed in
 // a room archive.
 #include <stdio.h>
 
@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
   if (!errors.empty() || c.dol.empty() || c.module.empty()) return 1;
   std::vector<fsys_test::Entry> entries(1);
   entries[0].id = 0x1C01, entries[0].data = c.module, entries[0].packed = true, entries[0].name = "closure_rel";
+  for (const auto& [name, bytes] : c.room_modules) {
+    fsys_test::Entry e;
+    e.id = 0x1C01 + uint32_t(entries.size()), e.data = bytes, e.packed = true, e.name = name;
+    entries.push_back(std::move(e));
+  }
   nodtest::ImageOptions o = start.options;
   o.files.push_back({"rooms/closure.fsys", fsys_test::build_archive(0x00130000, entries)});
   const nodtest::Bytes image = nodtest::build_image(o).flat();
