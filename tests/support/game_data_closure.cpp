@@ -574,6 +574,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (b.keyed) console_of(b.function);
   for (const gamedata::Object* o : objects) aim_slots(*o, o->address);
   for (const gamedata::Object* o : located) aim_slots(*o, located_at[o->name]);
+  // A menu whose keys the menu core handles itself takes them: action kind 1, where no
+  // button callback's kind stands.
+  if (located_at.count("kx_gamedata_menu_data") != 0)
+    for (const playerdisc::StandardKeys& k : playerdisc::standard_keys())
+      for (uint32_t menu = k.first; menu <= k.last && menu < c.rows["kx_gamedata_menu_data"]; ++menu) {
+        uint8_t& control = data[located_at["kx_gamedata_menu_data"] + menu * 28 + 1 - lo];
+        if ((control & 0x1C) == 0) control = uint8_t(control | 1 << 2);
+      }
   // The items the facts do not number hang on their menu: its record's first item, each
   // item's next, the last one marked.
   if (facts_items != nullptr && located_at.count("kx_gamedata_menu_data") != 0)
@@ -617,6 +625,18 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const auto& [address, words] : text_bytes) {
     std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
     data[address - lo + words.size()] = 0;
+  }
+  // The tables that name items of a menu's chain hold their ids, as the disc's facts give them.
+  for (const playerdisc::ChainedIds& t : playerdisc::chained_ids()) {
+    const auto at = located_at.find(t.table);
+    const auto ids = chained.find(t.menu);
+    if (at == located_at.end() || ids == chained.end() || fills.count(t.table) != 0) continue;
+    for (size_t k = 0; k < t.rows.size() && (k + 1) * t.stride <= extent[t.table]; ++k) {
+      if (t.rows[k].first >= ids->second.size() || 4 + t.rows[k].second.size() > t.stride) continue;
+      const uint32_t row = at->second + uint32_t(k * t.stride);
+      put(row, ids->second[t.rows[k].first]);
+      std::copy(t.rows[k].second.begin(), t.rows[k].second.end(), data.begin() + long(row + 4 - lo));
+    }
   }
   // Each decoy holds its table's bytes as the disc has them.
   for (const gamedata::Object* o : located)

@@ -237,11 +237,72 @@ const std::vector<SlotFact>& slot_facts() {
   return all;
 }
 
+namespace {
+
+// The action menu's places: the row slots' glows 0-4, highlights 5-9 and labels 10-14, the
+// layout pieces 15-22 (a back and a frame that shrink with the panel, item 547, a title bar,
+// an edge, a shadow that shrinks too, two corner pieces).
+constexpr size_t kActionGlow = 0, kActionHighlight = 5, kActionLabel = 10, kActionLayout = 15;
+constexpr ItemBox kActionPieces[8] = {{0, 0, 210, 170}, {10, 8, 28, 28},  {0, 0, 210, 170}, {0, 0, 210, 20},
+                                      {0, 168, 210, 4}, {6, 6, 210, 170}, {196, 0, 14, 14}, {196, 150, 14, 14}};
+constexpr bool kActionShrinks[8] = {true, false, true, false, false, true, false, false};
+
+MenuItems action_menu() {
+  MenuItems m{90, {}};
+  for (size_t k = 0; k < 5; ++k) m.draws.push_back("fn_80014AE4");
+  for (size_t k = 0; k < 5; ++k) m.draws.push_back("fn_80014BA0");
+  for (size_t k = 0; k < 5; ++k) m.draws.push_back("fn_80014C38");
+  for (size_t k = 0; k < 8; ++k) m.draws.push_back("fn_80014D1C");
+  m.ids.assign(m.draws.size(), -1);
+  m.ids[kActionLayout + 1] = 547;
+  m.boxes.assign(kActionLayout, ItemBox{});
+  for (const ItemBox& b : kActionPieces) m.boxes.push_back(b);
+  for (size_t k = 0; k < 5; ++k) m.selectable.push_back(kActionLabel + k);
+  return m;
+}
+
+}  // namespace
+
+const std::vector<StandardKeys>& standard_keys() {
+  // The bag item's action menu hands back the action chosen, or a cancel.
+  static const std::vector<StandardKeys> all = {{90, 90}};
+  return all;
+}
+
+const std::vector<ChainedIds>& chained_ids() {
+  static const std::vector<ChainedIds> all = [] {
+    std::vector<ChainedIds> t;
+    // The action menu's three lists of its row slots' items, and its layout: each piece's
+    // id, its resting y and height (as its item's box holds them) and whether it shrinks.
+    const std::pair<const char*, size_t> rows[] = {{"menuActionGlowItems", kActionGlow},
+                                                   {"menuActionHighlightItems", kActionHighlight},
+                                                   {"menuActionLabelItems", kActionLabel}};
+    for (const auto& [table, first] : rows) {
+      ChainedIds c{table, 90, 4, {}};
+      for (size_t k = 0; k < 5; ++k) c.rows.push_back({first + k, {}});
+      t.push_back(std::move(c));
+    }
+    ChainedIds layout{"menuActionLayout", 90, 12, {}};
+    for (size_t k = 0; k < 8; ++k) {
+      const ItemBox& b = kActionPieces[k];
+      std::vector<uint8_t> tail = {uint8_t(uint16_t(b.y) >> 8), uint8_t(b.y), uint8_t(uint16_t(b.h) >> 8),
+                                   uint8_t(b.h)};
+      put32(tail, kActionShrinks[k] ? 1 : 0);
+      layout.rows.push_back({kActionLayout + k, tail});
+    }
+    t.push_back(std::move(layout));
+    return t;
+  }();
+  return all;
+}
+
 const std::vector<MenuItems>& menu_items() {
   static const std::vector<MenuItems> all = [] {
     std::vector<MenuItems> m;
-    // The bag item's action menu: row highlights, row labels, layout.
-    m.push_back({90, {"fn_80014AE4", "fn_80014BA0", "fn_80014C38", "fn_80014D1C"}});
+    // The bag item's action menu: five row slots, each with a glow, a highlight and a label
+    // item (the labels what the cursor rests on), then the panel's eight layout pieces, item
+    // 547 among them, in their boxes.
+    m.push_back(action_menu());
     // The quantity menus (91 and 93 of two digits, 92 and 94 of three): a frame without a
     // handler, the digits, two markers a digit, the total price and the tinted parts.
     for (uint32_t q = 91; q <= 94; ++q) {

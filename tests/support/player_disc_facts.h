@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace playerdisc {
@@ -112,6 +113,13 @@ constexpr uint32_t kMenuCursor = 12, kMenuButton = 16, kMenuTick = 20, kMenuDraw
 const std::vector<SlotFact>& slot_facts();
 std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 
+// A menu whose decide and cancel keys the menu core handles itself, with no button callback
+// (its record's action kind, 1): the description's menus that hand back a choice.
+struct StandardKeys {
+  uint32_t first = 0, last = 0;
+};
+const std::vector<StandardKeys>& standard_keys();
+
 // Items of a menu whose ids the description does not give, in its order, each with the
 // drawing handler it names (empty: none): the disc chains them from the menu's record.
 // `ids` gives, place by place, the id of an item the description does give (-1: none, an id
@@ -130,5 +138,15 @@ struct MenuItems {
   std::vector<ItemBox> boxes = {};
 };
 const std::vector<MenuItems>& menu_items();
+
+// A table its reader's code places that names items of a menu's chain: row k holds, as a
+// big-endian word at k times `stride`, the id of the item at place `rows[k].first` of the
+// menu's chain, then the row's other bytes.
+struct ChainedIds {
+  std::string table;
+  uint32_t menu = 0, stride = 4;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> rows;
+};
+const std::vector<ChainedIds>& chained_ids();
 
 }  // namespace playerdisc

@@ -22,6 +22,7 @@
 #include "kx/kx_input.h"
 #include "kx/kx_mem.h"
 #include "menu/bag_panels.h"
+#include "menu/bag_screen.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/pc_terminal.h"
@@ -32,6 +33,7 @@
 #include "records/item_data.h"
 #include "records/pcbox.h"
 #include "records/savedata.h"
+#include "support/player_disc_facts.h"
 
 namespace closure_chains {
 namespace {
@@ -323,6 +325,105 @@ TEST(GameDataClosureChains, TheStorageListsItemsEachDrawTheirPartOfTheListThroug
     menuCloseCustom(37, 0, 0);
     for (int n = 0; n < 60 && windowSearchID(37) != nullptr; ++n) menuDaemon();
   }
+}
+
+// The bag item's action menu opened by the menu core from the disc's record of menu 90, on
+// an action record as the bag hands it over (the page's colour, its actions, their count):
+// its row slots' glow, highlight and label items and its layout pieces, each drawn through
+// the handler its slot names, with the cursor moved by the menu's own cursor callback.
+TEST(GameDataClosureChains, TheActionMenusItemsEachDrawTheirPartOfThePanelThroughTheirSlots) {
+  closure_relocate();
+  static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+  static MenuActionArgs* const args = static_cast<MenuActionArgs*>(pc_lowmem_alloc(sizeof(MenuActionArgs)));
+  static SummaryMenuItem* const actions = static_cast<SummaryMenuItem*>(pc_lowmem_alloc(5 * sizeof(SummaryMenuItem)));
+  ASSERT_NE(heap, nullptr);
+  KXmemInit(0, heap, heap + (4u << 20));
+  kxgfxState->frameRetraces = 1;
+  memset(_inputPads, 0, sizeof _inputPads);
+  const std::vector<uint32_t> ids = chain_ids(90);
+  ASSERT_EQ(ids.size(), 23u);
+  EXPECT_EQ(ids[16], 547u);
+  // The layout pieces' resting y and height and whether they shrink, as the disc's facts lay
+  // them beside the pieces' ids.
+  const playerdisc::ChainedIds* layout = nullptr;
+  for (const playerdisc::ChainedIds& t : playerdisc::chained_ids())
+    if (t.table == "menuActionLayout") layout = &t;
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(layout->rows.size(), 8u);
+  const auto tail16 = [](const std::vector<uint8_t>& t, size_t at) { return s32(int16_t(t[at] << 8 | t[at + 1])); };
+  const u8 colour[3] = {200, 40, 90};
+  constexpr u16 kPadDown = 0x0004;
+  constexpr s32 kWhite = -1, kGrey = 0x7F7F7FFF;
+  struct Case {
+    const char* what;
+    s32 count;
+    std::vector<s32> greyed;
+    std::vector<u16> presses;
+    s32 offset;  // where the cursor ends
+  };
+  const Case cases[] = {
+      {"five actions", 5, {}, {}, 0},
+      // Down from the first skips the greyed second; the panel drops by two rows.
+      {"three, the second greyed", 3, {1}, {kPadDown}, 2},
+      // The panel drops by three rows and its two labels sit in row slots 3 and 4.
+      {"two actions", 2, {}, {kPadDown}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memset(actions, 0, 5 * sizeof(SummaryMenuItem));
+    for (s32 k = 0; k < c.count; ++k) actions[k].id = u32(21000 + k);
+    for (const s32 k : c.greyed) actions[k].flags = 1;
+    *args = MenuActionArgs{{colour[0], colour[1], colour[2]}, 0, u32(reinterpret_cast<uintptr_t>(actions)), c.count};
+    menuInit(24);
+    menuOpenCustom(90, 0, nullptr, 0, 0, 1, u32(reinterpret_cast<uintptr_t>(args)));
+    WindowWork* w = windowSearchID(90);
+    ASSERT_NE(w, nullptr);
+    winSysWork.activeID = 90;
+    for (int n = 0; n < 60 && w->phase != 2; ++n) menuDaemon();
+    ASSERT_EQ(w->phase, 2);
+    for (const u16 p : c.presses) StorageList::press(p);
+    EXPECT_EQ(w->cursor.offset, c.offset);
+    const s32 missing = 5 - c.count, cursor_slot = c.offset + missing;
+    // The glow phase has run on with the frames.
+    EXPECT_GT(lbl_8047A2C0, 0.0f);
+    for (s32 r = 0; r < 5; ++r) {
+      SCOPED_TRACE(r);
+      const u8 glow = r == cursor_slot ? u8(s32((1.0f - lbl_8047A2C0) * 255.0f)) : 0;
+      draw_item(w, ids[size_t(r)]);
+      EXPECT_EQ(windowSearchItemID(w, s16(ids[size_t(r)]))->color[3], glow);
+      draw_item(w, ids[size_t(5 + r)]);
+      EXPECT_EQ(windowSearchItemID(w, s16(ids[size_t(5 + r)]))->color[3], r == cursor_slot ? 255 : 0);
+      const s32 k = r - missing;
+      std::vector<std::pair<u32, s32>> want;
+      if (k >= 0) want.push_back({u32(21000 + k), actions[k].flags & 1 ? kGrey : kWhite});
+      std::vector<std::pair<u32, s32>> got;
+      closure_memo_entry::g_drawn.clear();
+      closure_memo_entry::g_recording = true;
+      winSpriteDraw(w, windowSearchItemID(w, s16(ids[size_t(10 + r)])));
+      closure_memo_entry::g_recording = false;
+      for (const closure_memo_entry::Drawn& d : closure_memo_entry::g_drawn)
+        got.push_back({u32(std::stoul(d.what.substr(6))), d.colour});
+      EXPECT_EQ(got, want);
+    }
+    for (size_t k = 0; k < 8; ++k) {
+      SCOPED_TRACE(ids[15 + k]);
+      ASSERT_EQ(layout->rows[k].first, 15 + k);
+      const std::vector<uint8_t>& t = layout->rows[k].second;
+      const bool shrinks = t[7] != 0;
+      WinSprite* s = windowSearchItemID(w, s16(ids[15 + k]));
+      ASSERT_NE(s, nullptr);
+      draw_item(w, ids[15 + k]);
+      // Every piece takes the page's colour but item 547, which keeps its own.
+      const std::vector<u8> got = {s->color[0], s->color[1], s->color[2]}, page = {colour[0], colour[1], colour[2]};
+      if (ids[15 + k] == 547) EXPECT_NE(got, page);
+      else EXPECT_EQ(got, page);
+      EXPECT_EQ(s->y, tail16(t, 0) + missing * 31);
+      EXPECT_EQ(s->height, shrinks ? tail16(t, 2) - missing * 31 : tail16(t, 2));
+    }
+    menuCloseCustom(90, 0, 0);
+    for (int n = 0; n < 60 && windowSearchID(90) != nullptr; ++n) menuDaemon();
+  }
+  winSysWork.activeID = 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace closure_memo_entry {
 struct Drawn {
   std::string what;  // "print KEY" or "sprite ID"
   s32 x, y;
+  s32 colour = 0;  // a print's
 };
 extern bool g_recording;
 extern std::vector<Drawn> g_drawn;

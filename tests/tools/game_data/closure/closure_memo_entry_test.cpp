@@ -38,7 +38,7 @@ s32 __real_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key);
 void __real_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip);
 s32 __wrap_KXmsgPrintColor(s32 x, s32 y, s32 colour, u32 key) {
   if (!closure_memo_entry::g_recording) return __real_KXmsgPrintColor(x, y, colour, key);
-  closure_memo_entry::g_drawn.push_back({"print " + std::to_string(key), x, y});
+  closure_memo_entry::g_drawn.push_back({"print " + std::to_string(key), x, y, colour});
   return 0;
 }
 void __wrap_windowDrawSprite(s32 x, s32 y, WindowWork* window, u16 spriteId, u32 flip) {
