@@ -1,11 +1,12 @@
 // The items of the menus whose item ids nobody gives (the PC item storage's list, the bag's
-// quantity menus) as the build binds them from the closure's disc, where they hang on
-// their menu's record in the order the console's game lists them, a frame without a handler
-// among them: walked from the record as the menu core walks them, each item holds the
-// program's handler for its place, and called through its slot the storage's cursor item
-// follows the cursor row. The storage list opened by the menu core from the disc's record
-// draws, through each item's slot, what that item is for: the rows, the cursor, the pending
-// mark, the arrows, the title and the help line.
+// quantity and action menus) as the build binds them from the closure's disc, where they
+// hang on their menu's record in the order the console's game lists them, a frame without a
+// handler among them: walked from the record as the menu core walks them, each item holds
+// the program's handler for its place, and called through its slot the storage's cursor
+// item follows the cursor row. The storage list and the action menu opened by the menu core
+// from the disc's records draw, through each item's slot, what that item is for: the list's
+// rows, cursor, pending mark, arrows, title and help line; the panel's row glows,
+// highlights and labels and its layout pieces.
 #include <stdint.h>
 #include <string.h>
 
@@ -78,6 +79,12 @@ TEST(GameDataClosureChains, EachChainedItemHoldsTheHandlerOfItsPlace) {
     want.insert(want.end(), 2, fn32(&fn_80014550));
     EXPECT_EQ(chain_of(menu), want);
   }
+  // The action menu's row slots' glows, highlights and labels, then its layout pieces, each
+  // holding the console's handler its place has.
+  std::vector<uint32_t> action;
+  for (const Draw f : {&fn_80014AE4, &fn_80014BA0, &fn_80014C38}) action.insert(action.end(), 5, fn32(f));
+  action.insert(action.end(), 8, fn32(&fn_80014D1C));
+  EXPECT_EQ(chain_of(90), action);
   // The report has no handler slot left to a stand-in.
   EXPECT_THAT(closure_text(VASK_CLOSURE_REPORT), ::testing::HasSubstr("handlers missing from the program: 0 slots"));
 }
