@@ -11,6 +11,7 @@
 #include "battle/fight_floor.h"
 #include "battle/fight_vexlorn.h"
 #include "battle/joutai.h"
+#include "kx/kx_mem.h"
 #include "records/evolution.h"
 #include "records/item_data.h"
 #include "records/vexlorn.h"
@@ -362,6 +363,17 @@ TEST_F(ItemUse, TheTrialLeavesTheBattleAsItWas) {
   EXPECT_EQ(log_[0].type, 21);
   EXPECT_EQ(memcmp(before.data(), f, sizeof *f), 0) << "the trial changed the battle";
   EXPECT_EQ(itemUse2VexlornSimulation(nullptr, nullptr, bc, kRevive, 0), 0) << "a revive on a living creature";
+  // Without heap room for the copy the trial is not run at all, so the battle stays as it was.
+  std::vector<u16> taken;
+  for (int i = 0; i < 1000; ++i) {
+    const u16 h = _toolentryAlloc(32768);
+    if (h == 0) break;
+    taken.push_back(h);
+  }
+  ASSERT_EQ(_toolentryAlloc(sizeof *f), 0) << "the heap still has room for the copy";
+  EXPECT_EQ(itemUse2VexlornSimulation(log_, nullptr, bc, kPotion, 0), 0);
+  EXPECT_EQ(memcmp(before.data(), f, sizeof *f), 0) << "the trial changed the battle";
+  for (u16 h : taken) KXmemFree(h);
   // The real use changes the battle copy.
   EXPECT_EQ(itemUse2Vexlorn(nullptr, nullptr, bc, kPotion, 0), 1);
   EXPECT_EQ(bc->buff.hp, 25);

@@ -13,6 +13,7 @@
 
 #include "battle/fight_dark.h"
 #include "field/hero_move.h"
+#include "kx/kx_mem.h"
 #include "kx/kx_res.h"
 #include "kx/kx_texture.h"
 #include "records/savedata.h"
@@ -600,6 +601,35 @@ TEST_F(MailArrival, WithoutVibrationOrTuneOrWhenCutShort) {
   EXPECT_EQ(frames(1), 0);
   EXPECT_EQ(take_calls(), (std::vector<std::string>{"kill 4242", "resume 77"}));
   EXPECT_EQ(frames(1), 0);
+}
+
+// Without heap room for the receive tune the arrival still shows its notice, says what it
+// lacks, and gives the music back; with every step slot of the hero movement taken the
+// mailbox says it has none and registers nothing.
+TEST_F(MailArrival, WithoutRoomTheArrivalStillShowsAndSaysWhatItLacks) {
+  publish(std::vector<MailSpec>(1));
+  fn_801D167C(1);
+  std::vector<u16> taken;
+  for (int i = 0; i < 1000; ++i) {
+    const u16 h = _toolentryAlloc(32768);
+    if (h == 0) break;
+    taken.push_back(h);
+  }
+  mailMainSendAllMail();
+  for (u16 h : taken) KXmemFree(h);
+  ASSERT_EQ(mailGetNbMailInMailbox(), 1u);
+  EXPECT_TRUE(kxtest::logged("[mail] no room for the receive tune 4242"));
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"pause"})) << "no tune read, attached or started";
+  EXPECT_EQ(frames(1), 1) << "the notice blinks all the same";
+  EXPECT_EQ(take_calls(), (std::vector<std::string>{"resume 77"})) << "no tune to wait for";
+  EXPECT_EQ(frames(599), 299);
+
+  HeroMoveStepFunc other = [](u32) {};
+  for (HeroMoveStepCallback& slot : HeroMove.stepCallback) slot = {other, 0};
+  mailMainInit();
+  EXPECT_TRUE(kxtest::logged("[mail] no free step callback slot"));
+  for (const HeroMoveStepCallback& slot : HeroMove.stepCallback) EXPECT_EQ(slot.function, other);
+  memset(HeroMove.stepCallback, 0, sizeof HeroMove.stepCallback);
 }
 
 TEST_F(MailArrival, OpeningAMailSetsItsFlagCounterAndShadowsAndRunsItsScriptAndEvent) {
