@@ -54,6 +54,7 @@ class TitleMenu : public Screen {
     VaskHook_ContinueSpot = nullptr;
     VaskHook_TopMenuHelp = nullptr;
     VaskHook_TopMenuHelpDrawn = nullptr;
+    VaskHook_TopMenuChoice = nullptr;
     nameEntryKinds[0] = {};
     nameEntryLetterSets[0] = {};
     nameEntryDefaultNames[0] = 0;
@@ -102,6 +103,32 @@ TEST_F(TitleMenu, ANoToTheNewGameQuestionGoesBackAndACancelAsksTheRoomManager) {
   EXPECT_EQ(screen_fakes().calls.back(), "request 900");
   EXPECT_EQ(titleRequest, 1);
   EXPECT_EQ(titleSavedCursor, 0);
+}
+
+// A cancel the port's choice hook keeps opens the menu again on its first row, not on the
+// cancel's -1, which as a cursor byte would lie past every row.
+TEST_F(TitleMenu, ACancelTheChoiceHookKeepsOpensTheMenuAgainOnItsFirstRow) {
+  static s32 s_cancels;
+  s_cancels = 0;
+  VaskHook_TopMenuChoice = +[](s32 choice, s32*) -> s32 { return choice == -1 && ++s_cancels == 1 ? 1 : 0; };
+  s32 choice = -9;
+  start([&] { choice = titleMenuMain(); });
+  ASSERT_TRUE(wait_ready(170));
+  press(kPadDown);
+  press(kPadB);  // kept by the hook
+  ASSERT_TRUE(wait_ready(170));
+  const WindowWork* menu = windowSearchID(170);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->cursor.base, 0);
+  EXPECT_EQ(menu->cursor.offset, 0) << "the cursor on the first row";
+  press(kPadA);  // the first row: a new game
+  ASSERT_TRUE(wait_ready(17));
+  press(kPadA);  // no
+  ASSERT_TRUE(wait_ready(170));
+  press(kPadB);  // not kept: the room manager is asked
+  ASSERT_TRUE(wait_finished());
+  EXPECT_EQ(choice, -1);
+  EXPECT_EQ(s_cancels, 2);
 }
 
 TEST_F(TitleMenu, CancellingTheOptionsRestoresBothSettingsAndTheLastRowKeepsThem) {
