@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_input.h"
+#include "kx/kx_thread.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/menu_sub.h"
@@ -64,6 +65,15 @@ class MenuSub : public kxtest::EngineHeap {
     frame();
   }
 };
+
+// The timed wait and the key wait yield to the other engine threads; called where no engine
+// thread runs (the port's own code), there is nothing to yield to, and they return at once
+// rather than waiting for ever: the key wait with no key.
+TEST_F(MenuSub, TheWaitsReturnAtOnceOutsideAnEngineThread) {
+  ASSERT_EQ(KXthreadGetCurrentThread(), 0u);
+  fn_8001D718(2.0f);
+  EXPECT_EQ(menuSubKeyWait(), 0);
+}
 
 TEST_F(MenuSub, AChoiceListOfTenLinesFourVisibleScrollsAndWraps) {
   static uint32_t keys[10];
