@@ -194,6 +194,29 @@ TEST_F(PcBox, ACancelledMarkMenuKeepsTheMarks) {
   }
 }
 
+// A release waits while the released icon shrinks and its window grows it back; with that
+// window gone (the grid 147, the panel 143) nothing grows it back, so the wait ends.
+TEST_F(PcBox, TheShrinkWaitsEndWhenTheWindowThatGrowsTheIconBackIsGone) {
+  struct Case {
+    const char* name;
+    f32* shrink;
+    s32 (*waiting)(void);
+  } cases[] = {
+      {"the carried icon over the grid", &lbl_8047A588, fn_80057428},
+      {"the grid's icon", &lbl_8047A570, fn_800566B4},
+      {"the panel's icon", &lbl_8047A54C, fn_8005464C},
+  };
+  ASSERT_EQ(windowSearchID(147), nullptr);
+  ASSERT_EQ(windowSearchID(143), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const f32 saved = *c.shrink;
+    *c.shrink = 0.0f;
+    EXPECT_EQ(c.waiting(), 0);
+    *c.shrink = saved;
+  }
+}
+
 TEST_F(PcBox, TheSoundLookupReadsTheFiveEventsAndNothingElse) {
   const uint8_t table[10] = {0x00, 0x04, 0x00, 0x05, 0x00, 0x01, 0x00, 0x02, 0x01, 0x03};
   const uint16_t expected[7] = {0, 1, 2, 0x103, 4, 5, 0};
