@@ -183,6 +183,24 @@ TEST_F(MenuFace, ARefusedLoadIsQueuedAgainAndTriedAgain) {
   EXPECT_EQ(fn_8010B9E8(nullptr, &sprite, 7), 1);
 }
 
+// A chain whose callback keeps naming a face already held never reaches its end: the
+// request stops after its bound of passes with its line instead of spinning for ever.
+TEST_F(MenuFace, AChainThatKeepsNamingAHeldFaceIsStopped) {
+  static Vexlorn* s_record;
+  s_record = &battler_with_face_9()->buff;
+  ASSERT_EQ(vexlornGetFaceSpriteId(s_record), 9);
+  EXPECT_EQ(menuFaceRequestVexlorn(9, nullptr, 0), 1);
+  complete(9);
+  ASSERT_EQ(menuFaceIsReady(9), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(menuFaceRequestVexlorn(
+                0, [](u32) -> Vexlorn* { return s_record; }, 0),
+            0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("[face] menuFaceRequestVexlorn: the chain keeps naming faces; stopped"), std::string::npos) << out;
+  EXPECT_EQ(menuFaceIsReady(9), 1) << "the held face stays";
+}
+
 TEST_F(MenuFace, TheSendOutWaitEndsWhenTheFaceNeverLoads) {
   FightVexlorn* battler = battler_with_face_9();
   g_refuse = 1000000;
