@@ -681,6 +681,36 @@ TEST_F(Messages, ABankFromTheDiscIsReadOnlyWithinItsBlock) {
   KXmsgClose(reinterpret_cast<MessageGroup*>(bank));
 }
 
+// A code's operand that would lie past its bank's end reads 0, not the bytes after the
+// bank: a timed wait on the bank's last byte holds one step, not the 0x42 + 1 steps the
+// next block's first byte would give; and the text, cut there, measures whole units.
+TEST_F(Messages, AnOperandPastTheBanksEndReadsZeroAndTheCutTextsSizeHasWholeUnits) {
+  // The one text is the wait alone, its escape and code the block's last three bytes.
+  std::vector<uint8_t> b(32, 0);
+  gamedisc::be16(b, 4, 1);
+  gamedisc::be32(b, 16, 1);
+  gamedisc::be32(b, 20, 29);
+  b[29] = 0xFF;
+  b[30] = 0xFF;
+  b[31] = 0x09;
+  uint8_t* bank = in_heap(b);
+  uint8_t* next = in_heap(std::vector<uint8_t>(64, 0x42));
+  ASSERT_EQ(next, bank + 32);
+  ASSERT_NE(KXmsgOpen(reinterpret_cast<MessageGroup*>(bank)), nullptr);
+  ASSERT_EQ(KXmsgExec(1, 0, 0), 0);
+  int frames = 0;
+  while (KXmsgIsCheck(1) != 0 && frames < 200) {
+    frame(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 10) << "the wait held for the byte after the bank";
+  // Its size counts the whole units the bank holds and the terminator it lacks: the escape
+  // and the terminator, not the code byte's half unit as well.
+  EXPECT_EQ(_msgGetSize(_msgLookup(1, nullptr)), 4);
+  KXmsgFree(1);
+  KXmsgClose(reinterpret_cast<MessageGroup*>(bank));
+}
+
 // Measuring a ruby group scans ahead as the reveal does, with one key press: a second key
 // wait in the group holds its place, and the scan ends there instead of for ever.
 TEST_F(Messages, ARubyGroupWithTwoKeyWaitsIsMeasured) {
