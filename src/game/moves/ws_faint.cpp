@@ -280,7 +280,8 @@ void wsCmd24(void) {
   fightMenuOpenInfoMenu(0xFF);
   fightFloorLoopValidFightTrainer(floor_now(), _wsCmd24SelectIrekaeSub, nullptr, 1);
   fightMenuCloseInfoMenu(0);
-  battleCameraSelect(previous == 1 ? 0 : 1);
+  // Back to the mode the battle had: `previous` says whether it was simple.
+  battleCameraSelect(previous);
   if (timer) {
     fightTimerCommandBlock();
     fightTimerCommandTerminate();

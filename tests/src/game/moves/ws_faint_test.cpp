@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/fight_floor.h"
+#include "battle/fight_grid.h"
 #include "battle/fight_records.h"
 #include "battle/fight_vexlorn_bios.h"
 #include "battle/fight_vexlorn_services.h"
@@ -195,23 +196,27 @@ class FaintDouble : public Faint {
     doubles_ = true;
     Faint::SetUp();
   }
+  // The hero's first creature has fainted and a spare in the third party slot can come in.
+  FightTrainer* pend_replacement() {
+    Creature a;
+    a.hp = 0;
+    set_creature(out(0), a);
+    set_creature(out(1), Creature{});
+    engage(2);
+    FightTrainer* hero = &side(0)->trainers[0];
+    Vexlorn* party = rectest::low_record<Vexlorn>();
+    memcpy(party, record(out(0)), sizeof *party);
+    party->hp = 100;
+    fightVexlornCreate(&hero->vexlorn[2], party, fightFloorGetFightVexlornEntryCntInc(nullptr));
+    fightOutVexlornBiosSetKizetuFlag(out(0), 1);
+    fightOutVexlornBiosSetIrekaetaFlag(out(0), 0);
+    fightOutVexlornBiosSetIrekaeTargetEntryId(out(0), -1);
+    return hero;
+  }
 };
 
 TEST_F(FaintDouble, AFaintedCreatureIsClearedOrReplaced) {
-  Creature a;
-  a.hp = 0;
-  set_creature(out(0), a);
-  set_creature(out(1), Creature{});
-  engage(2);
-  // A spare creature in the hero's third party slot can come in.
-  FightTrainer* hero = &side(0)->trainers[0];
-  Vexlorn* party = rectest::low_record<Vexlorn>();
-  memcpy(party, record(out(0)), sizeof *party);
-  party->hp = 100;
-  fightVexlornCreate(&hero->vexlorn[2], party, fightFloorGetFightVexlornEntryCntInc(nullptr));
-  fightOutVexlornBiosSetKizetuFlag(out(0), 1);
-  fightOutVexlornBiosSetIrekaetaFlag(out(0), 0);
-  fightOutVexlornBiosSetIrekaeTargetEntryId(out(0), -1);
+  FightTrainer* hero = pend_replacement();
   ASSERT_TRUE(fightFloorIsIrekaeFightOutVexlorn(nullptr));
   run_op("wsCmd24", {0, 0, 0, 1});
   EXPECT_EQ(std103_battleGetResult(), 0u);
@@ -228,6 +233,27 @@ TEST_F(FaintDouble, AFaintedCreatureIsClearedOrReplaced) {
   EXPECT_EQ(_fightCheckFaintedFightOutVexlornSub(out(0), 0, nullptr), 1u);
   EXPECT_FALSE(fightOutVexlornCheckValid(out(0)));
 }
+
+// The replacement choice is made under the full camera; afterwards the battle goes on
+// in the mode it had before, simple (1) or full (0).
+class FaintCamera : public FaintDouble, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(FaintCamera, AfterTheReplacementChoiceTheCameraIsBackInItsMode) {
+  const uint8_t simple = GetParam();
+  pend_replacement();
+  ASSERT_TRUE(fightFloorIsIrekaeFightOutVexlorn(nullptr));
+  if (simple == 1) {
+    battleCameraDoSimple();
+  } else {
+    battleCameraDoFull();
+  }
+  run_op("wsCmd24", {0, 0, 0, 1});
+  ASSERT_EQ(fightOutVexlornBiosGetIrekaetaFlag(out(0)), 1);
+  EXPECT_EQ(battleCameraIsSimple(), simple);
+  EXPECT_EQ(var(15), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, FaintCamera, ::testing::Values(uint8_t{1}, uint8_t{0}));
 
 TEST_F(Faint, UnderTheRuleAgainstSelfDestructionTheUsersSideLoses) {
   // Both sides fall to a self-destructing move (sequence 7) in a fight kind whose two
