@@ -154,8 +154,8 @@ s32 __wrap_menuOpen(u32 id, u8) {
 void __wrap_menuClose(u32 id) { fakes().closed.push_back(id); }
 u8 __wrap_fadeCheck(u8) { return 0; }
 void __wrap_floorRequestChange(u32 room) { fakes().roomRequests.push_back(room); }
-s32 __wrap_fn_800FF52C(void) { return fakes().roomPending ? 1 : 0; }
-s32 __wrap_fn_800FF540(void) { return fakes().roomPending ? 919 : 0; }
+s32 __wrap_fn_800FF52C(void) { return fakes().roomPushed ? 1 : 0; }
+s32 __wrap_fn_800FF540(void) { return fakes().roomPushed ? 1 : 0; }
 u32 __wrap_std112_modelGetResourceID(u32 model) {
   fakes().characters.push_back(model);
   return fakes().nextCharacter;

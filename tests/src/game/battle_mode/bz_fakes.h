@@ -51,8 +51,9 @@ struct Fakes {
   std::vector<uint32_t> music;
   std::vector<uint32_t> opened, closed;
   std::vector<uint32_t> roomRequests;
-  // Whether a room change is pending, the room-script ends and the fade scripts set.
-  bool roomPending = false;
+  // Whether a room is pushed below the current one (the room stack one deep), the
+  // room-script ends and the fade scripts set.
+  bool roomPushed = false;
   int scriptEnds = 0;
   std::vector<uint32_t> fadeScripts;
   uint8_t roomKind = 0;

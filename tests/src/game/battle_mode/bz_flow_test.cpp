@@ -147,7 +147,7 @@ TEST_F(BzFlow, ATerminatedToolBattleEndsTheRoomsScriptsAndModeOneStopsAfterItsFi
     fakes().roomRequests.clear();
     fakes().fadeScripts.clear();
     fakes().scriptEnds = 0;
-    fakes().roomPending = true;
+    fakes().roomPushed = true;
     _flagSet(2222, 1);
     for (int i = 0; i < 8; ++i) fakes().fightResults.push_back(c.result);
     answer(236, {0, 0, 0, 0, 0, 0, 0});
@@ -161,7 +161,7 @@ TEST_F(BzFlow, ATerminatedToolBattleEndsTheRoomsScriptsAndModeOneStopsAfterItsFi
     EXPECT_EQ(fakes().fadeScripts, c.flagCleared ? std::vector<uint32_t>{0x05960009u} : std::vector<uint32_t>{});
     EXPECT_EQ(std082_flagGetValue(2222), c.flagCleared ? 0u : 1u);
     fakes().fightResults.clear();
-    fakes().roomPending = false;
+    fakes().roomPushed = false;
     menuBrekkatonBattleClearFlag();
   }
 }
@@ -230,13 +230,13 @@ TEST_F(BzFlow, RefusalsAndFailedWritesGoBackOneMenuWithNothingChanged) {
   EXPECT_EQ(path(), (std::vector<uint32_t>{178, 172, 168}));
 }
 
-// The flow starts only in a room that stays: a room change already asked for, or a run's
-// game mode left set, stops the program.
-TEST_F(BzFlow, TheFlowStopsWhenARoomChangeIsPendingOrARunsModeIsSet) {
+// The flow starts only in a room entered by a change, not one pushed over another room:
+// a room stack deeper than 0, or a run's game mode left set, stops the program.
+TEST_F(BzFlow, TheFlowStopsWhenARoomIsPushedBelowOrARunsModeIsSet) {
   menuBrekkatonBattleInit();
-  fakes().roomPending = true;
+  fakes().roomPushed = true;
   EXPECT_DEATH(menuBrekkatonBattleMain(), "");
-  fakes().roomPending = false;
+  fakes().roomPushed = false;
   _flagSet(BZ_FLAG_GAME_MODE, 1);
   EXPECT_DEATH(menuBrekkatonBattleMain(), "");
   _flagSet(BZ_FLAG_GAME_MODE, 0);
