@@ -250,6 +250,31 @@ TEST_F(Presentation, TheSubstituteShowsANewOwnerInTheGridAndFreesTheOld) {
   EXPECT_EQ(wazaSequenceOwnerGetFacing(old), 0);
 }
 
+// A transform into a species the disc gives no model (its row's model 0) leaves the
+// creature on its old owner, in its place in the grid, rather than taking it off the field.
+TEST_F(Presentation, ATransformIntoASpeciesWithoutAModelKeepsTheOldOwner) {
+  FightOutVexlorn* fo = out(0);
+  FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
+  if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
+  void* old = owner(0);
+  if (wazaSequenceOwnerGetFacing(old) == 0) {
+    battleGridAddVexlorn(reinterpret_cast<void*>(uintptr_t(t->sequence)), old);
+    battleGridUpdate();
+  }
+  const s8 facing = wazaSequenceOwnerGetFacing(old);
+  ASSERT_NE(facing, 0);
+  Vexlorn* v = copy(fo);
+  const u16 species = v->vexlornDataId;
+  v->vexlornDataId = 0;
+  wazaSetStatus(nullptr, 144, 31, 0, 40);
+  const u32 freed = fakes().ownersFreed;
+  EXPECT_EQ(fightWazaWzxTypeFuncHensin(144, fo, out(1), 0, 0), 1u);
+  EXPECT_EQ(owner(0), old);
+  EXPECT_EQ(fakes().ownersFreed, freed);
+  EXPECT_EQ(wazaSequenceOwnerGetFacing(old), facing) << "still in its place in the grid";
+  v->vexlornDataId = species;
+}
+
 TEST_F(Presentation, ACaptureShakesAtMostThreeTimesAndOnlyACatchReleasesTheCreature) {
   // Ball 4's effects: field f names effect 500 + f.
   auto* balls = static_cast<u32*>(pc_lowmem_alloc(5 * ITEM_BALL_SIZE));
