@@ -319,6 +319,19 @@ TEST_F(EventTool, TheWalkingRewardComesAtStep500AndNotAt499) {
   }
 }
 
+// A reward table whose weights are all 0 draws no item, as an empty table does, where
+// drawing by its total would divide by zero.
+TEST_F(EventTool, ARewardTableOfNoWeightDrawsNoItem) {
+  reward_table({{77, 0}, {78, 0}});
+  _flagSet(208, 1);
+  _flagSet(209, 500);
+  g_values.clear();
+  std087_sequenceUnk87(kGroup, 99);
+  EXPECT_EQ(std082_flagGetValue(209), 0u);
+  ASSERT_EQ(g_values.count(45), 1u);
+  EXPECT_EQ(g_values[45], 0u);
+}
+
 TEST_F(EventTool, TheForgettingServiceAsksThenForgetsTheChosenMove) {
   Vexlorn* r = creature(0, 1);
   for (int s = 0; s < 4; ++s) r->waza[s].dataId = uint16_t(20 + s);
@@ -456,22 +469,34 @@ TEST_F(EventTool, LearningAMoveIntoAFullSetAsksAndForgets) {
     std::deque<s32> answers;  // yes/no lines in turn
     u32 learned;
     std::vector<u32> messages;
+    u32 chosen = 2;  // what the forget screen answers
   };
   const Case cases[] = {
       {"yes, slot 2", {0}, 1, {16963, 16968, 16957}},
       {"no, then give up", {1, 0}, 0, {16963, 16962, 16961}},
       {"no, no, then yes", {1, 1, 0}, 1, {16963, 16962, 16963, 16968, 16957}},
+      // The new move itself (the row after the four) or a cancel forgets nothing.
+      {"the new move, then give up", {0, 0}, 0, {16963, 16962, 16961}, 4},
+      {"a row past it, then give up", {0, 0}, 0, {16963, 16962, 16961}, 5},
+      {"a cancel, then give up", {0, 0}, 0, {16963, 16962, 16961}, 0x80},
   };
+  static u32 chosen = 0;
   for (const Case& c : cases) {
     Vexlorn* r = creature(0, 1);
     for (int s = 0; s < 4; ++s) r->waza[s].dataId = uint16_t(30 + s);
     g_answers = c.answers;
     g_messages.clear();
     u8 slot = 0xEE;
-    const EvoForgetFunc pick2 = [](Vexlorn*, u16, u32) -> u32 { return 2; };
-    EXPECT_EQ(evolutionWazaLearn(r, 99, &slot, 0, pick2, 0), c.learned) << c.name;
+    chosen = c.chosen;
+    const EvoForgetFunc pick = [](Vexlorn*, u16, u32) -> u32 { return chosen; };
+    EXPECT_EQ(evolutionWazaLearn(r, 99, &slot, 0, pick, 0), c.learned) << c.name;
     EXPECT_EQ(g_messages, c.messages) << c.name;
-    if (c.learned) EXPECT_EQ(slot, 2) << c.name;
+    if (c.learned) {
+      EXPECT_EQ(slot, 2) << c.name;
+    } else {
+      EXPECT_EQ(slot, 0xEE) << c.name;
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(r->waza[s].dataId, 30 + s) << c.name;
+    }
   }
   // A free slot takes the move at once.
   Vexlorn* r = creature(0, 1);
