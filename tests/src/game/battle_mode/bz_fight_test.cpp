@@ -167,6 +167,9 @@ TEST_F(BzFight, ComputerTeamsAreDrawnInOrderAndNeverAlike) {
     EXPECT_EQ(fightEncountDataBiosGetFightKind(encounter(type)), 12);
   }
   EXPECT_EQ(names.size(), 3u);
+  // A rank from the card past the four rows of picks stops the program.
+  section_->cpuRank = 4;
+  EXPECT_DEATH(menuBZBattleSetupFight(section_), "");
 }
 
 TEST_F(BzFight, VersusMusicRotatesAndMultiPairsBySlot) {
@@ -213,6 +216,13 @@ TEST_F(BzFight, VersusMusicRotatesAndMultiPairsBySlot) {
     EXPECT_EQ(fightEncountDataBiosGetFightTrainerDataId(r, uint8_t(side)), 40 + pairing[side]) << side;
     EXPECT_EQ(fightEncountDataBiosGetKXInputDevice(r, uint8_t(side)), uint32_t(pairing[side] + 1)) << side;
   }
+  // A pairing slot from the card past the four players keeps the player on its own record.
+  const int damaged[4] = {0, 1, 7, 3};
+  for (int i = 0; i < 4; ++i) section_->players[i].slot = damaged[i];
+  menuBZBattleSetupFight(section_);
+  EXPECT_EQ(section_->trainers[1].trainerId, 41);
+  EXPECT_EQ(section_->trainers[2].trainerId, 42) << "its own record";
+  EXPECT_EQ(fightEncountDataBiosGetKXInputDevice(r, 2), 3u);
 }
 
 TEST_F(BzFight, TheMountainsFieldChallengeComesBackWithTheResult) {

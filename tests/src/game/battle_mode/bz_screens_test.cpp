@@ -184,6 +184,37 @@ TEST_F(BzScreens, AfterTheBattleTheBarsDrainAndTheMarksSettle) {
   EXPECT_EQ(w.close, 1) << "the screen closes itself at the end";
 }
 
+// The start screen's tables are the disc's: a display slot past the six places shows the
+// place's own creature, and a win count past the music table's eight rows plays its last.
+TEST_F(BzScreens, TheStartScreenReadsItsTablesOnlyWithinTheirRows) {
+  party(0, 3);
+  party(1, 4);
+  rectest::Bytes order;
+  for (uint32_t row = 0; row < 6; ++row) {
+    const uint32_t words[6][6] = {{0, 1, 2, 3, 4, 5}, {1, 0, 2, 3, 4, 5}, {2, 9, 0, 1, 3, 4},
+                                  {3, 2, 1, 0, 4, 5}, {4, 3, 2, 1, 0, 5}, {5, 4, 3, 2, 1, 0}};
+    for (uint32_t k = 0; k < 6; ++k) order.u32(words[row][k]);
+  }
+  rectest::Bytes music;
+  for (uint32_t id = 0; id < 8; ++id) music.u32(500 + id);
+  music.u32(900).u32(901);  // what lies behind the table
+  section_->m_eBattleType = 0;
+  section_->m_nBattleCount = 9;
+  lbl_80267AF8 = rectest::addr32(order.place());
+  lbl_802ED958 = rectest::addr32(music.place());
+  menuBZBattleStartInit(section_, 0);
+  lbl_80267AF8 = 0;
+  lbl_802ED958 = 0;
+  const MenuBZBattleStartState& s = lbl_803A9A60;
+  const uint32_t three[6] = {2, 1, 0, 1, 3, 4};
+  const uint32_t four[6] = {3, 2, 1, 0, 4, 5};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(s.displayOrder[0][k], three[k]) << k;
+    EXPECT_EQ(s.displayOrder[1][k], four[k]) << k;
+  }
+  EXPECT_EQ(s.musicId, 507);
+}
+
 TEST_F(BzScreens, BeforeTheBattleTheCoursesMusicPlaysAndTheScreenClosesAfterFourSeconds) {
   party(0, 3);
   party(1, 4);
