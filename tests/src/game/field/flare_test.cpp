@@ -254,11 +254,16 @@ TEST_F(Flare, AGlareStrengthThatIsNotANumberGivesNoLight) {
   EXPECT_EQ(g.quads[0].vertices[0].r, 0);
 }
 
+// Also after a room whose flare had its textures: those went with that room.
 TEST_F(Flare, ATextureThatCannotBeMadeEndsTheSetUpAndItsSpritesAreLeftOut) {
   file = standard_file();
-  g.scene.failTextures = true;
   flareInit(file.data(), u32(file.size()));
   sun_at(100.0f);
+  draw();
+  ASSERT_GT(g.quads.size(), 1u) << "the earlier room's sprites";
+  std::vector<u8> next = standard_file();
+  g.scene.failTextures = true;
+  flareInit(next.data(), u32(next.size()));
   draw();
   ASSERT_EQ(g.quads.size(), 1u);  // the glare alone
   EXPECT_FALSE(g.quads[0].textured);
