@@ -11,6 +11,8 @@
 #include "battle_mode/bz_rule_screens.h"
 #include "battle_mode/bz_windows.h"
 #include "bz_fixture.h"
+#include "kx/kx_uses.h"
+#include "records/savedata.h"
 #include "menu/menu_stack.h"
 #include "menu/window.h"
 #include "pc_lowmem.h"
@@ -363,6 +365,37 @@ TEST_F(BzWindows, ALinkedHandheldsKeysStandInWhenItsControllerPressesNothing) {
   fn_8006B9B8(&window_);
   EXPECT_EQ(window_.close, 1) << "a lost link gives up";
   EXPECT_EQ(window_.back, 1);
+}
+
+// A trainer card's id is printed with the disc's format only when that holds one number
+// conversion; any other format (a string, two numbers, a width star, no end within its
+// room) prints the five digits a disc without one gets.
+TEST_F(BzWindows, ACardsIdTakesTheDiscsFormatOnlyWhenItHoldsOneNumber) {
+  heroCreate(section_->trainers[1].hero, nullptr, 0);
+  heroBiosSetRnd(section_->trainers[1].hero, 0x10000u + 4321u);
+  WinSprite* card = add(3778 + 24 + 1);  // the id part of player 1's card
+  const auto printed = [&](const char* format) {
+    menu_bz_id_format.idFormat = format;
+    fakes().values.clear();
+    menuTaisenDrawTrainerCard(&window_, card);
+    std::vector<uint16_t> units;
+    for (const auto& [slot, value] : fakes().values) {
+      if (slot != 55) continue;
+      const auto* text = kx_ptr<const uint16_t>(value);
+      for (size_t i = 0; i < 32 && text[i] != 0; ++i) units.push_back(text[i]);
+    }
+    return units;
+  };
+  const std::vector<uint16_t> five = printed(nullptr);
+  ASSERT_EQ(five.size(), 5u) << "04321";
+  EXPECT_EQ(printed("%05u"), five);
+  EXPECT_EQ(printed("ID%u").size(), 6u) << "the disc's own format";
+  char unended[72];
+  memset(unended, 'A', sizeof unended);
+  for (const char* bad : {"%s", "%u%u", "%*u", "%n", "%lu", static_cast<const char*>(unended)}) {
+    EXPECT_EQ(printed(bad), five) << bad;
+  }
+  menu_bz_id_format.idFormat = nullptr;
 }
 
 TEST_F(BzWindows, TheReadyScreenFramesThePortsOfThePlayersTakingPart) {
