@@ -1,4 +1,5 @@
 #include "bag_fixture.h"
+#include "kx/kx_mem.h"
 #include "link/link.h"
 #include "msg/msgctrl.h"
 
@@ -229,6 +230,30 @@ TEST_F(Shop, ACouponBoxVisitTakesNothingTheBoxCannotHoldAndAFailedSaveUndoesIt) 
     EXPECT_EQ(shown(2009), c.fullBox) << "no room";
     EXPECT_EQ(screen_fakes().count("card 4"), c.fullBox ? 0 : 1);
   }
+}
+
+// A coupon counter sells into the PC box and undoes a failed closing save from a backup of
+// the box: without heap room for that backup it stays shut with its farewell (message
+// kind 2), takes no coupons and writes no card.
+TEST_F(Shop, ACouponCounterWithoutRoomForTheBoxsBackupStaysShutWithItsFarewell) {
+  savedataInit(nullptr);
+  menu_fakes().clear();
+  screen_fakes().calls.clear();
+  heroBiosSetVexlcoupon(hero, 100);
+  start([] {
+    std::vector<u16> taken;
+    for (int i = 0; i < 1000; ++i) {
+      const u16 h = _toolentryAlloc(32768);
+      if (h == 0) break;
+      taken.push_back(h);
+    }
+    fn_8002D91C(1);
+    for (u16 h : taken) KXmemFree(h);
+  });
+  ASSERT_TRUE(wait_finished(300)) << "the counter opened";
+  EXPECT_TRUE(shown(2002));
+  EXPECT_EQ(heroBiosGetVexlcoupon(hero), 100);
+  EXPECT_EQ(screen_fakes().count("card 4"), 0);
 }
 
 TEST_F(Shop, TheHandheldsCounterSendsThePurchasesRightAfterTheCommitQuestion) {
