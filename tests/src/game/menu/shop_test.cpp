@@ -194,6 +194,19 @@ TEST_F(Shop, SellingPaysHalfThePriceForWhatLeftTheBag) {
   EXPECT_TRUE(shown(1010));
 }
 
+// A sale from a bag row that holds nothing (the row emptied while the list was open) asks no
+// quantity and sells nothing.
+TEST_F(Shop, ASaleFromARowThatHoldsNothingAsksNoQuantity) {
+  ASSERT_EQ(heroItemAddItemDataId(hero, 3, 5, -1), 0);
+  heroBiosSetVexldoru(hero, 0);
+  s32 sold = -1;
+  start([&sold] { sold = fn_800181C4(kNormalPage, 3, 5); });
+  ASSERT_TRUE(wait_finished(100)) << "a quantity window opened";
+  EXPECT_EQ(sold, 0);
+  EXPECT_EQ(bag(3), 5);
+  EXPECT_EQ(heroBiosGetVexldoru(hero), 0);
+}
+
 TEST_F(Shop, ACouponBoxVisitTakesNothingTheBoxCannotHoldAndAFailedSaveUndoesIt) {
   struct Case {
     const char* what;
