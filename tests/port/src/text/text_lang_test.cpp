@@ -50,6 +50,10 @@ TEST_F(TextLang, ListPutsEnglishFirstAndLeavesGameScopeOut) {
   lang("nn", "k = no name\n");
   std::ofstream(program_ + "ui/lang/CAPS.TXT") << "language.name = Caps\n";
   std::ofstream(program_ + "ui/lang/notes.md") << "language.name = Notes\n";
+  // Names that give no language code are no language: the code names the file it reads.
+  std::ofstream(program_ + "ui/lang/x.y.txt") << "language.name = Dots\n";
+  std::ofstream(program_ + "ui/lang/two words.txt") << "language.name = Space\n";
+  std::ofstream(program_ + "ui/lang/.txt") << "language.name = Nothing\n";
   const auto list = pc_text_languages();
   std::vector<std::string> codes;
   for (const auto& [code, name] : list) codes.push_back(code + "=" + name);
