@@ -23,6 +23,7 @@
 #include "kx/kx_sound.h"
 #include "kx/kx_thread.h"
 #include "menu/menu.h"
+#include "pelorin/os_stubs.h"
 #include "menu/name_entry.h"
 #include "menu/party_menu.h"
 #include "menu/win_msg.h"
@@ -59,6 +60,9 @@ constexpr KXvec kObjectPosition{-20.0f, 10.0f, 8.5f};
 constexpr KXvec kDoorPosition{-15.0f, 0.0f, -12.1f};
 constexpr KXvec kOutsidePosition{-15.0f, 0.0f, -33.1f};
 constexpr f32 kPi = 3.1415927f;
+// The most rows a reward table of the game data may have: its count comes with the data, and
+// the draw walks the rows twice, so a count past what any item list needs is refused.
+constexpr u32 kRewardRowsMax = 4096;
 
 f32 be_f32(const u8* p) {
   const u32 bits = doredo::load_be32(p);
@@ -259,6 +263,10 @@ u16 pc_etctool_draw_reward(void) {
   if (lbl_80478EB0 == 0 || lbl_80478EB4 == 0) return 0;
   const u32 count = doredo::load_be32(reinterpret_cast<const u8*>(uintptr_t(lbl_80478EB0)));
   const u8* entries = reinterpret_cast<const u8*>(uintptr_t(lbl_80478EB4));
+  if (count > kRewardRowsMax) {
+    OSReport("[etctool] a walking-reward table of %u rows is refused (at most %u)\n", count, kRewardRowsMax);
+    return 0;
+  }
   u32 total = 0;
   for (u32 i = 0; i < count; ++i) total += doredo::load_be16(entries + 4 * i + 2);
   // A table whose weights sum to 0 gives nothing rather than a division by zero.

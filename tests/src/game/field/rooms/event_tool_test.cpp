@@ -332,6 +332,21 @@ TEST_F(EventTool, ARewardTableOfNoWeightDrawsNoItem) {
   EXPECT_EQ(g_values[45], 0u);
 }
 
+// The table's count comes with the game data: a count past any item list is refused and
+// draws nothing, where walking it would read far past the rows the table holds.
+TEST_F(EventTool, ARewardTableOfMoreRowsThanAnyListDrawsNoItem) {
+  reward_table({{77, 1}});
+  for (const uint32_t rows : {4097u, 0x40000000u, 0xFFFFFFFFu}) {
+    doredo::store_be32(reinterpret_cast<uint8_t*>(uintptr_t(lbl_80478EB0)), rows);
+    _flagSet(208, 1);
+    _flagSet(209, 500);
+    g_values.clear();
+    std087_sequenceUnk87(kGroup, 99);
+    ASSERT_EQ(g_values.count(45), 1u) << rows;
+    EXPECT_EQ(g_values[45], 0u) << rows;
+  }
+}
+
 TEST_F(EventTool, TheForgettingServiceAsksThenForgetsTheChosenMove) {
   Vexlorn* r = creature(0, 1);
   for (int s = 0; s < 4; ++s) r->waza[s].dataId = uint16_t(20 + s);
