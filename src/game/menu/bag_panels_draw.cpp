@@ -221,3 +221,10 @@ VASK_DATA_AT_CODE(menuActionLabelItems, fn_80014C38, "address", 0);
 // from the item records on first use) and the shrink flag, in the machine's order.
 VASK_DATA_RECORDS(menuActionLayout, 0, 12, 16, 8, "0:4 4>4:2 6>8:2 8>12:4");
 VASK_DATA_AT_CODE(menuActionLayout, fn_80014D1C, "data", 0);
+
+// The quantity menus' layout rows keep the program's menu ids and digit counts; the lists of
+// digits their address words lead to are read by the code and placed by no declaration yet:
+// they stay zero, and the build's report names them with the step that fails.
+VASK_DATA_NOT_PLACED(
+    menuQuantityLayouts,
+    "the layout rows of menus 91-94 keep the program's menu ids and digit counts but their digit-list addresses stay 0 so menus 91-94 draw no digits and no digit markers; step 1 failed: no console address is given for the layout table or its digit lists; step 2 failed: its readers fn_80014234 and fn_80014574 have console addresses but the lists its rows point at hold one entry of three item ids per digit counted by the row's own third word and no declaration reaches a list so counted; step 3 failed: no call in a known order hands the table or a list to a function; step 4 failed: the lists' item ids have no given range to match them by");
