@@ -97,6 +97,17 @@ class Presentation : public BattleServices {
     return o;
   }
   void* owner(u32 side) { return reinterpret_cast<void*>(uintptr_t(out(side)->sequence)); }
+  // Side 0's creature's owner, standing in the battle grid beside its trainer's.
+  void* owner_in_grid() {
+    FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
+    if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
+    void* o = owner(0);
+    if (wazaSequenceOwnerGetFacing(o) == 0) {
+      battleGridAddVexlorn(reinterpret_cast<void*>(uintptr_t(t->sequence)), o);
+      battleGridUpdate();
+    }
+    return o;
+  }
 };
 
 TEST_F(Presentation, EachFunctionRowPlaysItsPartsOnTheRightCreatures) {
@@ -223,13 +234,7 @@ TEST_F(Presentation, OwnersTakeTheSpeciesModelTheWeatherFormOrTheSubstituteDoll)
 
 TEST_F(Presentation, TheSubstituteShowsANewOwnerInTheGridAndFreesTheOld) {
   FightOutVexlorn* fo = out(0);
-  FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
-  if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
-  void* old = owner(0);
-  if (wazaSequenceOwnerGetFacing(old) == 0) {
-    battleGridAddVexlorn(reinterpret_cast<void*>(uintptr_t(t->sequence)), old);
-    battleGridUpdate();
-  }
+  void* old = owner_in_grid();
   const s8 facing = wazaSequenceOwnerGetFacing(old);
   ASSERT_NE(facing, 0);
   row(20, 4, 216);
@@ -254,13 +259,7 @@ TEST_F(Presentation, TheSubstituteShowsANewOwnerInTheGridAndFreesTheOld) {
 // creature on its old owner, in its place in the grid, rather than taking it off the field.
 TEST_F(Presentation, ATransformIntoASpeciesWithoutAModelKeepsTheOldOwner) {
   FightOutVexlorn* fo = out(0);
-  FightTrainer* t = &lbl_8046DD90.sides[0].trainers[0];
-  if (t->sequence == 0) t->sequence = addr32(new_fake_owner());
-  void* old = owner(0);
-  if (wazaSequenceOwnerGetFacing(old) == 0) {
-    battleGridAddVexlorn(reinterpret_cast<void*>(uintptr_t(t->sequence)), old);
-    battleGridUpdate();
-  }
+  void* old = owner_in_grid();
   const s8 facing = wazaSequenceOwnerGetFacing(old);
   ASSERT_NE(facing, 0);
   Vexlorn* v = copy(fo);
