@@ -491,7 +491,9 @@ KXThread* fn_800FF828(u32 contexts, u32 entrySlots, u32 runSlots, u32 leaveSlots
 
 void KXfloorOpen(u32 roomId) {
   if (g_state != KXFLOOR_STATE_IDLE) return;
-  FloorData* record = floorDataBiosGetPtr(roomId);
+  // The open scans the table itself: a miss is told by its own line alone, without the
+  // record accessor's miss lines and call stack.
+  FloorData* record = pc_floor_room_known(roomId) ? floorDataBiosGetPtr(roomId) : nullptr;
   if (record == nullptr) {
     KXlogWrite(KXlogGameText(floorManagerTexts.openNoRoom, "KXfloorOpen: no room 0x%X\n"), roomId);
     return;

@@ -380,8 +380,8 @@ TEST_F(FloorManager, AnOpenOfARoomTheTableLacksLogsTheDiscsLineAndStaysIdle) {
     floorManagerTexts.openNoRoom = c[0];
     const u32 before = KXlogGetLineCount();
     KXfloorOpen(922);
-    // The record's lookup logs its miss first; the open's own line is the last.
-    ASSERT_GT(KXlogGetLineCount(), before);
+    // The open's own line is the one line it writes.
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
     EXPECT_STREQ(KXlogGetLine(KXlogGetLineCount() - 1), c[1]);
     EXPECT_EQ(lbl_8047ACC8->floorDataEntry, nullptr);
     EXPECT_EQ(lbl_8047ACC8->isActive, 0);
