@@ -56,7 +56,11 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_BIND(lbl_80600160, 8, 4, \"0\", named_two);\n"
         // Lists reached through a slot word, and through two.
         "VASK_DATA_REACH(lbl_80600000, 4, \"slot list\", 8);\n"
-        "VASK_DATA_REACH(counted, 4, \"slot slot list\", 4);\n",
+        "VASK_DATA_REACH(counted, 4, \"slot slot list\", 4);\n"
+        // Entries counted by a word of their own record.
+        "VASK_DATA_RECORDS(lbl_80600180, 0x80600180, 12, 12, 2, \"0:4 8:4\");\n"
+        "VASK_DATA_SLOTS(lbl_80600180, 12, 12, \"4:data\");\n"
+        "VASK_DATA_REACH(lbl_80600180, 4, \"counted:8\", 12);\n",
         "fuzz", out, errors);
     // Objects only the code places (a call's registers, a formed address, a load through
     // r13 in a native learned from its bound slot, a table of a task that a function

@@ -529,6 +529,9 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         const auto fact = code ? fact_at.find({o.name, off}) : fact_at.end();
         if (const auto ch = chain_at.find({o.name, sl.disc_offset}); ch != chain_at.end()) {
           v = ch->second.first;
+          // A row that counts its own entries counts the one behind its slot.
+          if (write && ch->second.second->counted && uint64_t(ch->second.second->count_at) + 4 <= stride)
+            put(uint32_t(address + rep * stride + ch->second.second->count_at), 1);
         } else if (fact != fact_at.end()) {
           // The handler the console's game is known to have there: at the console address it gives,
           // at one of the disc's own for one it names without, or one no function of the
@@ -559,8 +562,12 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       }
   };
   for (const auto& [key, chain] : chain_at) {
-    // Slot words one after another, the last step the list: its count behind it, then the entry.
     const uint32_t at = chain.first, words = uint32_t(chain.second->steps.size() - 1);
+    if (chain.second->counted) {  // the one entry its rows count
+      std::fill(data.begin() + long(at - lo), data.begin() + long(at + chain.second->entry - lo), uint8_t(0));
+      continue;
+    }
+    // Slot words one after another, the last step the list: its count behind it, then the entry.
     for (uint32_t k = 0; k < words; ++k) put(at + 4 * k, at + 4 * (k + 1));
     const uint32_t list = at + 4 * words;
     put(list, list + 8);

@@ -510,6 +510,15 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
         if (rc.steps.size() >= kMaxReachSteps) {
           bad("the chain takes more steps than the generator follows");
           good = false;
+        } else if (step.substr(0, 8) == "counted:") {
+          // Entries counted by a word of the record itself: the chain's one step.
+          if (!rc.steps.empty() || !steps.empty() || !number(step.substr(8), rc.count_at) || rc.entry % 4 != 0) {
+            bad("malformed");
+            good = false;
+          } else {
+            rc.counted = true;
+            rc.steps.emplace_back("list");
+          }
         } else if ((step != "slot" && step != "list") || (!rc.steps.empty() && rc.steps.back() == "list")) {
           bad("malformed");
           good = false;

@@ -1407,7 +1407,24 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         return &pieces.back().o;
       };
       bool whole = true;
-      for (size_t k = 0; k < rc.steps.size() && whole; ++k) {
+      if (rc.counted) {
+        // The record's own word counts the entries its slot leads to, each read as 32-bit
+        // words; a record of none leaves its slot as the disc has it.
+        const uint32_t entries =
+            uint64_t(rc.count_at) + 4 <= stride ? be32(bytes + rep * stride + rc.count_at) : kMaxReachEntries + 1u;
+        if (entries == 0) continue;
+        if (entries > kMaxReachEntries || uint64_t(entries) * rc.entry > 0x10000000u) {
+          failed = "its count at " + slot_name(table.name, rep * stride + rc.count_at) + " says " +
+                   std::to_string(entries) + " entries, more than " + std::to_string(kMaxReachEntries);
+          whole = false;
+        } else if (const Object* got = claim(v, entries * rc.entry, "words", {}, false); got == nullptr) {
+          whole = false;
+        } else if (!pieces.empty() && &pieces.back().o == got) {
+          pieces.back().o.kind = Kind::Swapped;
+          pieces.back().o.element = 4;
+        }
+      }
+      for (size_t k = 0; k < rc.steps.size() && whole && !rc.counted; ++k) {
         const char* kind = rc.steps[k] == "slot" ? (k == 0 ? "slot" : "inner slot") : "list";
         const bool list = rc.steps[k] == "list";
         const Object* got =

@@ -206,11 +206,15 @@ struct Called {
 // Objects reached through a data slot of a placed table (VASK_DATA_REACH): at `offset` of
 // each record the slot's value leads through `steps` ("slot": a native-order word holding
 // the next address; "list", the last: the addresses of a 32-bit count and of the first of
-// that many entries of `entry` bytes).
+// that many entries of `entry` bytes; "counted:OFF", the only one: the slot's address is that
+// of the first of as many entries as the record's own 32-bit word at byte OFF counts, read
+// as 32-bit words).
 constexpr size_t kMaxReachSteps = 4;  // the most steps a chain takes from its table
 struct Reach {
   std::string table;
   uint32_t offset = 0, entry = 0;
+  bool counted = false;  // "counted:OFF": the entries' count is the record's word at `count_at`
+  uint32_t count_at = 0;
   std::vector<std::string> steps;
   std::string where;
 };

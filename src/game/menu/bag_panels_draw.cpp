@@ -222,9 +222,10 @@ VASK_DATA_AT_CODE(menuActionLabelItems, fn_80014C38, "address", 0);
 VASK_DATA_RECORDS(menuActionLayout, 0, 12, 16, 8, "0:4 4>4:2 6>8:2 8>12:4");
 VASK_DATA_AT_CODE(menuActionLayout, fn_80014D1C, "data", 0);
 
-// The quantity menus' layout rows keep the program's menu ids and digit counts; the lists of
-// digits their address words lead to are read by the code and placed by no declaration yet:
-// they stay zero, and the build's report names them with the step that fails.
-VASK_DATA_NOT_PLACED(
-    menuQuantityLayouts,
-    "the layout rows of menus 91-94 keep the program's menu ids and digit counts but their digit-list addresses stay 0 so menus 91-94 draw no digits and no digit markers; step 1 failed: no console address is given for the layout table or its digit lists; step 2 failed: its readers fn_80014234 and fn_80014574 have console addresses but the lists its rows point at hold one entry of three item ids per digit counted by the row's own third word and no declaration reaches a list so counted; step 3 failed: no call in a known order hands the table or a list to a function; step 4 failed: the lists' item ids have no given range to match them by");
+// The quantity menus' layout rows (menu id, the address of its digits, their number) lie
+// where the digit markers' drawing forms their address; each row's digits, three item ids
+// apiece, as many as the row's own count, come with them.
+VASK_DATA_RECORDS(menuQuantityLayouts, 0, 12, 12, 4, "0:4 8:4");
+VASK_DATA_SLOTS(menuQuantityLayouts, 12, 12, "4:data");
+VASK_DATA_AT_CODE(menuQuantityLayouts, fn_80014234, "data", 0);
+VASK_DATA_REACH(menuQuantityLayouts, 4, "counted:8", 12);

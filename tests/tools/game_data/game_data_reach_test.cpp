@@ -13,6 +13,7 @@
 namespace gamedata_reach_test {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr uint32_t kData = 0x80600000;
 
@@ -128,6 +129,87 @@ TEST(GameDataReach, MalformedChainsNameTheirLine) {
     gamedata::parse_declarations(std::string(kTable) + c.line, "objects.cpp", d, errors);
     ASSERT_EQ(errors.size(), 1u) << c.line;
     EXPECT_THAT(errors[0], HasSubstr(c.error)) << c.line;
+  }
+}
+
+// A table of two 12-byte rows at +0x80 (an id, the address of its entries, their count):
+// row 0's two entries of three words at +0xA0, row 1's three at +0xC0.
+constexpr const char* kCounted =
+    "VASK_DATA_RECORDS(rows, 0x80600080, 12, 12, 2, \"0:4 8:4\");\n"
+    "VASK_DATA_SLOTS(rows, 12, 12, \"4:data\");\n"
+    "VASK_DATA_REACH(rows, 4, \"counted:8\", 12);\n";
+
+Disc counted_disc() {
+  Disc disc;
+  const uint32_t rows[2][3] = {{91, kData + 0xA0, 2}, {92, kData + 0xC0, 3}};
+  for (uint32_t r = 0; r < 2; ++r)
+    for (uint32_t w = 0; w < 3; ++w) disc.set(0x80 + r * 12 + w * 4, rows[r][w]);
+  for (uint32_t k = 0; k < 15; ++k) disc.set(0xA0 + 4 * k + (k >= 6 ? 8 : 0), 1000 + k);
+  return disc;
+}
+
+gamedata::Result run_counted(const Disc& disc) {
+  gamedata::Declarations d;
+  std::vector<std::string> errors;
+  gamedata::parse_declarations(kCounted, "objects.cpp", d, errors);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  const std::vector<uint8_t> dol = disc.dol();
+  return gamedata::generate(d, dol.data(), dol.size());
+}
+
+TEST(GameDataReach, EntriesCountedByTheirRowAreSwappedAsWordsAndRelocated) {
+  const gamedata::Result r = run_counted(counted_disc());
+  EXPECT_TRUE(r.ok) << r.report;
+  EXPECT_EQ(r.reached, 2u);
+  EXPECT_THAT(r.report, HasSubstr("rows_x4_words at 0x806000A0, 24 bytes: the words behind rows+0x4"));
+  EXPECT_THAT(r.report, HasSubstr("rows_x10_words at 0x806000C0, 36 bytes: the words behind rows+0x10"));
+  EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_rows_x4_words, 0x806000A0u, 24, 4,"));
+  EXPECT_THAT(r.source, HasSubstr("{PC_DISC_FILL_SWAPPED, vask_data_rows_x10_words, 0x806000C0u, 36, 4,"));
+  EXPECT_THAT(r.source, HasSubstr("(vask_data_rows + 4), (uint64_t)(uintptr_t)(vask_data_rows_x4_words + 0)"));
+  EXPECT_THAT(r.source, HasSubstr("(vask_data_rows + 16), (uint64_t)(uintptr_t)(vask_data_rows_x10_words + 0)"));
+
+  // Moved: the entries follow the row's address word, and a row of none reaches nothing.
+  Disc moved = counted_disc();
+  moved.set(0x88, 1);
+  moved.set(0x90, kData + 0xE4);
+  moved.set(0x94, 0);
+  const gamedata::Result m = run_counted(moved);
+  EXPECT_TRUE(m.ok) << m.report;
+  EXPECT_EQ(m.reached, 1u);
+  EXPECT_THAT(m.report, HasSubstr("rows_x4_words at 0x806000A0, 12 bytes: the words behind rows+0x4"));
+  EXPECT_THAT(m.report, Not(HasSubstr("rows_x10_words")));
+}
+
+TEST(GameDataReach, EntriesCountedPastTheirDataAreRefusedWithTheirLine) {
+  struct Case {
+    const char* what;
+    uint32_t at, value;
+    const char* refusal;
+  } cases[] = {
+      {"a count past the data", 0x94, 0x20,
+       "rows+0x10: not followed: its words at 0x806000C0 (+384 bytes) lies in no data section (objects.cpp:3)"},
+      {"a count past the generator's bound", 0x94, 0x7FFFFFFF,
+       "rows+0x10: not followed: its count at rows+0x14 says 2147483647 entries, more than 65536"},
+      {"entries over the table's rows", 0x90, kData + 0x84, "its words at 0x80600084 (36 bytes) overlaps rows"},
+      {"two counts of one list", 0x90, kData + 0xA0, "the word at 0x806000A0 is read as its words and as the words"},
+  };
+  for (const Case& c : cases) {
+    Disc disc = counted_disc();
+    disc.set(c.at, c.value);
+    const gamedata::Result r = run_counted(disc);
+    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_THAT(r.report, HasSubstr(c.refusal)) << c.what << "\n" << r.report;
+    EXPECT_THAT(r.report, Not(HasSubstr("rows_x10_words at"))) << c.what;
+  }
+  for (const char* line : {"VASK_DATA_REACH(table, 4, \"counted:8 list\", 8);\n",
+                           "VASK_DATA_REACH(table, 4, \"slot counted:8\", 8);\n",
+                           "VASK_DATA_REACH(table, 4, \"counted:x\", 8);\n",
+                           "VASK_DATA_REACH(table, 4, \"counted:0\", 6);\n"}) {
+    gamedata::Declarations d;
+    std::vector<std::string> errors;
+    gamedata::parse_declarations(std::string(kTable) + line, "objects.cpp", d, errors);
+    ASSERT_EQ(errors.size(), 1u) << line;
+    EXPECT_THAT(errors[0], HasSubstr("VASK_DATA_REACH: malformed")) << line;
   }
 }
 

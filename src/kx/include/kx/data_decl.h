@@ -124,7 +124,10 @@
 //                           data slot at `offset` of each of its records leads to objects no
 //                           address places, one a step: "slot" a native-order word holding
 //                           the next address, "list" (the last) the addresses of a 32-bit
-//                           count and of the first of that many `entry`-byte entries; the
+//                           count and of the first of that many `entry`-byte entries;
+//                           "counted:OFF" (the only step) the address of the first of as
+//                           many `entry`-byte entries as the record's own 32-bit word at byte
+//                           OFF counts, read as 32-bit words (`entry` a multiple of 4); the
 //                           generator places and relocates each, or refuses the chain whole
 //   VASK_DATA_ZERO(name, address)              a zero-initialised global of the console
 //                                              program: nothing fills it, a room module may

@@ -98,6 +98,7 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
       {"pdaTypeIconSprites", 2, " in pdaMemoEntryDraw (at 0x"},
       {"menuScentLayout", 2, " in fn_800194E4"},
       {"menuActionLayout", 2, " in fn_80014D1C"},
+      {"menuQuantityLayouts", 2, " in fn_80014234"},
       {"shopListLayout", 2, " in fn_8002BCE8"},
       {"menuVexlornLayouts", 2, " in menuVexlornCtrl (at 0x"},
       {"menuVexlornStatusSprites", 3, " in menuVexlornGetStatusSprite (at 0x"},
@@ -132,6 +133,9 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
     ASSERT_NE(at, std::string::npos) << report;
     EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
   }
+  // The quantity menus' digits are the entries their rows count, behind the rows' address words.
+  EXPECT_THAT(report, ContainsRegex("\n  menuQuantityLayouts_x4_words at 0x[0-9A-F]+, 12 bytes: the words behind "
+                                    "menuQuantityLayouts\\+0x4\n"));
   // The ribbon cursor's format is the text the ribbon drawing forms between its two tables.
   char text[96];
   snprintf(text, sizeof text, " at 0x%08X, ", closure().texts.at("statusRibbonTexts+0"));
