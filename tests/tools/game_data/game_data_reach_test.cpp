@@ -201,10 +201,9 @@ TEST(GameDataReach, EntriesCountedPastTheirDataAreRefusedWithTheirLine) {
     EXPECT_THAT(r.report, HasSubstr(c.refusal)) << c.what << "\n" << r.report;
     EXPECT_THAT(r.report, Not(HasSubstr("rows_x10_words at"))) << c.what;
   }
-  for (const char* line : {"VASK_DATA_REACH(table, 4, \"counted:8 list\", 8);\n",
-                           "VASK_DATA_REACH(table, 4, \"slot counted:8\", 8);\n",
-                           "VASK_DATA_REACH(table, 4, \"counted:x\", 8);\n",
-                           "VASK_DATA_REACH(table, 4, \"counted:0\", 6);\n"}) {
+  for (const char* line :
+       {"VASK_DATA_REACH(table, 4, \"counted:8 list\", 8);\n", "VASK_DATA_REACH(table, 4, \"slot counted:8\", 8);\n",
+        "VASK_DATA_REACH(table, 4, \"counted:x\", 8);\n", "VASK_DATA_REACH(table, 4, \"counted:0\", 6);\n"}) {
     gamedata::Declarations d;
     std::vector<std::string> errors;
     gamedata::parse_declarations(std::string(kTable) + line, "objects.cpp", d, errors);

@@ -528,9 +528,13 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   const gamedata::Result r =
       gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
   // Every declared object has its row, and each chain the room table's slots lead to adds
-  // its slot word, list, count and entries.
-  EXPECT_EQ(r.reached, 4 * d.reaches.size());
-  EXPECT_GE(d.reaches.size(), 2u);
+  // its slot word, list, count and entries; a chain its rows count adds the one entry list
+  // they share.
+  size_t counted = 0;
+  for (const gamedata::Reach& rc : d.reaches) counted += rc.counted ? 1 : 0;
+  EXPECT_EQ(r.reached, 4 * (d.reaches.size() - counted) + counted);
+  EXPECT_GE(d.reaches.size() - counted, 2u);
+  EXPECT_GE(counted, 1u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
   // format, the camera's wait off a KX thread, the face flag's and the face id's key out of
