@@ -398,9 +398,14 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   // Each slot a REACH line follows leads, in an unfilled table, to a chain of its own: the
   // slot words, a list, a count of one and one empty entry.
   std::map<std::pair<std::string, uint32_t>, std::pair<uint32_t, const gamedata::Reach*>> chain_at;
+  // A chain its rows count holds the entries the facts give its rows, one after another.
+  std::map<std::string, uint32_t> counted_entries;
+  for (const playerdisc::CountedIds& t : playerdisc::counted_ids())
+    for (const playerdisc::CountedIds::Row& row : t.rows) counted_entries[t.table] += uint32_t(row.entries.size());
   for (const gamedata::Reach& rc : d.reaches) {
     chain_at[{rc.table, rc.offset}] = {uint32_t(hi), &rc};
     hi = (hi + 4 * rc.steps.size() + 8 + rc.entry + 3) & ~uint64_t(3);
+    if (rc.counted && counted_entries.count(rc.table) != 0) hi += uint64_t(rc.entry) * counted_entries[rc.table];
   }
   sections.back().second = hi;  // with the located tables and the small words
 
@@ -643,6 +648,33 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       const uint32_t row = at->second + uint32_t(k * t.stride);
       put(row, ids->second[t.rows[k].first]);
       std::copy(t.rows[k].second.begin(), t.rows[k].second.end(), data.begin() + long(row + 4 - lo));
+    }
+  }
+  // The tables whose rows count their own entries: each row its key, the address of its
+  // entries and their number, the entries the ids of its menu's chain items.
+  for (const playerdisc::CountedIds& t : playerdisc::counted_ids()) {
+    const auto at = located_at.find(t.table);
+    const auto ch = chain_at.find({t.table, t.slot});
+    if (at == located_at.end() || ch == chain_at.end() || !ch->second.second->counted ||
+        ch->second.second->count_at != t.count || fills.count(t.table) != 0)
+      continue;
+    const gamedata::Object* o = nullptr;
+    for (const gamedata::Object* l : located)
+      if (l->name == t.table) o = l;
+    const uint32_t stride = o != nullptr ? o->disc_record : 0, entry = ch->second.second->entry;
+    uint32_t next = ch->second.first;
+    for (size_t k = 0; stride != 0 && k < t.rows.size() && (k + 1) * stride <= extent[t.table]; ++k) {
+      const playerdisc::CountedIds::Row& r = t.rows[k];
+      const auto ids = chained.find(r.menu);
+      const uint32_t row = at->second + uint32_t(k * stride);
+      put(row, r.key);
+      put(row + t.slot, next);
+      put(row + t.count, uint32_t(r.entries.size()));
+      for (const std::vector<size_t>& e : r.entries) {
+        for (size_t w = 0; w < e.size() && 4 * (w + 1) <= entry; ++w)
+          put(uint32_t(next + 4 * w), ids != chained.end() && e[w] < ids->second.size() ? ids->second[e[w]] : 0);
+        next += entry;
+      }
     }
   }
   // Each decoy holds its table's bytes as the disc has them.

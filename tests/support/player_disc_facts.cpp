@@ -264,8 +264,9 @@ MenuItems action_menu() {
 }  // namespace
 
 const std::vector<StandardKeys>& standard_keys() {
-  // The bag item's action menu hands back the action chosen, or a cancel.
-  static const std::vector<StandardKeys> all = {{90, 90}};
+  // The bag item's action menu hands back the action chosen, or a cancel; the quantity
+  // menus the count chosen.
+  static const std::vector<StandardKeys> all = {{90, 90}, {91, 94}};
   return all;
 }
 
@@ -296,6 +297,23 @@ const std::vector<ChainedIds>& chained_ids() {
   return all;
 }
 
+const std::vector<CountedIds>& counted_ids() {
+  static const std::vector<CountedIds> all = [] {
+    // The quantity menus' layout rows: each menu's digits, leftmost first, each the item that
+    // shows it and the two that mark it, from its chain (a frame, the digits, their markers
+    // two by two, the total, two tinted pieces).
+    CountedIds layouts{"menuQuantityLayouts", 4, 8, {}};
+    for (uint32_t menu = 91; menu <= 94; ++menu) {
+      const size_t digits = menu == 91 || menu == 93 ? 2 : 3;
+      CountedIds::Row row{menu, menu, {}};
+      for (size_t j = 0; j < digits; ++j) row.entries.push_back({1 + j, 1 + digits + 2 * j, 2 + digits + 2 * j});
+      layouts.rows.push_back(std::move(row));
+    }
+    return std::vector<CountedIds>{layouts};
+  }();
+  return all;
+}
+
 const std::vector<MenuItems>& menu_items() {
   static const std::vector<MenuItems> all = [] {
     std::vector<MenuItems> m;
@@ -304,11 +322,15 @@ const std::vector<MenuItems>& menu_items() {
     // 547 among them, in their boxes.
     m.push_back(action_menu());
     // The quantity menus (91 and 93 of two digits, 92 and 94 of three): a frame without a
-    // handler, the digits, two markers a digit, the total price and the tinted parts.
+    // handler, the digits (what the cursor rests on), two markers a digit, the total price
+    // and the tinted parts.
     for (uint32_t q = 91; q <= 94; ++q) {
       const uint32_t digits = q == 91 || q == 93 ? 2 : 3;
       MenuItems items{q, {""}};
-      for (uint32_t k = 0; k < digits; ++k) items.draws.push_back("menuPocket2PrintNumMenu");
+      for (uint32_t k = 0; k < digits; ++k) {
+        items.draws.push_back("menuPocket2PrintNumMenu");
+        items.selectable.push_back(1 + k);  // the digits are what the cursor rests on
+      }
       for (uint32_t k = 0; k < 2 * digits; ++k) items.draws.push_back("fn_80014234");
       items.draws.push_back("menuPocket2PrintPrice");
       for (uint32_t k = 0; k < 2; ++k) items.draws.push_back("fn_80014550");

@@ -149,4 +149,19 @@ struct ChainedIds {
 };
 const std::vector<ChainedIds>& chained_ids();
 
+// A table its reader's code places whose rows each lead, through their address word at
+// byte `slot`, to entries of item ids of a menu's chain, as many as the row's word at byte
+// `count` counts: row k holds `rows[k].key` as its first word, and its entries, one a
+// vector, the ids of the items at those places of the chain of menu `rows[k].menu`.
+struct CountedIds {
+  struct Row {
+    uint32_t key = 0, menu = 0;
+    std::vector<std::vector<size_t>> entries;
+  };
+  std::string table;
+  uint32_t slot = 0, count = 0;
+  std::vector<Row> rows;
+};
+const std::vector<CountedIds>& counted_ids();
+
 }  // namespace playerdisc

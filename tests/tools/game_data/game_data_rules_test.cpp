@@ -21,6 +21,7 @@
 #include "support/dol_writer.h"
 #include "support/fsys_test_writer.h"
 #include "support/game_data_closure.h"
+#include "support/player_disc_facts.h"
 #include "support/game_data_fixture.h"
 
 namespace {
@@ -528,13 +529,15 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   const gamedata::Result r =
       gamedata::generate(d, c.dol.data(), c.dol.size(), {{"closure.rel", c.module.data(), c.module.size()}});
   // Every declared object has its row, and each chain the room table's slots lead to adds
-  // its slot word, list, count and entries; a chain its rows count adds the one entry list
-  // they share.
-  size_t counted = 0;
+  // its slot word, list, count and entries; a chain its rows count adds each row's entries
+  // (the quantity menus' digits, a list a row).
+  size_t counted = 0, counted_rows = 0;
   for (const gamedata::Reach& rc : d.reaches) counted += rc.counted ? 1 : 0;
-  EXPECT_EQ(r.reached, 4 * (d.reaches.size() - counted) + counted);
+  for (const playerdisc::CountedIds& t : playerdisc::counted_ids()) counted_rows += t.rows.size();
+  EXPECT_EQ(r.reached, 4 * (d.reaches.size() - counted) + counted_rows);
   EXPECT_GE(d.reaches.size() - counted, 2u);
-  EXPECT_GE(counted, 1u);
+  EXPECT_EQ(counted, 1u);
+  EXPECT_EQ(counted_rows, 4u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
   // format, the camera's wait off a KX thread, the face flag's and the face id's key out of

@@ -6,7 +6,7 @@
 // item follows the cursor row. The storage list and the action menu opened by the menu core
 // from the disc's records draw, through each item's slot, what that item is for: the list's
 // rows, cursor, pending mark, arrows, title and help line; the panel's row glows,
-// highlights and labels and its layout pieces.
+// highlights and labels and its layout pieces; the quantity menus' digits and markers.
 #include <stdint.h>
 #include <string.h>
 
@@ -429,6 +429,70 @@ TEST(GameDataClosureChains, TheActionMenusItemsEachDrawTheirPartOfThePanelThroug
     }
     menuCloseCustom(90, 0, 0);
     for (int n = 0; n < 60 && windowSearchID(90) != nullptr; ++n) menuDaemon();
+  }
+  winSysWork.activeID = 0;
+}
+
+// The quantity menus opened by the menu core from the disc's records, as the bag hands them
+// a count: through each item's slot, the digit items show the count's digits, leftmost
+// first, and the two markers of a digit show only while the cursor is on it; left and right
+// move the cursor over the digits and up counts the selected digit up.
+TEST(GameDataClosureChains, TheQuantityMenusDigitsShowTheCountAndTheirMarkersTheSelectedDigit) {
+  closure_relocate();
+  static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+  static MenuVexlornQuantityArgs* const args =
+      static_cast<MenuVexlornQuantityArgs*>(pc_lowmem_alloc(sizeof(MenuVexlornQuantityArgs)));
+  ASSERT_NE(heap, nullptr);
+  KXmemInit(0, heap, heap + (4u << 20));
+  kxgfxState->frameRetraces = 1;
+  memset(_inputPads, 0, sizeof _inputPads);
+  constexpr u16 kPadLeft = 0x0001, kPadRight = 0x0002, kPadUp = 0x0008;
+  struct Case {
+    const char* what;
+    s32 menu, count, maximum;
+    std::vector<u16> presses;
+    s32 selected;  // the digit the cursor ends on
+    std::vector<u32> digits;  // what the digit items show, leftmost first
+  };
+  const Case cases[] = {
+      {"three digits as opened", 92, 305, 999, {}, 0, {3, 0, 5}},
+      {"right moves to the middle digit", 92, 305, 999, {kPadRight}, 1, {3, 0, 5}},
+      {"right stops at the last digit", 92, 305, 999, {kPadRight, kPadRight, kPadRight}, 2, {3, 0, 5}},
+      {"left comes back", 92, 305, 999, {kPadRight, kPadRight, kPadLeft}, 1, {3, 0, 5}},
+      {"two digits, the last counted up", 91, 42, 99, {kPadRight, kPadUp}, 1, {4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint32_t> ids = chain_ids(uint32_t(c.menu));
+    const size_t n = c.digits.size();
+    ASSERT_EQ(ids.size(), 1 + 3 * n + 3);
+    *args = MenuVexlornQuantityArgs{{10, 20, 30}, 0, c.menu, c.maximum, 1, 0};
+    lbl_8047A2FC = c.count;
+    menuInit(24);
+    menuOpenCustom(c.menu, 0, nullptr, 0, 0, 1, u32(reinterpret_cast<uintptr_t>(args)));
+    WindowWork* w = windowSearchID(c.menu);
+    ASSERT_NE(w, nullptr);
+    winSysWork.activeID = c.menu;
+    for (int k = 0; k < 60 && w->phase != 2; ++k) menuDaemon();
+    ASSERT_EQ(w->phase, 2);
+    for (const u16 p : c.presses) StorageList::press(p);
+    EXPECT_EQ(w->cursor.offset, c.selected);
+    for (size_t j = 0; j < n; ++j) {
+      SCOPED_TRACE(j);
+      // Digit j's item and its two markers, the places the disc's digit entry names.
+      _msgctrlStoreValue(52, 77);
+      draw_item(w, ids[1 + j]);
+      EXPECT_EQ(msgctrlGetValue(52), c.digits[j]);
+      for (const size_t m : {1 + n + 2 * j, 2 + n + 2 * j}) {
+        WinSprite* s = windowSearchItemID(w, s16(ids[m]));
+        ASSERT_NE(s, nullptr);
+        s->color[3] = 100;
+        draw_item(w, ids[m]);
+        EXPECT_EQ(s->color[3], s32(j) == c.selected ? 255 : 0) << m;
+      }
+    }
+    menuCloseCustom(c.menu, 0, 0);
+    for (int k = 0; k < 60 && windowSearchID(c.menu) != nullptr; ++k) menuDaemon();
   }
   winSysWork.activeID = 0;
 }

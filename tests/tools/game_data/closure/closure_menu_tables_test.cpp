@@ -133,9 +133,13 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
     ASSERT_NE(at, std::string::npos) << report;
     EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
   }
-  // The quantity menus' digits are the entries their rows count, behind the rows' address words.
-  EXPECT_THAT(report, ContainsRegex("\n  menuQuantityLayouts_x4_words at 0x[0-9A-F]+, 12 bytes: the words behind "
-                                    "menuQuantityLayouts\\+0x4\n"));
+  // The quantity menus' digits are the entries their rows count, behind the rows' address
+  // words: two or three of three ids each.
+  for (const char* row : {"x4_words at 0x[0-9A-F]+, 24 bytes: the words behind menuQuantityLayouts\\+0x4\n",
+                          "x10_words at 0x[0-9A-F]+, 36 bytes: the words behind menuQuantityLayouts\\+0x10\n",
+                          "x1C_words at 0x[0-9A-F]+, 24 bytes: the words behind menuQuantityLayouts\\+0x1C\n",
+                          "x28_words at 0x[0-9A-F]+, 36 bytes: the words behind menuQuantityLayouts\\+0x28\n"})
+    EXPECT_THAT(report, ContainsRegex(std::string("\n  menuQuantityLayouts_") + row));
   // The ribbon cursor's format is the text the ribbon drawing forms between its two tables.
   char text[96];
   snprintf(text, sizeof text, " at 0x%08X, ", closure().texts.at("statusRibbonTexts+0"));
