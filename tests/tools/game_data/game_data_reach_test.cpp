@@ -168,15 +168,15 @@ TEST(GameDataReach, EntriesCountedByTheirRowAreSwappedAsWordsAndRelocated) {
   EXPECT_THAT(r.source, HasSubstr("(vask_data_rows + 4), (uint64_t)(uintptr_t)(vask_data_rows_x4_words + 0)"));
   EXPECT_THAT(r.source, HasSubstr("(vask_data_rows + 16), (uint64_t)(uintptr_t)(vask_data_rows_x10_words + 0)"));
 
-  // Moved: the entries follow the row's address word, and a row of none reaches nothing.
+  // Moved: the entries follow the row's address word, and a null one reaches nothing.
   Disc moved = counted_disc();
+  moved.set(0x84, kData + 0xE4);
   moved.set(0x88, 1);
-  moved.set(0x90, kData + 0xE4);
-  moved.set(0x94, 0);
+  moved.set(0x90, 0);
   const gamedata::Result m = run_counted(moved);
   EXPECT_TRUE(m.ok) << m.report;
   EXPECT_EQ(m.reached, 1u);
-  EXPECT_THAT(m.report, HasSubstr("rows_x4_words at 0x806000A0, 12 bytes: the words behind rows+0x4"));
+  EXPECT_THAT(m.report, HasSubstr("rows_x4_words at 0x806000E4, 12 bytes: the words behind rows+0x4"));
   EXPECT_THAT(m.report, Not(HasSubstr("rows_x10_words")));
 }
 
