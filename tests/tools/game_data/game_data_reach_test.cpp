@@ -45,10 +45,11 @@ constexpr const char* kTable =
     "VASK_DATA_PLAIN(table, 0x80600000, 16);\n"
     "VASK_DATA_SLOTS(table, 8, 8, \"4:data\");\n";
 
-gamedata::Result run(const Disc& disc, const std::string& reach = "VASK_DATA_REACH(table, 4, \"slot list\", 8);\n") {
+gamedata::Result run(const Disc& disc, const std::string& reach = "VASK_DATA_REACH(table, 4, \"slot list\", 8);\n",
+                     const char* table = kTable) {
   gamedata::Declarations d;
   std::vector<std::string> errors;
-  gamedata::parse_declarations(std::string(kTable) + reach, "objects.cpp", d, errors);
+  gamedata::parse_declarations(std::string(table) + reach, "objects.cpp", d, errors);
   EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
   const std::vector<uint8_t> dol = disc.dol();
   return gamedata::generate(d, dol.data(), dol.size());
@@ -148,14 +149,7 @@ Disc counted_disc() {
   return disc;
 }
 
-gamedata::Result run_counted(const Disc& disc) {
-  gamedata::Declarations d;
-  std::vector<std::string> errors;
-  gamedata::parse_declarations(kCounted, "objects.cpp", d, errors);
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-  const std::vector<uint8_t> dol = disc.dol();
-  return gamedata::generate(d, dol.data(), dol.size());
-}
+gamedata::Result run_counted(const Disc& disc) { return run(disc, "", kCounted); }
 
 TEST(GameDataReach, EntriesCountedByTheirRowAreSwappedAsWordsAndRelocated) {
   const gamedata::Result r = run_counted(counted_disc());
