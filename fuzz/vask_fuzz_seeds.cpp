@@ -653,6 +653,13 @@ int main(int argc, char** argv) {
   save(root / "fsys", "external.fsys",
        fsys_test::build_archive(8, {{0x1, 5, Bytes(40, 1), false, "a", "/ext/a.bin"}}, true));
   save(root / "fsys", "toc.bin", fsys_test::build_toc({{0x777, "/other"}, {7, "/field/room"}}));
+  // The field's tables: a reward count and its weighted rows; an entry index and two entries.
+  save(root / "field_tables", "reward.bin", Bytes{0, 0, 0, 0, 2, 0, 77, 0, 3, 0, 78, 0, 1});
+  {
+    Bytes e{1, 0, 0, 0, 1};
+    for (int k = 0; k < 32; ++k) e.push_back(uint8_t(k * 7));
+    save(root / "field_tables", "entry.bin", e);
+  }
   save(root / "lzss", "text.lzss", fsys_test::lzss_pack(text));
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
   {
