@@ -99,11 +99,16 @@ FloorData* pc_floor_room_at(u32 index) {
   return reinterpret_cast<FloorData*>(const_cast<u8*>(g_rooms + 0x4C * index));
 }
 
-FloorData* floorDataBiosGetPtr(u32 roomId) {
+FloorData* pc_floor_room_find(u32 roomId) {
   for (u32 i = 0; g_rooms != nullptr && i < g_roomCount; ++i) {
     const u8* record = g_rooms + 0x4C * i;
     if (load_be32(record + 0x0C) == roomId) return reinterpret_cast<FloorData*>(const_cast<u8*>(record));
   }
+  return nullptr;
+}
+
+FloorData* floorDataBiosGetPtr(u32 roomId) {
+  if (FloorData* record = pc_floor_room_find(roomId)) return record;
   KXlogWrite("floorDataBiosGetPtr: no room 0x%X\n", roomId);
   OSReport("[floor] floorDataBiosGetPtr: key 0x%X not in the %u floor records\n", roomId, g_roomCount);
   pc_crash_print_stack("floorDataBiosGetPtr miss; the call stack:");
@@ -460,11 +465,7 @@ u32 pc_floor_first_room(void) {
   return VaskHook_FirstRoom != nullptr ? VaskHook_FirstRoom(first) : first;
 }
 
-BOOL pc_floor_room_known(u32 roomId) {
-  for (u32 i = 0; g_rooms != nullptr && i < g_roomCount; ++i)
-    if (load_be32(g_rooms + 0x4C * i + 0x0C) == roomId) return TRUE;
-  return FALSE;
-}
+BOOL pc_floor_room_known(u32 roomId) { return pc_floor_room_find(roomId) != nullptr; }
 
 void fn_801128A0(void) {
   fn_800FF3C0(0, 0x5000, floorResolveEntryPosition);

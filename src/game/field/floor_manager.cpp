@@ -493,7 +493,7 @@ void KXfloorOpen(u32 roomId) {
   if (g_state != KXFLOOR_STATE_IDLE) return;
   // The open scans the table itself: a miss is told by its own line alone, without the
   // record accessor's miss lines and call stack.
-  FloorData* record = pc_floor_room_known(roomId) ? floorDataBiosGetPtr(roomId) : nullptr;
+  FloorData* record = pc_floor_room_find(roomId);
   if (record == nullptr) {
     KXlogWrite(KXlogGameText(floorManagerTexts.openNoRoom, "KXfloorOpen: no room 0x%X\n"), roomId);
     return;

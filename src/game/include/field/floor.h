@@ -136,6 +136,8 @@ FloorData* pc_floor_room_at(u32 index);
 // start-up checks the first room before opening it.
 u32 pc_floor_first_room(void);
 BOOL pc_floor_room_known(u32 roomId);
+// The room's record, or null, looked up without a line (the accessor below logs a miss).
+FloorData* pc_floor_room_find(u32 roomId);
 FloorData* floorDataBiosGetPtr(u32 roomId);
 FloorData* floorDataBiosGetCurrentPtr(void);
 u32 floorDataBiosGetFloorKind(const FloorData* record);
