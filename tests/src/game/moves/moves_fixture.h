@@ -64,6 +64,11 @@ class FakeBattle : public BattleFixture {
     memset(reinterpret_cast<void*>(uintptr_t(0x80378000u)), 0, 0x2000);
     memset(reinterpret_cast<void*>(uintptr_t(WS_WORK_BYTES)), 0, 8);
     wsSetServerStatusFlag(0);
+    // No script frame is running when a battle opens; a frame left by another case would
+    // be taken as the acting move's context.
+    lbl_8047B610 = 0;
+    lbl_8047B614 = 0;
+    lbl_8047B62C = 0;
     for (uint32_t a :
          {uint32_t(WS_PENDING_FLAGS), uint32_t(WS_ANIM_COUNT_A), uint32_t(WS_ANIM_COUNT_B), uint32_t(WS_WORK_7E)}) {
       wsSetWorkByte(a, 0);
