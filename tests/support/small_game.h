@@ -570,7 +570,7 @@ enum : uint32_t {
   // lines print there.
   kQuestionMessageItem = 103,
   kBattleMessageItem = 116,
-  kBattleMessageFrameItem = 738,
+  kBattleMessageFrameItem = 744,
   kPastTheTableMenu = 1,
   kPastTheTableItem = 734,
 };

@@ -266,7 +266,7 @@ void add_top_menu_menus(Game& g) {
 // moves between the rows and changes the settings; A closes it, B cancels it.
 void add_options_menus(Game& g) {
   constexpr uint8_t kNoInput = 2u << 2, kDecideCloses = 1u << 2, kSelectable = 0x80;
-  constexpr uint16_t kRowItems[3] = {740, 741, 742};
+  constexpr uint16_t kRowItems[3] = {741, 742, 743};
   // The game's functions of the rows (each pulses its row's plate while its row is chosen),
   // of the sound's two values (each shown while its mode is on) and of the vibration's icon
   // (it wobbles while the vibration is on).
