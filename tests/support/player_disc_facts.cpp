@@ -227,6 +227,7 @@ std::vector<SlotFact> screens() {
   menu(f, 157, 157, "", "fn_8005D6A8", "");
   menu(f, 155, 155, "", "menuBrekkatonBattleMessageButtonCB", "");
   for (SlotFact& m : menu_slot_facts()) f.push_back(std::move(m));
+  for (SlotFact& p : pda_slot_facts()) f.push_back(std::move(p));
   return f;
 }
 
@@ -265,8 +266,8 @@ MenuItems action_menu() {
 
 const std::vector<StandardKeys>& standard_keys() {
   // The bag item's action menu hands back the action chosen, or a cancel; the quantity
-  // menus the count chosen.
-  static const std::vector<StandardKeys> all = {{90, 90}, {91, 94}};
+  // menus the count chosen; the snag list's window a confirm or a cancel.
+  static const std::vector<StandardKeys> all = {{90, 90}, {91, 94}, {50, 50}};
   return all;
 }
 
@@ -353,6 +354,7 @@ const std::vector<MenuItems>& menu_items() {
                  {},
                  {-1, 797, -1, -1, -1, -1, 798},
                  {{}, {}, {24, 40, 320, 243}, {600, 60, 8, 120}, {596, 300, 16, 12}, {596, 30, 16, 12}}});
+    for (MenuItems& p : pda_menu_items()) m.push_back(std::move(p));
     // The box-mark menu's four mark sprites.
     m.push_back({157, {"fn_8005D4AC", "fn_8005D4F4", "fn_8005D53C", "fn_8005D584"}});
     // The world map: its map picture (no handler), the target's and the current place's

@@ -112,6 +112,7 @@ struct SlotFact {
 constexpr uint32_t kMenuCursor = 12, kMenuButton = 16, kMenuTick = 20, kMenuDraw = 24, kItemDraw = 20;
 const std::vector<SlotFact>& slot_facts();
 std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
+std::vector<SlotFact> pda_slot_facts();  // player_disc_pda_facts.cpp
 
 // A menu whose decide and cancel keys the menu core handles itself, with no button callback
 // (its record's action kind, 1): the description's menus that hand back a choice.
@@ -138,6 +139,8 @@ struct MenuItems {
   std::vector<ItemBox> boxes = {};
 };
 const std::vector<MenuItems>& menu_items();
+// Those of the PDA's windows (player_disc_pda_facts.cpp).
+std::vector<MenuItems> pda_menu_items();
 
 // A table its reader's code places that names items of a menu's chain: row k holds, as a
 // big-endian word at k times `stride`, the id of the item at place `rows[k].first` of the

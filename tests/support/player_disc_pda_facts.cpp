@@ -3,6 +3,9 @@
 // relative to the sprite, looking each piece's item up by the id its code holds; a known and
 // an unknown entry take two branches, both looking up the pieces they draw. The list
 // drawing looks its own rows' items up in the same way, by ids of its own.
+// The snag list's window: its items by the ids the description gives, the rows drawn by
+// the handler it names and the bars, arrows and the pieces that only fade with the list by
+// handlers it does not name; the window's cursor callback, which it does not name either.
 #include "support/player_disc_facts.h"
 
 namespace playerdisc {
@@ -31,6 +34,33 @@ std::vector<ItemLookups> item_lookups() {
       // The list's rows by items of their own: as many lookups, of ids no piece takes.
       {"pdaMemoListDraw", "menuItemBiosGetPtr", {kOwnItem, 1926}, {1927, 1928, 1929, 1930, 1931, 1932, 1933}, {}, 231},
   };
+}
+
+std::vector<MenuItems> pda_menu_items() {
+  // The snag list's window (menu 50, the one its run waits on): a frame of the disc's own
+  // without a handler, then the list's pieces, each item by its id: a piece that only takes
+  // the list's alpha, the rows (what the cursor rests on, so that the list's keys run),
+  // another alpha-only piece, the up and down arrows, the scroll bar (its top and travel),
+  // the cursor bar (its first row), the second rows item and the third alpha-only piece.
+  return {{50,
+           {"", "?", "pdaSnagListDrawDetail", "?", "?", "?", "?", "?", "pdaSnagListDrawDetail", "?"},
+           {2},
+           {-1, 738, 739, 740, 731, 733, 735, 737, 763, 773},
+           {{0, 0, 560, 300},
+            {0, 0, 560, 24},
+            {60, 40, 480, 240},
+            {0, 280, 560, 20},
+            {548, 34, 12, 8},
+            {548, 282, 12, 8},
+            {552, 44, 6, 230},
+            {40, 40, 500, 24},
+            {60, 40, 480, 240},
+            {0, 0, 560, 4}}}};
+}
+
+std::vector<SlotFact> pda_slot_facts() {
+  // The snag list's window takes its keys through a cursor callback of its own.
+  return {{"kx_gamedata_menu_data", 50, 50, kMenuCursor, "?"}};
 }
 
 }  // namespace playerdisc

@@ -425,6 +425,8 @@ void pdaSnagListDrawDetail(WindowWork* window, WinSprite* sprite) {
   fn_800FE35C();
 }
 
+// The cursor bar, the scroll bar and the two arrows; every other piece of the list it is
+// called for only takes the list's alpha.
 void pdaSnagListDrawMarks(WindowWork* window, WinSprite* sprite) {
   if (window == nullptr || sprite == nullptr) return;
   PdaSnagListState& s = S();
@@ -547,6 +549,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "791", pdaSnagListDrawEntry);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "793", pdaSnagListCreateVexlorn);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "795", pdaSnagListDrawCount);
 
-// The entry status items and the list's bars and arrows name their drawing.
+// The entry status items and the list's bars and arrows name their drawing; the list's
+// other pieces take the list's alpha only, so that they fade with it.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "776 779 3478-3481", pdaSnagListDrawStatus);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "731 733 735 737", pdaSnagListDrawMarks);
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "738 740 773", pdaSnagListDrawMarks);

@@ -41,25 +41,11 @@ namespace {
 
 using Draw = void (*)(WindowWork*, WinSprite*);
 uint32_t fn32(Draw f) { return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f))); }
-uint32_t be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
-
-// A menu's item ids in chain order, from its record's first item to the one marked last.
-std::vector<uint32_t> chain_ids(uint32_t menu) {
-  std::vector<uint32_t> ids;
-  uint32_t id = be16(kx_gamedata_menu_data + 28 * menu + 4);
-  for (uint32_t step = 0; step < MENU_ITEM_MAX && id < MENU_ITEM_MAX; ++step) {
-    const uint8_t* item = kx_gamedata_menu_item + 28 * id;
-    ids.push_back(id);
-    if (item[0] & 0x40) break;
-    id = be16(item + 24);
-  }
-  return ids;
-}
 
 // The handler words of a menu's items in chain order.
 std::vector<uint32_t> chain_of(uint32_t menu) {
   std::vector<uint32_t> words;
-  for (const uint32_t id : chain_ids(menu)) words.push_back(closure_be32(kx_gamedata_menu_item + 28 * id + 20));
+  for (const uint32_t id : closure_chain_ids(menu)) words.push_back(closure_be32(kx_gamedata_menu_item + 28 * id + 20));
   return words;
 }
 
@@ -233,7 +219,7 @@ std::vector<std::tuple<u32, s32, s32>> rows_of(int stored, int first, int rows, 
 // while the rows slide.
 TEST(GameDataClosureChains, TheStorageListsItemsEachDrawTheirPartOfTheListThroughTheirSlots) {
   StorageList screen;
-  const std::vector<uint32_t> ids = chain_ids(37);
+  const std::vector<uint32_t> ids = closure_chain_ids(37);
   ASSERT_EQ(ids.size(), 9u);
   enum { kRows = 1, kCursor, kPending, kDown, kUp, kTitle, kHelp };
   constexpr u16 kPadDown = 0x0004, kPadX = 0x0400;
@@ -347,7 +333,7 @@ TEST(GameDataClosureChains, TheActionMenusItemsEachDrawTheirPartOfThePanelThroug
   KXmemInit(0, heap, heap + (4u << 20));
   kxgfxState->frameRetraces = 1;
   memset(_inputPads, 0, sizeof _inputPads);
-  const std::vector<uint32_t> ids = chain_ids(90);
+  const std::vector<uint32_t> ids = closure_chain_ids(90);
   ASSERT_EQ(ids.size(), 23u);
   EXPECT_EQ(ids[16], 547u);
   // The layout pieces' resting y and height and whether they shrink, as the disc's facts lay
@@ -463,7 +449,7 @@ TEST(GameDataClosureChains, TheQuantityMenusDigitsShowTheCountAndTheirMarkersThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint32_t> ids = chain_ids(uint32_t(c.menu));
+    const std::vector<uint32_t> ids = closure_chain_ids(uint32_t(c.menu));
     const size_t n = c.digits.size();
     ASSERT_EQ(ids.size(), 1 + 3 * n + 3);
     *args = MenuVexlornQuantityArgs{{10, 20, 30}, 0, c.menu, c.maximum, 1, 0};

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menu/menu_data.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
 #include "pc_mem.h"
@@ -38,6 +39,21 @@ inline const gamedataclosure::Closure& closure() {
 
 inline uint32_t closure_be32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A menu's item ids in chain order, from its record's first item to the one marked last, as
+// the menu core walks them.
+inline std::vector<uint32_t> closure_chain_ids(uint32_t menu) {
+  const auto be16 = [](const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; };
+  std::vector<uint32_t> ids;
+  uint32_t id = be16(kx_gamedata_menu_data + 28 * menu + 4);
+  for (uint32_t step = 0; step < MENU_ITEM_MAX && id < MENU_ITEM_MAX; ++step) {
+    const uint8_t* item = kx_gamedata_menu_item + 28 * id;
+    ids.push_back(id);
+    if (item[0] & 0x40) break;
+    id = be16(item + 24);
+  }
+  return ids;
 }
 
 inline void closure_relocate() {

@@ -1063,7 +1063,9 @@ TEST(GameDataClosure, EveryItemHandlerTheDiscHoldsWithoutANameIsTheProgramsOwn) 
     EXPECT_NE(fn, 0u) << at;
     EXPECT_NE(fn, address) << at;  // a console address would be jumped to
   }
-  EXPECT_EQ(items, 10u);  // the item storage list's seven, the memo list's bar and arrows
+  // The item storage list's seven, the memo list's bar and arrows, the snag list's bars,
+  // arrows and the three pieces that only fade with it.
+  EXPECT_EQ(items, 17u);
   EXPECT_THAT(closure_text(VASK_CLOSURE_REPORT),
               HasSubstr("data left out: 0; handlers missing from the program: 0 slots, 0 addresses"));
 }
