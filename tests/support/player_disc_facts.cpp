@@ -302,9 +302,11 @@ const std::vector<CountedIds>& counted_ids() {
   static const std::vector<CountedIds> all = [] {
     // The quantity menus' layout rows: each menu's digits, leftmost first, each the item that
     // shows it and the two that mark it, from its chain (a frame, the digits, their markers
-    // two by two, the total, two tinted pieces).
+    // two by two, the total, two tinted pieces). The rows stand in an order of their own,
+    // menu 93's first, so that only a reader that takes a menu's row by its id reads its
+    // digits.
     CountedIds layouts{"menuQuantityLayouts", 4, 8, {}};
-    for (uint32_t menu = 91; menu <= 94; ++menu) {
+    for (const uint32_t menu : {93u, 91u, 94u, 92u}) {
       const size_t digits = menu == 91 || menu == 93 ? 2 : 3;
       CountedIds::Row row{menu, menu, {}};
       for (size_t j = 0; j < digits; ++j) row.entries.push_back({1 + j, 1 + digits + 2 * j, 2 + digits + 2 * j});

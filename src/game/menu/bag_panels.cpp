@@ -22,8 +22,6 @@ s32 lbl_8047A2EC = -1;
 
 namespace {
 
-s32 digits_of(s32 menuId) { return menuId == 92 || menuId == 94 ? 3 : 2; }
-
 s32 power10(s32 n) {
   s32 p = 1;
   while (n-- > 0) p *= 10;
@@ -53,7 +51,11 @@ void fn_80014574(WindowWork* w) {
   if ((k & 0x000F) == 0) return;
   const MenuVexlornQuantityArgs* r = kx_ptr<const MenuVexlornQuantityArgs>(windowGetParam(w, 0));
   if (r == nullptr) return;
-  const s32 D = digits_of(r->menuId);
+  // The number of digits is the disc's layout row's for this menu; a menu it has no row
+  // for has no digit to move over or count up, so the count and the cursor stay.
+  const MenuQuantityLayout* row = menuQuantityLayoutFind(r->menuId);
+  if (row == nullptr) return;
+  const s32 D = row->count;
   s32 s = w->cursor.offset;
   if (s < 0) s = 0;
   if (s > D - 1) s = D - 1;

@@ -13,8 +13,9 @@
 
 extern "C" {
 
-// Digit lists come with the game data; the menus and digit counts are the program's.
-MenuQuantityLayout menuQuantityLayouts[4] = {{91, 0, 2}, {92, 0, 3}, {93, 0, 2}, {94, 0, 3}};
+// The layout rows come with the disc's program, in its order; a disc that does not give
+// them leaves every row at zero, and the quantity menus with no digits.
+MenuQuantityLayout menuQuantityLayouts[4];
 s32 menuActionGlowItems[5];
 s32 menuActionHighlightItems[5];
 s32 menuActionLabelItems[5];
@@ -28,6 +29,7 @@ namespace {
 constexpr s32 kWhite = -1;
 constexpr s32 kGrey = 0x7F7F7FFF;
 constexpr s32 kRow = 31;
+constexpr s32 kMaxDigits = 10;
 
 const MenuVexlornQuantityArgs* quantity_args(WindowWork* w) {
   return w != nullptr ? kx_ptr<const MenuVexlornQuantityArgs>(windowGetParam(w, 0)) : nullptr;
@@ -39,14 +41,10 @@ const MenuActionArgs* action_args(WindowWork* w) {
 
 // The digits of the record's menu, or null; `count` gets their number.
 const MenuQuantityDigit* digits_for(const MenuVexlornQuantityArgs* r, s32* count) {
-  for (const MenuQuantityLayout& l : menuQuantityLayouts) {
-    if (l.menuId != r->menuId) continue;
-    const MenuQuantityDigit* d = kx_ptr<const MenuQuantityDigit>(l.digits);
-    *count = d != nullptr ? l.count : 0;
-    return d;
-  }
-  *count = 0;
-  return nullptr;
+  const MenuQuantityLayout* l = menuQuantityLayoutFind(r->menuId);
+  const MenuQuantityDigit* d = l != nullptr ? kx_ptr<const MenuQuantityDigit>(l->digits) : nullptr;
+  *count = d != nullptr ? l->count : 0;
+  return d;
 }
 
 s32 power10(s32 n) {
@@ -75,6 +73,15 @@ void tint(WinSprite* sprite, const u8 (&color)[3]) {
 }  // namespace
 
 extern "C" {
+
+const MenuQuantityLayout* menuQuantityLayoutFind(s32 menuId) {
+  for (const MenuQuantityLayout& l : menuQuantityLayouts) {
+    if (l.menuId != menuId) continue;
+    // A count beyond the ten digits of a 32-bit count is no layout the digits can follow.
+    return l.count >= 1 && l.count <= kMaxDigits ? &l : nullptr;
+  }
+  return nullptr;
+}
 
 void menuPocket2PrintNumMenu(WindowWork* window, WinSprite* sprite) {
   const MenuVexlornQuantityArgs* r = quantity_args(window);

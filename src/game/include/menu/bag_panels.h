@@ -64,6 +64,10 @@ typedef struct MenuLevelUpStats {
 } MenuLevelUpStats;
 
 extern MenuQuantityLayout menuQuantityLayouts[4];
+// The layout row of a quantity menu: the first row holding its menu id, wherever the
+// disc's order puts it; null when no row does or the row's count is no count of digits
+// (none, or more than a 32-bit count has).
+const MenuQuantityLayout* menuQuantityLayoutFind(s32 menuId);
 // The action panel's five row slots (top first): glow, highlight and label items.
 extern s32 menuActionGlowItems[5];
 extern s32 menuActionHighlightItems[5];

@@ -18,7 +18,6 @@ class BagPanels : public BagScreen {
     stretched().clear();
   }
   void TearDown() override {
-    for (MenuQuantityLayout& l : menuQuantityLayouts) l.digits = 0;
     for (int i = 0; i < 5; ++i) menuActionGlowItems[i] = menuActionHighlightItems[i] = menuActionLabelItems[i] = 0;
     for (MenuVexlornPosEntry& e : menuActionLayout) e = MenuVexlornPosEntry{};
     BagScreen::TearDown();
@@ -28,7 +27,8 @@ class BagPanels : public BagScreen {
 
 TEST_F(BagPanels, TheQuantityMenuPrintsItsDigitsMarksTheSelectedOneAndTotalsThePrice) {
   static MenuQuantityDigit digits[3] = {{601, {611, 612}}, {602, {613, 614}}, {603, {615, 616}}};
-  menuQuantityLayouts[1].digits = menutest::fn_addr(digits);
+  for (MenuQuantityLayout& l : menuQuantityLayouts)
+    if (l.menuId == 92) l.digits = menutest::fn_addr(digits);
   static MenuVexlornQuantityArgs args;
   args = MenuVexlornQuantityArgs{{10, 20, 30}, 0, 92, 150, 1, 20};
   static WindowWork w;

@@ -42,6 +42,10 @@ inline uint8_t g_moneyMessages[60];
 inline uint8_t g_couponMessages[76];
 inline uint8_t g_shopColors[15];
 
+// The quantity menus' layout rows as a disc may order them, menu 93's first: a reader that
+// takes a row by its place and not by its menu id reads another menu's digits.
+inline const MenuQuantityLayout kQuantityRows[4] = {{93, 0, 2}, {92, 0, 3}, {91, 0, 2}, {94, 0, 3}};
+
 class BagScreen : public Screen {
  protected:
   void SetUp() override {
@@ -90,6 +94,7 @@ class BagScreen : public Screen {
     for (int m = 0; m < 5; ++m) lbl_80266B88[m] = 11000 + uint32_t(m);
     lbl_8047A2F8 = 0;
     lbl_8047A2E8 = -1;
+    for (int k = 0; k < 4; ++k) menuQuantityLayouts[k] = kQuantityRows[k];
     hero = savedataBiosGetHeroPtr(savedataBiosGetNowSavedataPtr());
     // Shop tables.
     for (int k = 0; k < 14; ++k) {
@@ -115,6 +120,7 @@ class BagScreen : public Screen {
     shop_map_rows = shop_item_list_rows = shop_money_message_rows = shop_coupon_message_rows = 0;
     for (SummaryPageEntry& e : lbl_80266918) e = SummaryPageEntry{};
     for (MenuVexlornPosEntry& e : menuActionLayout) e = MenuVexlornPosEntry{};
+    for (MenuQuantityLayout& l : menuQuantityLayouts) l = MenuQuantityLayout{};
     menuActionLayoutPending = 1;
     rectest::clear_items();
     Screen::TearDown();

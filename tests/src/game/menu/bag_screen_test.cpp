@@ -159,6 +159,55 @@ TEST_F(BagScreen, TheQuantityDigitsWrapWithinTheirLimits) {
   winSysWork.keyInfo.repeatKeys = 0;
 }
 
+// Left and right move over as many digits as the menu's layout row gives, found by the
+// menu's id wherever the disc's rows put it, and stop at either end; a menu with no row
+// (or a row of no digits, or of more than a 32-bit count has) has no digit to move over
+// or to count up.
+TEST_F(BagScreen, TheCursorTakesItsDigitsFromTheLayoutRowOfItsMenu) {
+  struct Case {
+    const char* what;
+    int menuId;
+    MenuQuantityLayout row;  // replaces the fixture's row of the same index when its menu id is set
+    int rowIndex, digit;
+    uint16_t keys;
+    int expectedDigit, expectedCount;
+  };
+  const Case cases[] = {
+      {"92, three digits: right to the middle", 92, {}, 0, 0, MENU_KEY_RIGHT, 1, 45},
+      {"92: right stops at the ones", 92, {}, 0, 2, MENU_KEY_RIGHT, 2, 45},
+      {"92: left stops at the hundreds", 92, {}, 0, 0, MENU_KEY_LEFT, 0, 45},
+      {"94, three digits", 94, {}, 0, 1, MENU_KEY_RIGHT, 2, 45},
+      {"93, first of the rows, two digits: right stops", 93, {}, 0, 1, MENU_KEY_RIGHT, 1, 45},
+      {"91, two digits: right stops", 91, {}, 0, 1, MENU_KEY_RIGHT, 1, 45},
+      {"91, two digits: up on the tens", 91, {}, 0, 0, MENU_KEY_UP, 0, 55},
+      {"a selected digit past the row's last is its last", 93, {}, 0, 5, MENU_KEY_UP, 1, 46},
+      {"a disc's row of three digits for 91: right reaches the ones", 91, {91, 0, 3}, 2, 1, MENU_KEY_RIGHT, 2, 45},
+      {"and up on its first digit counts hundreds", 91, {91, 0, 3}, 2, 0, MENU_KEY_UP, 0, 145},
+      {"a menu with no row: nothing moves", 95, {}, 0, 0, MENU_KEY_RIGHT, 0, 45},
+      {"nor counts", 95, {}, 0, 0, MENU_KEY_UP, 0, 45},
+      {"92's row gone: nothing moves", 92, {90, 0, 3}, 1, 0, MENU_KEY_RIGHT, 0, 45},
+      {"a row of no digits", 92, {92, 0, 0}, 1, 0, MENU_KEY_UP, 0, 45},
+      {"a row of more digits than a count has", 92, {92, 0, 11}, 1, 0, MENU_KEY_UP, 0, 45},
+  };
+  static MenuVexlornQuantityArgs args;
+  static WindowWork w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 0; k < 4; ++k) menuQuantityLayouts[k] = kQuantityRows[k];
+    if (c.row.menuId != 0) menuQuantityLayouts[c.rowIndex] = c.row;
+    args = MenuVexlornQuantityArgs{{1, 2, 3}, 0, c.menuId, 150, 1, 0};
+    w = WindowWork{};
+    w.params[0] = menutest::fn_addr(&args);
+    w.cursor.offset = s8(c.digit);
+    lbl_8047A2FC = 45;
+    winSysWork.keyInfo.repeatKeys = c.keys;
+    fn_80014574(&w);
+    EXPECT_EQ(w.cursor.offset, c.expectedDigit);
+    EXPECT_EQ(lbl_8047A2FC, c.expectedCount);
+  }
+  winSysWork.keyInfo.repeatKeys = 0;
+}
+
 // The field's action menu (use, toss) over item 3: its row items 3010-3014 stand 20 apart
 // and are 16 high; item 3012 is a layout item that also shrinks, 120 high; item 547, a
 // layout item that cannot be chosen, ends the chain.

@@ -134,10 +134,10 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
     EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
   }
   // The quantity menus' digits are the entries their rows count, behind the rows' address
-  // words: two or three of three ids each.
+  // words: two or three of three ids each (the rows of menus 93, 91, 94 and 92).
   for (const char* row : {"x4_words at 0x[0-9A-F]+, 24 bytes: the words behind menuQuantityLayouts\\+0x4\n",
-                          "x10_words at 0x[0-9A-F]+, 36 bytes: the words behind menuQuantityLayouts\\+0x10\n",
-                          "x1C_words at 0x[0-9A-F]+, 24 bytes: the words behind menuQuantityLayouts\\+0x1C\n",
+                          "x10_words at 0x[0-9A-F]+, 24 bytes: the words behind menuQuantityLayouts\\+0x10\n",
+                          "x1C_words at 0x[0-9A-F]+, 36 bytes: the words behind menuQuantityLayouts\\+0x1C\n",
                           "x28_words at 0x[0-9A-F]+, 36 bytes: the words behind menuQuantityLayouts\\+0x28\n"})
     EXPECT_THAT(report, ContainsRegex(std::string("\n  menuQuantityLayouts_") + row));
   // The ribbon cursor's format is the text the ribbon drawing forms between its two tables.
