@@ -422,7 +422,9 @@ TEST(GameDataClosureChains, TheActionMenusItemsEachDrawTheirPartOfThePanelThroug
 // The quantity menus opened by the menu core from the disc's records, as the bag hands them
 // a count: through each item's slot, the digit items show the count's digits, leftmost
 // first, and the two markers of a digit show only while the cursor is on it; left and right
-// move the cursor over the digits and up counts the selected digit up.
+// move the cursor over as many digits as the disc's layout row of the menu gives (its rows
+// in an order of their own), stopping at either end, and up and down count the selected
+// digit's place.
 TEST(GameDataClosureChains, TheQuantityMenusDigitsShowTheCountAndTheirMarkersTheSelectedDigit) {
   closure_relocate();
   static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
@@ -432,7 +434,7 @@ TEST(GameDataClosureChains, TheQuantityMenusDigitsShowTheCountAndTheirMarkersThe
   KXmemInit(0, heap, heap + (4u << 20));
   kxgfxState->frameRetraces = 1;
   memset(_inputPads, 0, sizeof _inputPads);
-  constexpr u16 kPadLeft = 0x0001, kPadRight = 0x0002, kPadUp = 0x0008;
+  constexpr u16 kPadLeft = 0x0001, kPadRight = 0x0002, kPadDown = 0x0004, kPadUp = 0x0008;
   struct Case {
     const char* what;
     s32 menu, count, maximum;
@@ -446,6 +448,13 @@ TEST(GameDataClosureChains, TheQuantityMenusDigitsShowTheCountAndTheirMarkersThe
       {"right stops at the last digit", 92, 305, 999, {kPadRight, kPadRight, kPadRight}, 2, {3, 0, 5}},
       {"left comes back", 92, 305, 999, {kPadRight, kPadRight, kPadLeft}, 1, {3, 0, 5}},
       {"two digits, the last counted up", 91, 42, 99, {kPadRight, kPadUp}, 1, {4, 3}},
+      {"two digits: right stops at the ones", 91, 42, 99, {kPadRight, kPadRight, kPadRight}, 1, {4, 2}},
+      {"three digits, the hundreds counted up", 92, 305, 999, {kPadUp}, 0, {4, 0, 5}},
+      {"left stops at the hundreds", 92, 305, 999, {kPadRight, kPadLeft, kPadLeft, kPadLeft}, 0, {3, 0, 5}},
+      {"93, the disc's first row: right stops at the ones", 93, 17, 99, {kPadRight, kPadRight, kPadRight}, 1, {1, 7}},
+      {"93: the tens counted down", 93, 17, 99, {kPadDown}, 0, {0, 7}},
+      {"94: right reaches the ones", 94, 120, 150, {kPadRight, kPadRight, kPadRight}, 2, {1, 2, 0}},
+      {"94: down on the ones from the minimum wraps", 94, 1, 150, {kPadRight, kPadRight, kPadDown}, 2, {1, 5, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
