@@ -3,7 +3,7 @@
 // and a room module in the rest; the declarations are a fixed set of every kind, placed
 // where the seed's sections lie, so that mutated headers, counts and pointers reach the
 // lookup, the slot resolution, the chains reached through slots, the layouts matched over
-// the data and the module's relocation lists, and mutated code reaches the locator's reading
+// the data, the values a reader's table holds and the module's relocation lists, and mutated code reaches the locator's reading
 // of the instructions, the texts it forms, a reader's compares and a learned function's shape.
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +72,8 @@ const gamedata::Declarations& declarations() {
         "VASK_DATA_CALLED_AFTER(after_one, fn_80003140, fn_80003800, 1);\n"
         "VASK_DATA_SWAPPED(located_after, 0, 8, 4);\n"
         "VASK_DATA_AT_CODE(located_after, after_one, \"address\", 0);\n"
+        // the values its rows must hold where the reader places it
+        "VASK_DATA_VALUES(located_after, \"0:4=0..4096 0:2s=-5..5 0:4^\");\n"
         // a table and its count each behind a word the reader loads
         "VASK_DATA_PLAIN_COUNTED(located_pointers, 0, 4, 0, 4);\n"
         "VASK_DATA_AT_CODE_COUNTED(located_pointers, fn_80004000, \"pointers\", 1, 2);\n"

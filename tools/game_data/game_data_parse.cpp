@@ -234,6 +234,31 @@ bool range(std::string_view s, int64_t& lo, int64_t& hi) {
   return signed_number(s.substr(0, dots), lo) && signed_number(s.substr(dots + 2), hi) && lo <= hi;
 }
 
+// One field constraint: OFF:W then =LO..HI, s=LO..HI, @TABLE, ^ or (W 4) &.
+bool field_of(std::string_view w, MatchField& f) {
+  const size_t colon = w.find(':');
+  size_t at = colon == std::string_view::npos ? 0 : colon + 1;
+  if (colon == std::string_view::npos || !number(w.substr(0, colon), f.offset) || at >= w.size() ||
+      (w[at] != '1' && w[at] != '2' && w[at] != '4'))
+    return false;
+  f.width = uint32_t(w[at] - '0');
+  ++at;
+  if (at < w.size() && w[at] == 's') f.is_signed = true, ++at;
+  const std::string_view rest = w.substr(at);
+  if (!rest.empty() && rest.front() == '=' && range(rest.substr(1), f.lo, f.hi)) {
+    f.ranged = true;
+  } else if (!f.is_signed && rest.size() > 1 && rest.front() == '@' && identifier(rest.substr(1))) {
+    f.names = std::string(rest.substr(1));
+  } else if (!f.is_signed && rest == "^") {
+    f.ascending = true;
+  } else if (!f.is_signed && rest == "&" && f.width == 4) {
+    f.counted_bytes = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The words of a shape match: "rows=8 record=4 align=4 end=0 0:4=1..99 4:2s=-5..5 6:2@table
 // 0:4^". False with `why` on a word it does not read.
 bool match_of(std::string_view arg, Match& m, std::string& why) {
@@ -274,28 +299,8 @@ bool match_of(std::string_view arg, Match& m, std::string& why) {
       }
       m.terminated = true;
     } else {
-      // OFF:W then =LO..HI, s=LO..HI, @TABLE, ^ or (W 4) &.
-      const size_t colon = w.find(':');
       MatchField f;
-      size_t at = colon == std::string_view::npos ? 0 : colon + 1;
-      if (colon == std::string_view::npos || !number(w.substr(0, colon), f.offset) || at >= w.size() ||
-          (w[at] != '1' && w[at] != '2' && w[at] != '4')) {
-        why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE, ^ or (of 4 bytes) &";
-        return false;
-      }
-      f.width = uint32_t(w[at] - '0');
-      ++at;
-      if (at < w.size() && w[at] == 's') f.is_signed = true, ++at;
-      const std::string_view rest = w.substr(at);
-      if (!rest.empty() && rest.front() == '=' && range(rest.substr(1), f.lo, f.hi)) {
-        f.ranged = true;
-      } else if (!f.is_signed && rest.size() > 1 && rest.front() == '@' && identifier(rest.substr(1))) {
-        f.names = std::string(rest.substr(1));
-      } else if (!f.is_signed && rest == "^") {
-        f.ascending = true;
-      } else if (!f.is_signed && rest == "&" && f.width == 4) {
-        f.counted_bytes = true;
-      } else {
+      if (!field_of(w, f)) {
         why = "a field constraint is OFFSET:WIDTH then =LO..HI, s=LO..HI, @TABLE, ^ or (of 4 bytes) &";
         return false;
       }
@@ -705,6 +710,37 @@ bool parse_declarations(std::string_view text, std::string_view file, Declaratio
       }
       m.declared = true;
       owner->match = std::move(m);
+      continue;
+    } else if (macro == "VALUES" && a.size() == 2) {
+      // The values every row of a table its reader places must hold: ranges and rising
+      // fields, within a row.
+      Object* owner = ok ? declared_before(out, a[0]) : nullptr;
+      if (owner == nullptr || !fillable(*owner) || !owner->located || owner->locator.single ||
+          owner->locator.call_argument) {
+        bad("names no table declared before it that a reader places");
+        continue;
+      }
+      if (!owner->values.empty()) {
+        bad("the table's values are given twice");
+        continue;
+      }
+      std::vector<std::string_view> words;
+      std::string text;
+      const uint32_t record = row_bytes(*owner);
+      bool fits = quoted_words(a[1], words) && quoted(a[1], text) && !words.empty() && words.size() <= kMaxListItems;
+      std::vector<MatchField> fields;
+      for (size_t k = 0; fits && k < words.size(); ++k) {
+        MatchField f;
+        fits = field_of(words[k], f) && (f.ranged || f.ascending) && f.offset + f.width <= record;
+        fields.push_back(std::move(f));
+      }
+      if (!fits) {
+        bad("the values are fields of a row, OFFSET:WIDTH then =LO..HI, s=LO..HI or ^");
+        continue;
+      }
+      owner->values = std::move(fields);
+      owner->values_text = text;
+      owner->values_where = where;
       continue;
     } else if (macro == "NEEDED" && a.size() == 3) {
       Object* owner = ok ? declared_before(out, a[0]) : nullptr;

@@ -33,6 +33,43 @@ const Object* find_object(const std::vector<const Object*>& placed, const std::m
   return v - o->address < extent ? o : nullptr;
 }
 
+// A row's big-endian field, and the number it holds (sign-extended where the field is signed).
+uint32_t field_word(const uint8_t* row, const MatchField& f) {
+  uint32_t v = 0;
+  for (uint32_t k = 0; k < f.width; ++k) v = v << 8 | row[f.offset + k];
+  return v;
+}
+int64_t field_number(uint32_t v, const MatchField& f) {
+  return !f.is_signed   ? int64_t(v)
+         : f.width == 1 ? int64_t(int8_t(v))
+         : f.width == 2 ? int64_t(int16_t(v))
+                        : int64_t(int32_t(v));
+}
+
+// Where a table's disc bytes miss the values its declaration gives, the first row that does
+// and how ("row 2 holds 90 at byte 0, outside 91..94 of \"0:4=91..94\""); empty when every row
+// holds them.
+std::string values_failed(const Object& o, const uint8_t* bytes, uint32_t size) {
+  const uint32_t record = row_bytes(o);
+  if (o.values.empty() || bytes == nullptr || record == 0) return "";
+  const uint32_t rows = size / record;
+  for (uint32_t n = 0; n < rows && n < kMaxRepeats; ++n) {
+    const uint8_t* row = bytes + uint64_t(n) * record;
+    for (const MatchField& f : o.values) {
+      if (uint64_t(f.offset) + f.width > record) continue;
+      const uint32_t v = field_word(row, f);
+      const int64_t x = field_number(v, f);
+      const std::string at =
+          "row " + std::to_string(n) + " holds " + std::to_string(x) + " at byte " + std::to_string(f.offset);
+      if (f.ranged && (x < f.lo || x > f.hi))
+        return at + ", outside " + std::to_string(f.lo) + ".." + std::to_string(f.hi) + " of \"" + o.values_text + "\"";
+      if (f.ascending && n > 0 && v <= field_word(row - record, f))
+        return at + ", not above the row before it, of \"" + o.values_text + "\"";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool module_imports(const uint8_t* rel, size_t size, std::vector<uint32_t>& addresses, std::string& why) {
@@ -959,6 +996,12 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
              " bytes) lies in no data section" + reader);
       return;
     }
+    // What the reader's address holds must be rows of the values its declaration gives.
+    if (const std::string off = values_failed(o, at(copy.address, extent[copy.name]), extent[copy.name]);
+        !off.empty()) {
+      leave(o, step, "at " + hex(copy.address) + ", " + off + " (" + o.values_where + ")" + reader);
+      return;
+    }
     if (found.count_address != 0 && found.count_address + 4 > copy.address &&
         found.count_address < uint64_t(copy.address) + extent[copy.name]) {
       refuse(o.name + ": its count word at " + hex(found.count_address) + " lies inside it (" + hex(copy.address) +
@@ -1229,11 +1272,6 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
         if (address >= c.address && end <= uint64_t(c.address) + c.bytes) return true;
       return false;
     };
-    auto field = [](const uint8_t* row, const MatchField& f) {
-      uint32_t v = 0;
-      for (uint32_t k = 0; k < f.width; ++k) v = v << 8 | row[f.offset + k];
-      return v;
-    };
     const uint32_t lead_width = std::min<uint32_t>(m.record, 4);
     auto leading = [&](const uint8_t* row) {
       uint32_t v = 0;
@@ -1242,14 +1280,11 @@ Result generate(const Declarations& decl, const uint8_t* dol, size_t dol_size, c
     };
     auto fits = [&](const uint8_t* row, const uint8_t* previous) {
       for (const MatchField& f : m.fields) {
-        const uint32_t v = field(row, f);
-        const int64_t x = !f.is_signed   ? int64_t(v)
-                          : f.width == 1 ? int64_t(int8_t(v))
-                          : f.width == 2 ? int64_t(int16_t(v))
-                                         : int64_t(int32_t(v));
+        const uint32_t v = field_word(row, f);
+        const int64_t x = field_number(v, f);
         if (f.ranged && (x < f.lo || x > f.hi)) return false;
         if (!f.names.empty() && v >= names_rows[f.names]) return false;
-        if (f.ascending && previous != nullptr && v <= field(previous, f)) return false;
+        if (f.ascending && previous != nullptr && v <= field_word(previous, f)) return false;
         if (f.counted_bytes && !counted_run_at(v)) return false;
       }
       return true;

@@ -120,10 +120,20 @@ struct Object {
   uint32_t bound_nth = 0;
   std::string extent_where;
   Match match;  // placed by its layout (VASK_DATA_MATCH)
+  // Placed by its reader, the values each row must hold (VASK_DATA_VALUES): else it is left
+  // at zero at its step.
+  std::vector<MatchField> values;
+  std::string values_text, values_where;
   std::string needed_noun;  // VASK_DATA_NEEDED: what a row is ("menu"), and its slots
   std::vector<NeededSlot> needed;
   std::string needed_where;
 };
+
+// The bytes of one row of a table on the disc: its record, an element of a swapped one, or
+// all its bytes.
+inline uint32_t row_bytes(const Object& o) {
+  return o.disc_record != 0 ? o.disc_record : o.kind == Kind::Swapped ? o.element : o.bytes;
+}
 
 struct Copy {
   uint32_t address, bytes, element;

@@ -230,9 +230,11 @@ VASK_DATA_RECORDS(menuActionLayout, 0, 12, 16, 8, "0:4 4>4:2 6>8:2 8>12:4");
 VASK_DATA_AT_CODE(menuActionLayout, fn_80014D1C, "data", 0);
 
 // The quantity menus' layout rows (menu id, the address of its digits, their number) lie
-// where the digit markers' drawing forms their address; each row's digits, three item ids
-// apiece, as many as the row's own count, come with them.
+// where the digit markers' drawing forms their address, each row a menu of 91-94 of two or
+// three digits; each row's digits, three item ids apiece, as many as the row's own count,
+// come with them.
 VASK_DATA_RECORDS(menuQuantityLayouts, 0, 12, 12, 4, "0:4 8:4");
 VASK_DATA_SLOTS(menuQuantityLayouts, 12, 12, "4:data");
 VASK_DATA_AT_CODE(menuQuantityLayouts, fn_80014234, "data", 0);
+VASK_DATA_VALUES(menuQuantityLayouts, "0:4=91..94 8:4=2..3");
 VASK_DATA_REACH(menuQuantityLayouts, 4, "counted:8", 12);

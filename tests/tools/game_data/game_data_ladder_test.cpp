@@ -401,6 +401,64 @@ TEST(GameDataLadder, ATableAmongWorkRecordsIsTheOneInitialisedAddress) {
   EXPECT_THAT(left(any, "tab"), HasSubstr("step 2 failed: not found in the disc's code: two candidates"));
 }
 
+// Where its reader places a table whose declaration names the values of its rows, every row
+// there must hold them; the first one that misses a range, or does not rise, leaves the table
+// at zero at its step, named with its value.
+TEST(GameDataLadder, AReadersTableIsPlacedOnlyWhereItsRowsHoldTheirValues) {
+  const std::string lines =
+      "VASK_DATA_RECORDS(rows, 0, 12, 12, 4, \"0:4 8:4\");\n"
+      "VASK_DATA_AT_CODE(rows, fn_80003200, \"address\", 0);\n"
+      "VASK_DATA_VALUES(rows, \"0:4=91..94 4:2s=-3..3 8:4=2..3\");\n";
+  struct Case {
+    const char* what;
+    uint32_t row, at, value;  // the row and byte that differ from a good table, and what they hold
+    const char* left;  // null: placed
+  } cases[] = {
+      {"every row holds its values", 0, 0, 93, nullptr},
+      {"the signed field at its low end", 1, 4, 0xFFFD0000u, nullptr},
+      {"a menu below the range", 2, 0, 90,
+       "step 2 failed: at 0x80600040, row 2 holds 90 at byte 0, outside 91..94 of \"0:4=91..94 4:2s=-3..3 "
+       "8:4=2..3\" (l.cpp:3) (fn_80003200 reads it; l.cpp:2)"},
+      {"a count above it", 3, 8, 4,
+       "step 2 failed: at 0x80600040, row 3 holds 4 at byte 8, outside 2..3 of \"0:4=91..94 4:2s=-3..3 8:4=2..3\" "
+       "(l.cpp:3) (fn_80003200 reads it; l.cpp:2)"},
+      {"a signed field below its range", 0, 4, 0xFFFC0000u,
+       "step 2 failed: at 0x80600040, row 0 holds -4 at byte 4, outside -3..3 of \"0:4=91..94 4:2s=-3..3 8:4=2..3\" "
+       "(l.cpp:3) (fn_80003200 reads it; l.cpp:2)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Program p;
+    reader_forms(p, kData + 0x40);
+    const uint32_t good[4][2] = {{93, 2}, {91, 2}, {94, 3}, {92, 3}};
+    for (uint32_t n = 0; n < 4; ++n) {
+      p.put32(kData + 0x40 + 12 * n, good[n][0]);
+      p.put32(kData + 0x40 + 12 * n + 4, 0);
+      p.put32(kData + 0x40 + 12 * n + 8, good[n][1]);
+    }
+    p.put32(kData + 0x40 + 12 * k.row + k.at, k.value);
+    const gamedata::Result r = generate(p, lines);
+    if (k.left == nullptr) {
+      EXPECT_EQ(placement(r, "rows"), "step 2, 0x80600040, lis/addi at 0x80003204 in fn_80003200") << r.report;
+      EXPECT_THAT(r.source, HasSubstr("vask_data_rows,"));
+      continue;
+    }
+    EXPECT_EQ(left(r, "rows"), k.left) << r.report;
+    EXPECT_THAT(r.source, Not(HasSubstr("vask_data_rows,")));
+  }
+  // Rising values: a row not above the one before it.
+  Program p;
+  reader_forms(p, kData + 0x40);
+  for (uint32_t n = 0; n < 4; ++n) p.put16(kData + 0x40 + 2 * n, uint16_t(n == 2 ? 5 : 10 * (n + 1)));
+  const gamedata::Result r = generate(p,
+                                      "VASK_DATA_SWAPPED(ids, 0, 8, 2);\n"
+                                      "VASK_DATA_AT_CODE(ids, fn_80003200, \"address\", 0);\n"
+                                      "VASK_DATA_VALUES(ids, \"0:2^\");\n");
+  EXPECT_EQ(left(r, "ids"),
+            "step 2 failed: at 0x80600040, row 2 holds 5 at byte 0, not above the row before it, of \"0:2^\" (l.cpp:3) "
+            "(fn_80003200 reads it; l.cpp:2)");
+}
+
 // A count its reader loads beside its timings' float constants, a store and a word of its
 // zero-initialised work: the one whole word of the initialised data it loads into a general
 // register; counted among every load, there are four.
@@ -798,6 +856,17 @@ TEST(GameDataLadder, MalformedLadderLinesNameTheirLine) {
       {"VASK_DATA_PLAIN_COUNTED(c, 0, 4, 0, 8);\nVASK_DATA_MATCH(c, \"rows=2\");\n"
        "VASK_DATA_AT_CODE(c, f, \"address\", 0);\n",
        "l.cpp:3: VASK_DATA_AT_CODE: the object is placed by its layout: the code does not place it too"},
+      {"VASK_DATA_RECORDS(r, 0x80600000, 12, 12, 4, \"0:4\");\nVASK_DATA_VALUES(r, \"0:4=1..2\");\n",
+       "l.cpp:2: VASK_DATA_VALUES: names no table declared before it that a reader places"},
+      {"VASK_DATA_RECORDS(r, 0, 12, 12, 4, \"0:4\");\nVASK_DATA_AT_CODE(r, f, \"address\", 0);\n"
+       "VASK_DATA_VALUES(r, \"0:4@t\");\n",
+       "l.cpp:3: VASK_DATA_VALUES: the values are fields of a row"},
+      {"VASK_DATA_RECORDS(r, 0, 12, 12, 4, \"0:4\");\nVASK_DATA_AT_CODE(r, f, \"address\", 0);\n"
+       "VASK_DATA_VALUES(r, \"10:4=0..1\");\n",
+       "l.cpp:3: VASK_DATA_VALUES: the values are fields of a row"},
+      {"VASK_DATA_RECORDS(r, 0, 12, 12, 4, \"0:4\");\nVASK_DATA_AT_CODE(r, f, \"address\", 0);\n"
+       "VASK_DATA_VALUES(r, \"0:4=0..1\");\nVASK_DATA_VALUES(r, \"8:4=0..1\");\n",
+       "l.cpp:4: VASK_DATA_VALUES: the table's values are given twice"},
       {"VASK_DATA_SHAPE(f, \"frame leaf\");\n", "l.cpp:1: VASK_DATA_SHAPE: malformed"},
       {"VASK_DATA_FORMED(f, g, 0);\n", "l.cpp:1: VASK_DATA_FORMED: malformed"},
       {"VASK_DATA_CALLED_SHAPED(f, g, 0);\n", "l.cpp:1: VASK_DATA_CALLED_SHAPED: malformed"},

@@ -116,6 +116,12 @@
 //                           "OFF:W^" (rising from row to row), "OFF:4&" (the console address
 //                           of a count byte and that many bytes, inside one object placed as
 //                           stored or one copied region)
+//   VASK_DATA_VALUES(name, "constraints")   after the AT_CODE or AT_CALL line of an object:
+//                           the values every row of it (its record, an element of a SWAPPED
+//                           one, or all its bytes) holds where its reader places it, in the
+//                           field words of MATCH: "OFF:W=LO..HI", "OFF:Ws=LO..HI", "OFF:W^";
+//                           a row that misses one leaves it at zero, and the report names the
+//                           row, the field and its value
 //   VASK_DATA_NEEDED(name, "noun", "offset:label ...")   after the object's SLOTS line: the
 //                           function or callback slots of its rows a player's screen cannot
 //                           do without; each the disc names that no function of the program
@@ -355,6 +361,8 @@ constexpr bool rows_fit(const char* p, uint32_t stride, uint32_t offset, size_t 
   static_assert(sizeof(&(function)) > 0, #function)
 #define VASK_DATA_MATCH(name, constraints) \
   static_assert(sizeof(name) > 0 && sizeof(constraints) > 1, #name ": a layout has constraints")
+#define VASK_DATA_VALUES(name, constraints) \
+  static_assert(sizeof(name) > 0 && sizeof(constraints) > 1, #name ": a row's values are constraints")
 #define VASK_DATA_NEEDED(name, noun, slots) \
   static_assert(sizeof(name) > 0 && sizeof(noun) > 1 && sizeof(slots) > 1, #name)
 #define VASK_DATA_REACH(name, offset, steps, entry) \
