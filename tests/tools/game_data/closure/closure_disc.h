@@ -65,15 +65,3 @@ inline void closure_relocate() {
   pc_disc_set_main_dol(nullptr, 0);
 }
 
-// A menu's item ids in chain order, from its record's first item to the one marked last.
-inline std::vector<uint32_t> closure_chain_ids(uint32_t menu) {
-  auto be16 = [](const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; };
-  std::vector<uint32_t> ids;
-  uint32_t id = be16(kx_gamedata_menu_data + 28 * menu + 4);
-  for (uint32_t step = 0; step < MENU_ITEM_MAX && id < MENU_ITEM_MAX; ++step) {
-    ids.push_back(id);
-    if (kx_gamedata_menu_item[28 * id] & 0x40) break;
-    id = be16(kx_gamedata_menu_item + 28 * id + 24);
-  }
-  return ids;
-}
