@@ -682,6 +682,15 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     std::copy(data.begin() + long(located_at[o->name] - lo),
               data.begin() + long(located_at[o->name] - lo + extent[o->name]),
               data.begin() + long(decoy_at[o->name] - lo));
+  // A table whose values the disc's facts give holds them, and its decoy the decoy's.
+  for (const playerdisc::LaidTable& t : playerdisc::held_tables()) {
+    const auto at = located_at.find(t.table);
+    if (at == located_at.end() || fills.count(t.table) != 0) continue;
+    const size_t rows = size_t(std::min<uint64_t>(t.rows.size(), extent[t.table]));
+    const size_t decoy = size_t(std::min<uint64_t>(t.decoy.size(), extent[t.table]));
+    std::copy(t.rows.begin(), t.rows.begin() + long(rows), data.begin() + long(at->second - lo));
+    std::copy(t.decoy.begin(), t.decoy.begin() + long(decoy), data.begin() + long(decoy_at[t.table] - lo));
+  }
 
   // The start code sets the small-data bases and calls the callers; each located table is
   // handed to its function by a caller of its own, through a small-data word or a lis/addi
@@ -815,7 +824,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     }
   }
   // The floats the disc's facts give a function to load.
-  static const std::vector<playerdisc::FunctionFloats> floats = playerdisc::function_floats();
+  static const std::vector<playerdisc::FunctionFloats> floats = [] {
+    std::vector<playerdisc::FunctionFloats> all = playerdisc::function_floats();
+    for (playerdisc::FunctionFloats& p : playerdisc::pda_function_floats()) all.push_back(std::move(p));
+    return all;
+  }();
   for (const playerdisc::FunctionFloats& f : floats) {
     if (c.named.count(f.function) == 0) continue;  // not on this disc
     Body& body = bodies[console_of(f.function)];

@@ -43,6 +43,7 @@ const std::vector<FunctionCalls>& function_calls() {
     for (FunctionCalls& b : battle_function_calls()) f.push_back(std::move(b));
     for (FunctionCalls& l : link_function_calls()) f.push_back(std::move(l));
     for (FunctionCalls& l : field_function_calls()) f.push_back(std::move(l));
+    for (FunctionCalls& p : pda_function_calls()) f.push_back(std::move(p));
     return f;
   }();
   return all;

@@ -27,6 +27,10 @@ std::vector<LaidTable> menu_laid_tables();
 std::vector<LaidTable> battle_laid_tables();
 // The memo's cry table (player_disc_cry_facts.cpp).
 std::vector<LaidTable> cry_laid_tables();
+// A table its reader's code places, where the console's game is known to give its values: its
+// rows at the place the reader's code forms, and its decoy's (values the description rules
+// out) at the copy another function forms (player_disc_pda_values_facts.cpp).
+std::vector<LaidTable> held_tables();
 
 // What a function's own code does beyond reading its tables, as the description gives it:
 // the functions it calls, in order (so that it opens a frame as the console's code does).
@@ -52,6 +56,7 @@ std::vector<FunctionCalls> menu_function_calls();
 std::vector<FunctionCalls> battle_function_calls();
 std::vector<FunctionCalls> link_function_calls();  // player_disc_link_facts.cpp
 std::vector<FunctionCalls> field_function_calls();  // player_disc_field_facts.cpp
+std::vector<FunctionCalls> pda_function_calls();  // player_disc_pda_values_facts.cpp
 
 // A room module of the disc and what its code names of the main program by the console
 // addresses the description gives: the functions it calls, then those whose address it
@@ -76,6 +81,7 @@ struct FunctionFloats {
   std::vector<FloatLoad> loads;
 };
 std::vector<FunctionFloats> function_floats();  // player_disc_field_facts.cpp
+std::vector<FunctionFloats> pda_function_floats();  // player_disc_pda_values_facts.cpp
 
 // The item ids a drawing looks its pieces' places up by, each the immediate of its call of
 // the item lookup, in the order the drawing takes them: those before its branch, then the

@@ -23,7 +23,7 @@ using namespace menu;
 
 extern "C" {
 u32 pdaLetterGroupData, pdaLetterGroupData_number;
-u8 pdaSearchOptionCounts[4] = {10, 11, 18, 5};
+u8 pdaSearchOptionCounts[4];
 }
 
 namespace {
@@ -562,6 +562,12 @@ VASK_DATA_BIND(kx_gamedata_menu_data, 28, 16, "206", pdaMemoSearchButton);
 
 // The search screen's sprites name their drawing.
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);
+
+// The option count of each search row, a byte a row: the one table of the initialised data
+// the search's button function forms, when A opens a row's options (the scene work it
+// keeps the search in is zero-initialised).
+VASK_DATA_PLAIN(pdaSearchOptionCounts, 0, 4);
+VASK_DATA_AT_CODE(pdaSearchOptionCounts, pdaMemoSearchButton, "data", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.

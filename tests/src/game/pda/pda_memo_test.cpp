@@ -59,6 +59,11 @@ class PdaMemo : public Screen {
     pdaStatLineHead = 0;
     pdaRepeatInterval = 5;
     pdaSceneWork.search.panelX = pdaSceneWork.search.panelXTarget = 300.0f;
+    // The search rows' option counts as the disc's game data holds them: a byte a row, as
+    // many as the row's option names.
+    memcpy(savedOptionCounts_, pdaSearchOptionCounts, sizeof savedOptionCounts_);
+    const uint8_t counts[4] = {10, 11, 18, 5};
+    memcpy(pdaSearchOptionCounts, counts, sizeof counts);
     // The list's scroll bar: at y 60, 100 pixels of travel.
     item(3300, 0x00, 60, 0);
     tables.items[3300].h = 100;
@@ -85,6 +90,7 @@ class PdaMemo : public Screen {
     lbl_80478F94 = savedTable_;
     vexlorn_nakigoe_data_number = savedCryCount_;
     vexlorn_nakigoe_data[0] = savedCry_;
+    memcpy(pdaSearchOptionCounts, savedOptionCounts_, sizeof savedOptionCounts_);
     pdaMemoIds = 0;
     pdaMemoIdCount = 0;
     pda_fakes() = PdaFakes{};
@@ -149,6 +155,7 @@ class PdaMemo : public Screen {
 
  private:
   u32 savedCount_ = 0, savedTable_ = 0, savedCryCount_ = 0, savedCry_ = 0;
+  uint8_t savedOptionCounts_[4] = {};
 };
 
 TEST_F(PdaMemo, HoldingTwoSecondsRepeatsEveryTwoSteps) {

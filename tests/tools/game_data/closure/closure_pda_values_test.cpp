@@ -1,0 +1,115 @@
+// The PDA's values as the build placed them from the closure's disc: the memo search's
+// option counts, the one table of the initialised data the search's button function forms.
+// The disc lays each table away from the declarations' order with a decoy of its shape
+// beside it that another function forms. Called through the slots of the disc's menu
+// records, the search opens each row with the disc's count.
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "closure_disc.h"
+#include "menu/menu_data.h"
+#include "menu/win_sprite.h"
+#include "pda/pda.h"
+#include "pda/pda_memo.h"
+#include "support/player_disc_facts.h"
+
+namespace closure_pda_values {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const playerdisc::LaidTable& held(const std::string& table) {
+  static const std::vector<playerdisc::LaidTable> all = playerdisc::held_tables();
+  for (const playerdisc::LaidTable& t : all)
+    if (t.table == table) return t;
+  static const playerdisc::LaidTable none;
+  ADD_FAILURE() << table;
+  return none;
+}
+
+const uint8_t* on_disc(uint32_t address) { return closure().data.data() + (address - closure().data_lo); }
+
+// The report's line of a table: its step and the address it was placed at.
+std::string report_line(const std::string& table, int step, uint32_t at) {
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  char head[160];
+  snprintf(head, sizeof head, "\n  %s: step %d, 0x%08X, ", table.c_str(), step, at);
+  const size_t p = report.find(head);
+  if (p == std::string::npos) return "";
+  return report.substr(p + 1, report.find('\n', p + 1) - p - 1);
+}
+
+TEST(GameDataClosurePdaValues, EachTableLiesWhereItsReaderFormsItNotAtItsDecoy) {
+  const struct {
+    const char* table;
+    const char* how;
+  } tables[] = {
+      {"pdaSearchOptionCounts", " in pdaMemoSearchButton (at 0x"},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    ASSERT_EQ(closure().located.count(t.table), 1u);
+    ASSERT_EQ(closure().decoys.count(t.table), 1u);
+    const uint32_t at = closure().located.at(t.table), decoy = closure().decoys.at(t.table);
+    EXPECT_NE(at, decoy);
+    // The disc holds the facts' values there, the decoy's beside it.
+    const playerdisc::LaidTable& fact = held(t.table);
+    EXPECT_EQ(0, memcmp(on_disc(at), fact.rows.data(), fact.rows.size()));
+    EXPECT_EQ(0, memcmp(on_disc(decoy), fact.decoy.data(), fact.decoy.size()));
+    const std::string line = report_line(t.table, 2, at);
+    ASSERT_FALSE(line.empty()) << closure_text(VASK_CLOSURE_REPORT);
+    EXPECT_THAT(line, HasSubstr(t.how));
+    EXPECT_THAT(line, HasSubstr("the console address a slot bound to it holds"));
+    EXPECT_TRUE(report_line(t.table, 2, decoy).empty());
+  }
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  for (const char* table : {"pdaSearchOptionCounts"})
+    EXPECT_THAT(report, Not(HasSubstr(std::string(table) + ": left at zero")));
+}
+
+using Button = void (*)(WindowWork*);
+
+// The handler word a record's slot holds after the relocation.
+uintptr_t slot(const uint8_t* table, uint32_t row, uint32_t offset) {
+  return uintptr_t(closure_be32(table + 28 * row + offset));
+}
+
+TEST(GameDataClosurePdaValues, TheSearchOpensEachRowWithTheDiscsCount) {
+  memset(pdaSearchOptionCounts, 0, sizeof pdaSearchOptionCounts);  // what the fill writes is the disc's
+  closure_relocate();
+  const playerdisc::LaidTable& fact = held("pdaSearchOptionCounts");
+  for (s32 row = 0; row < 4; ++row) EXPECT_EQ(pdaSearchOptionCounts[row], fact.rows[size_t(row)]) << row;
+  const uintptr_t word = slot(kx_gamedata_menu_data, 206, 16);
+  ASSERT_EQ(word, uintptr_t(reinterpret_cast<const void*>(&pdaMemoSearchButton)));
+  const PdaSceneWork saved = pdaSceneWork;
+  const PdaPadRecord saved_pad = pdaPad;
+  for (u8 row = 0; row < 4; ++row) {
+    SCOPED_TRACE(int(row));
+    pdaSceneWork = PdaSceneWork{};
+    pdaSceneWork.listAlpha = pdaSceneWork.listAlphaTarget = 1.0f;
+    pdaSceneWork.search.panelX = pdaSceneWork.search.panelXTarget = 300.0f;
+    pdaSceneWork.search.searchRow = row;
+    pdaPad = PdaPadRecord{};
+    pdaPad.pressed = 0x0010;  // A
+    WindowWork window{};
+    reinterpret_cast<Button>(word)(&window);
+    EXPECT_EQ(pdaSceneWork.searchOpen, 1);
+    EXPECT_EQ(pdaSceneWork.search.optionCount, fact.rows[row]);
+    EXPECT_NE(pdaSceneWork.search.optionCount, fact.decoy[row]);
+    // Ten options or more show ten, fewer show them all.
+    EXPECT_EQ(pdaSceneWork.search.lastVisible, fact.rows[row] < 10 ? fact.rows[row] : 10);
+  }
+  pdaSceneWork = saved;
+  pdaPad = saved_pad;
+}
+
+}  // namespace
+}  // namespace closure_pda_values
