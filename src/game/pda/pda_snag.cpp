@@ -36,7 +36,7 @@ using namespace menu;
 
 extern "C" {
 PdaSnagListState pdaSnagList;
-s16 pdaSnagListClipRect[4] = {0, 0, 640, 480};
+s16 pdaSnagListClipRect[4];
 }
 
 namespace {
@@ -548,6 +548,12 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "739 763", pdaSnagListDrawDetail);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "791", pdaSnagListDrawEntry);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "793", pdaSnagListCreateVexlorn);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "795", pdaSnagListDrawCount);
+
+// The rectangle the rows are clipped to (x, y, width, height): the second data address of
+// the initialised data the rows' drawing forms, after the snag list's state block (the
+// game's data at 0x803A6748), whose list alpha it sets the window's alpha from first.
+VASK_DATA_SWAPPED(pdaSnagListClipRect, 0, 8, 2);
+VASK_DATA_AT_CODE(pdaSnagListClipRect, pdaSnagListDrawDetail, "data", 2);
 
 // The entry status items and the list's bars and arrows name their drawing; the list's
 // other pieces take the list's alpha only, so that they fade with it.

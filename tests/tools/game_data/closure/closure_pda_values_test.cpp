@@ -1,8 +1,10 @@
 // The PDA's values as the build placed them from the closure's disc: the memo search's
-// option counts, the one table of the initialised data the search's button function forms.
-// The disc lays each table away from the declarations' order with a decoy of its shape
-// beside it that another function forms. Called through the slots of the disc's menu
-// records, the search opens each row with the disc's count.
+// option counts, the one table of the initialised data the search's button function forms,
+// and the snag list's clip rectangle, the second data address its rows' drawing forms. The
+// disc lays each table away from the declarations' order with a decoy of its shape beside
+// it that another function forms. Called through the slots of the disc's menu and item
+// records, the search opens each row with the disc's count and the rows are clipped to the
+// disc's rectangle.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -20,11 +22,28 @@
 #include "pda/pda_memo.h"
 #include "support/player_disc_facts.h"
 
+// The clip rectangles the rows' drawing sets while a test records it (the link routes the
+// drawing's calls here); otherwise they go on to the engine's own.
+namespace closure_pda_values {
+bool g_recording = false;
+std::vector<std::vector<s32>> g_clips;
+}  // namespace closure_pda_values
+
+extern "C" {
+void __real_fn_800FE38C(s32 x, s32 y, s32 w, s32 h);
+void __wrap_fn_800FE38C(s32 x, s32 y, s32 w, s32 h) {
+  if (!closure_pda_values::g_recording) return __real_fn_800FE38C(x, y, w, h);
+  closure_pda_values::g_clips.push_back({x, y, w, h});
+}
+}
+
 namespace closure_pda_values {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 const playerdisc::LaidTable& held(const std::string& table) {
   static const std::vector<playerdisc::LaidTable> all = playerdisc::held_tables();
@@ -53,6 +72,7 @@ TEST(GameDataClosurePdaValues, EachTableLiesWhereItsReaderFormsItNotAtItsDecoy) 
     const char* how;
   } tables[] = {
       {"pdaSearchOptionCounts", " in pdaMemoSearchButton (at 0x"},
+      {"pdaSnagListClipRect", " in pdaSnagListDrawDetail (at 0x"},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.table);
@@ -71,10 +91,11 @@ TEST(GameDataClosurePdaValues, EachTableLiesWhereItsReaderFormsItNotAtItsDecoy) 
     EXPECT_TRUE(report_line(t.table, 2, decoy).empty());
   }
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  for (const char* table : {"pdaSearchOptionCounts"})
+  for (const char* table : {"pdaSearchOptionCounts", "pdaSnagListClipRect"})
     EXPECT_THAT(report, Not(HasSubstr(std::string(table) + ": left at zero")));
 }
 
+using Draw = void (*)(WindowWork*, WinSprite*);
 using Button = void (*)(WindowWork*);
 
 // The handler word a record's slot holds after the relocation.
@@ -109,6 +130,33 @@ TEST(GameDataClosurePdaValues, TheSearchOpensEachRowWithTheDiscsCount) {
   }
   pdaSceneWork = saved;
   pdaPad = saved_pad;
+}
+
+TEST(GameDataClosurePdaValues, TheSnagRowsAreClippedToTheDiscsRectangle) {
+  memset(pdaSnagListClipRect, 0, sizeof pdaSnagListClipRect);
+  closure_relocate();
+  const playerdisc::LaidTable& fact = held("pdaSnagListClipRect");
+  std::vector<s32> want;
+  for (size_t k = 0; k < 4; ++k) want.push_back(s16(be16(fact.rows.data() + 2 * k)));
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(pdaSnagListClipRect[k], want[k]) << k;
+  const PdaSnagListState saved = pdaSnagList;
+  pdaSnagList = PdaSnagListState{};  // an empty list: the clip, no rows
+  pdaSnagList.alpha = 1.0f;
+  for (const uint32_t item : {739u, 763u}) {
+    SCOPED_TRACE(item);
+    const uintptr_t word = slot(kx_gamedata_menu_item, item, 20);
+    ASSERT_EQ(word, uintptr_t(reinterpret_cast<const void*>(&pdaSnagListDrawDetail)));
+    WindowWork window{};
+    WinSprite sprite{};
+    sprite.itemId = s16(item);
+    g_clips.clear();
+    g_recording = true;
+    reinterpret_cast<Draw>(word)(&window, &sprite);
+    g_recording = false;
+    EXPECT_EQ(g_clips, std::vector<std::vector<s32>>{want});
+    EXPECT_EQ(window.color[3], 255);
+  }
+  pdaSnagList = saved;
 }
 
 }  // namespace
