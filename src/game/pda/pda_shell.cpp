@@ -34,7 +34,7 @@ PdaTopWork pdaTopWork;
 f32 pdaScrollOffset;
 u32 pdaTitleMessage, pdaTitleExtra;
 u32 pdaRankThresholdData, pdaRankThresholdData_number;
-f32 pdaPulseStep = 0.6283185f;
+f32 pdaPulseStep;
 }
 
 namespace {
@@ -454,9 +454,21 @@ void menuBrekkatonBattleConnectionExit(void) {}
 // The PDA's top screen slides and follows its choice in its per-frame function.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "113", pdaTopCtrl);
 
-// The top screen's items name the callback that places and draws them.
-VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1761 1763-1769 1780-1782 1876-1879 1885-1893 1911",
-               pdaTrainerDataDraw);
+// The top screen's items name the callback that places and draws them: those its own
+// work takes by id and those only the placement moves, fades, pulses or hides.
+VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "1074-1082 1757 1760-1784 1873-1880 1885-1893 1911", pdaTrainerDataDraw);
+
+// The placement callback the top screen's drawing runs first for every item, before its
+// own item's work: the first call the drawing makes, a function with a frame that reads
+// the item table for the items' places. The pulsing pieces' phase step is the one float
+// of the game data it loads among the literals its steps give (the alpha's 255, the
+// pulse's 1, 0.5 and 256, 2 pi for the phase and the rings, the rings' periods of 14,
+// 12 and 10 seconds): a compiler that folds the rings' rates into constants of
+// their own makes the count differ, and it is left at zero.
+VASK_DATA_CALLED(pdaTrainerDataPlace, pdaTrainerDataDraw, 1);
+VASK_DATA_SHAPE(pdaTrainerDataPlace, "frame calls:menuItemBiosGetPtr");
+VASK_DATA_SWAPPED(pdaPulseStep, 0, 4, 4);
+VASK_DATA_AT_CODE(pdaPulseStep, pdaTrainerDataPlace, "float 0.5 1 6.2831855 10 12 14 255 256", 0);
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.

@@ -1,10 +1,13 @@
-// The PDA's values as the build placed them from the closure's disc: the memo search's
-// option counts, the one table of the initialised data the search's button function forms,
-// and the snag list's clip rectangle, the second data address its rows' drawing forms. The
-// disc lays each table away from the declarations' order with a decoy of its shape beside
-// it that another function forms. Called through the slots of the disc's menu and item
-// records, the search opens each row with the disc's count and the rows are clipped to the
-// disc's rectangle.
+// Three of the PDA's values as the build placed them from the closure's disc: the memo
+// search's option counts, the one table of the initialised data the search's button
+// function forms; the snag list's clip rectangle, the second data address its rows' drawing
+// forms; and the pulsing pieces' phase step, the one float of the game data the top screen's
+// placement loads among its literals, the placement learned as the drawing's first call. The
+// disc lays each table away from the declarations' order with a decoy of its shape beside it
+// that another function forms. Called through the slots of the disc's menu and item
+// records, the search opens each row with the disc's count, the rows are clipped to the
+// disc's rectangle and the pieces pulse by the disc's step.
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -91,8 +94,28 @@ TEST(GameDataClosurePdaValues, EachTableLiesWhereItsReaderFormsItNotAtItsDecoy) 
     EXPECT_TRUE(report_line(t.table, 2, decoy).empty());
   }
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  for (const char* table : {"pdaSearchOptionCounts", "pdaSnagListClipRect"})
+  for (const char* table : {"pdaSearchOptionCounts", "pdaSnagListClipRect", "pdaPulseStep"})
     EXPECT_THAT(report, Not(HasSubstr(std::string(table) + ": left at zero")));
+}
+
+TEST(GameDataClosurePdaValues, ThePhaseStepIsThePlacementsFloatNotOneOfItsLiterals) {
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  // The placement is the drawing's first call, of the shape its line gives.
+  EXPECT_THAT(report, HasSubstr("\n  pdaTrainerDataPlace at 0x"));
+  EXPECT_THAT(report, HasSubstr(": pdaTrainerDataDraw's call 1 at 0x"));
+  EXPECT_THAT(report, HasSubstr("its code of the shape \"frame calls:menuItemBiosGetPtr\""));
+  ASSERT_EQ(closure().constants.count("pdaTrainerDataPlace/phase step"), 1u);
+  const uint32_t at = closure().constants.at("pdaTrainerDataPlace/phase step");
+  for (const char* literal :
+       {"pdaTrainerDataPlace/255", "pdaTrainerDataPlace/6.28319", "pdaTrainerDataPlace/1", "pdaTrainerDataPlace/0.5",
+        "pdaTrainerDataPlace/256", "pdaTrainerDataPlace/14", "pdaTrainerDataPlace/-12", "pdaTrainerDataPlace/10"}) {
+    ASSERT_EQ(closure().constants.count(literal), 1u) << literal;
+    EXPECT_NE(closure().constants.at(literal), at) << literal;
+  }
+  const std::string line = report_line("pdaPulseStep", 3, at);
+  ASSERT_FALSE(line.empty()) << report;
+  EXPECT_THAT(line, HasSubstr(" in pdaTrainerDataPlace"));
+  EXPECT_THAT(line, HasSubstr("its one float of 1 finite, above 0 and none of its literals"));
 }
 
 using Draw = void (*)(WindowWork*, WinSprite*);
@@ -157,6 +180,33 @@ TEST(GameDataClosurePdaValues, TheSnagRowsAreClippedToTheDiscsRectangle) {
     EXPECT_EQ(window.color[3], 255);
   }
   pdaSnagList = saved;
+}
+
+TEST(GameDataClosurePdaValues, ThePiecesPulseByTheDiscsStep) {
+  pdaPulseStep = 0.0f;
+  closure_relocate();
+  const uint32_t bits = closure_be32(on_disc(closure().constants.at("pdaTrainerDataPlace/phase step")));
+  f32 step = 0;
+  memcpy(&step, &bits, sizeof step);
+  ASSERT_GT(step, 0.0f);
+  EXPECT_EQ(pdaPulseStep, step);
+  const PdaTopWork saved = pdaTopWork;
+  pdaTopWork = PdaTopWork{};
+  pdaTopWork.blinkPhase = 0.3f;
+  for (uint32_t item = 1770; item <= 1779; ++item) {
+    SCOPED_TRACE(item);
+    const uintptr_t word = slot(kx_gamedata_menu_item, item, 20);
+    ASSERT_EQ(word, uintptr_t(reinterpret_cast<const void*>(&pdaTrainerDataDraw)));
+    WindowWork window{};
+    WinSprite sprite{};
+    sprite.itemId = s16(item);
+    reinterpret_cast<Draw>(word)(&window, &sprite);
+    const f32 k = f32((item - 1770) % 5);
+    f32 v = (sinf(6.2831855f * 0.3f + k * step) + 1.0f) * 0.5f * 256.0f;
+    v = v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v;
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(sprite.color[c], u8(v)) << c;
+  }
+  pdaTopWork = saved;
 }
 
 }  // namespace
