@@ -328,6 +328,10 @@ const char* KXlogGameText(const char* disc, const char* own) {
   return strncmp(want, got, strlen(got)) == 0 ? disc : own;
 }
 
+const char* KXlogDiscText(const char* text, u32 room) {
+  return text != nullptr && room != 0 && text[0] != 0 && memchr(text, 0, room) != nullptr ? text : nullptr;
+}
+
 u32 KXlogGetLineCount(void) { return s_lineCount; }
 
 const char* KXlogGetLine(u32 n) {

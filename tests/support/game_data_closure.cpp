@@ -631,6 +631,13 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
   for (const auto& [address, bytes] : at)
     if (address >= lo && address + uint64_t(bytes.size()) <= hi)
       std::copy(bytes.begin(), bytes.end(), data.begin() + long(address - lo));
+  // The texts the disc holds at the description's addresses, each with its decoy.
+  for (const playerdisc::AddressText& t : playerdisc::address_texts())
+    for (const auto& [address, words] : {std::pair{t.address, t.words}, std::pair{t.decoy, t.decoy_words}})
+      if (address >= lo && address + uint64_t(words.size()) < hi) {
+        std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
+        data[address - lo + words.size()] = 0;
+      }
   for (const auto& [name, bytes] : loose)
     std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
   for (const auto& [address, bytes] : laid) std::copy(bytes->begin(), bytes->end(), data.begin() + long(address - lo));

@@ -229,6 +229,7 @@ std::vector<SlotFact> screens() {
   menu(f, 155, 155, "", "menuBrekkatonBattleMessageButtonCB", "");
   for (SlotFact& m : menu_slot_facts()) f.push_back(std::move(m));
   for (SlotFact& p : pda_slot_facts()) f.push_back(std::move(p));
+  for (SlotFact& m : screen_slot_facts()) f.push_back(std::move(m));
   return f;
 }
 

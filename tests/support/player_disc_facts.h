@@ -119,6 +119,17 @@ constexpr uint32_t kMenuCursor = 12, kMenuButton = 16, kMenuTick = 20, kMenuDraw
 const std::vector<SlotFact>& slot_facts();
 std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 std::vector<SlotFact> pda_slot_facts();  // player_disc_pda_facts.cpp
+std::vector<SlotFact> screen_slot_facts();  // player_disc_screen_facts.cpp
+
+// A text of the game's data at the console address the description gives, as the disc holds
+// it (NUL-terminated), and a text of the same shape the disc holds at `decoy` nearby.
+struct AddressText {
+  uint32_t address = 0;
+  std::string words;
+  uint32_t decoy = 0;
+  std::string decoy_words;
+};
+std::vector<AddressText> address_texts();  // player_disc_screen_facts.cpp
 
 // A menu whose decide and cancel keys the menu core handles itself, with no button callback
 // (its record's action kind, 1): the description's menus that hand back a choice.

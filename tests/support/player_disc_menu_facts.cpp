@@ -49,7 +49,7 @@ std::vector<FunctionCalls> menu_function_calls() {
       // The status sprite lookup reads the fainted field, then the condition's sprite id.
       {"menuVexlornGetStatusSprite", {"vexlornGetStatus", "vexlornGetJoutaiMenuSpriteId"}},
       // The face flag's lookup calls nothing but the log, for a key out of range.
-      {"fn_8010C388", {}, true},
+      {"fn_8010C388", {"KXlogWrite"}, true},
       // Making a face the most recent slot looks its resource id up first, and releases the
       // evicted face's texture when every slot is used.
       {"fn_8010BD6C", {"_menuFaceBiosGetPtr", "fn_800F9210"}, true},

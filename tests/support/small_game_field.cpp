@@ -233,6 +233,9 @@ void add_field(Game& g) {
                          "character_" + std::to_string(k), ""});
   g.files.push_back({"rooms/field_room.fsys", fsys_test::build_archive(kFieldRoomArchive, room)});
   add_rooms(g);
+  // No room of the small game has a screen: its data gives the screen's room state no
+  // restore function.
+  g.pieces.push_back({"screen restore", "lbl_802727C8", Bytes(4, 0), {}, 0});
 }
 
 }  // namespace smallgame

@@ -19,7 +19,6 @@
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
-#include "menu/menu_face.h"
 
 using doredo::load_be16;
 using doredo::load_be32;
@@ -44,6 +43,11 @@ s32 lbl_80478B40 = -1;
 KXFieldWorldResourceState lbl_804083D0;
 const u32* lbl_80478E70;
 const u8* lbl_80478E74;
+
+char lbl_80272770[FIELD_LOG_TEXT_ROOM];
+char lbl_80272000[FIELD_LOG_TEXT_ROOM];
+char lbl_8035B4E8[FIELD_LOG_TEXT_ROOM];
+KXFloorStateLoad lbl_802727C8[1];
 }
 
 namespace {
@@ -122,10 +126,6 @@ bool show(s32 channel) {
   }
   return false;
 }
-
-// Nothing of the screen is saved across a push; a resumed room shows its channel again
-// when its entry position is resolved.
-void tv_restore(void*, u32) {}
 
 // ---- The debug copy
 void release_copy() {
@@ -206,7 +206,8 @@ u32 floorUpdateFieldCamera(const KXvec* target, f32* height, f32* distance, f32*
     sumWeight += w;
   }
   if (sumWeight == 0.0f) {
-    KXlogWrite("floorUpdateFieldCamera: no camera point to blend\n");
+    KXlogWrite(KXlogGameText(KXlogDiscText(lbl_80272770, sizeof lbl_80272770),
+                             "floorUpdateFieldCamera: no camera point to blend\n"));
     return 0;
   }
   const f32 k = 1.0f / sumWeight;
@@ -333,7 +334,7 @@ void tvRelease(void) {
 
 void tvRelease2(void*, u32) { tvRelease(); }
 u32 fn_80118068(void) { return 0; }
-void fn_80118020(void) { fn_800FF4D4(tv_restore, tvRelease2, fn_80118068, 1); }
+void fn_80118020(void) { fn_800FF4D4(lbl_802727C8[0], tvRelease2, fn_80118068, 1); }
 
 // ---- The debug copy -------------------------------------------------------------------------
 
@@ -386,7 +387,11 @@ u8 fn_8010C364(void* texture, u32, u32) {
 
 u32 fn_8010C388(u16 face) {
   if (lbl_80478E70 == nullptr || face >= *lbl_80478E70) {
-    KXlogWrite(KXlogGameText(menuFaceTexts.flagOutOfRange, "fn_8010C388: face %d is out of the table\n"), s32(face));
+    // The disc's line names its function through a text of its own; where the disc gives
+    // the line but not that text, our name stands in for it.
+    const char* name = KXlogDiscText(lbl_8035B4E8, sizeof lbl_8035B4E8);
+    KXlogWrite(KXlogGameText(KXlogDiscText(lbl_80272000, sizeof lbl_80272000), "%s: face out of the table\n"),
+               name != nullptr ? name : "fn_8010C388");
     return 0;
   }
   if (lbl_80478E74 == nullptr) return 0;
@@ -414,3 +419,18 @@ VASK_DATA_SWAPPED(lbl_80478B40, 0x80478B40, 4, 4);
 VASK_DATA_ZERO(lbl_80478E70, 0x80478E70);
 VASK_DATA_NAMES(pc_common_rel_count_slots, 7, lbl_80478E70);
 VASK_DATA_ZERO(lbl_80478E74, 0x80478E74);
+
+// The log lines of a blend with no points and of a face out of the table, and the name the
+// second prints, at their console addresses; each runs up to the next object the disc
+// places, and a line reads its text only up to its end inside that.
+VASK_DATA_PLAIN(lbl_80272770, 0x80272770, 128);
+VASK_DATA_EXTENT_NEXT(lbl_80272770);
+VASK_DATA_PLAIN(lbl_80272000, 0x80272000, 128);
+VASK_DATA_EXTENT_NEXT(lbl_80272000);
+VASK_DATA_PLAIN(lbl_8035B4E8, 0x8035B4E8, 128);
+VASK_DATA_EXTENT_NEXT(lbl_8035B4E8);
+
+// The screen's restore function is the word the disc's table holds: a function of the
+// program where the disc names one, or the stand-in that reports its first call.
+VASK_DATA_RECORDS(lbl_802727C8, 0x802727C8, 4, 8, 1, "");
+VASK_DATA_SLOTS(lbl_802727C8, 0, 0, "0:fn");

@@ -387,7 +387,9 @@ void restore_state(KXFloorContext* context) {
       if (g_handlers[i].typeId != kind) continue;
       u32 size;
       memcpy(&size, at, 4);
-      g_handlers[i].loadFunc(at + 4, size);
+      // A restore function the game's data leaves empty restores nothing; its state is
+      // stepped over like any other.
+      if (g_handlers[i].loadFunc != nullptr) g_handlers[i].loadFunc(at + 4, size);
       at += 4 + size;
     }
   }

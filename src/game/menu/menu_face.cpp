@@ -372,14 +372,12 @@ VASK_DATA_ZERO(lbl_8047AD58, 0x8047AD58);
 // Filled from the disc at their console addresses, in the byte order the code reads them.
 VASK_DATA_SWAPPED(lbl_8035B478, 0x8035B478, 112, 2);
 
-// The one text the flag's lookup forms: its line for a key out of range.
 VASK_DATA_TEXTS(menuFaceTexts);
-VASK_DATA_TEXT(menuFaceTexts, 0, flagOutOfRange, fn_8010C388, 0);
 // The flag's lookup makes one call, its log line's: the engine's log.
 VASK_DATA_CALLED(KXlogWrite, fn_8010C388, 1);
 // A face is made the most recent slot after its resource id is looked up, the first call;
 // the one text that lookup forms is its own log line for a key out of range.
 VASK_DATA_CALLED(_menuFaceBiosGetPtr, fn_8010BD6C, 1);
 VASK_DATA_SHAPE(_menuFaceBiosGetPtr, "frame calls:KXlogWrite");
-VASK_DATA_TEXT(menuFaceTexts, 8, keyOutOfRange, _menuFaceBiosGetPtr, 0);
+VASK_DATA_TEXT(menuFaceTexts, 0, keyOutOfRange, _menuFaceBiosGetPtr, 0);
 VASK_DATA_OPTIONAL(menuFaceTexts, "a face key out of range logs its own line");

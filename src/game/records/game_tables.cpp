@@ -62,19 +62,14 @@ u16 tikeiDataBiosGetWazaId(u16 index) {
   return v;
 }
 
-// A text of the disc that ends inside its 64 bytes and says something, else null.
-static const char* disc_text(const char (&text)[64]) {
-  return text[0] != 0 && memchr(text, 0, sizeof text) != nullptr ? text : nullptr;
-}
-
 void* tableResBiosGetResPtr(s32 index) {
   const u32* count = kx_ptr<const u32>(lbl_80478E08);
   const u8* entries = kx_ptr<const u8>(lbl_80478E0C);
   if (count == nullptr || entries == nullptr || index < 0 || u32(index) >= *count) {
     // The line's format and the text it prints come from the disc: a format that would
     // read more than the text and the index, or a text without its end, gives way to ours.
-    const char* text = disc_text(lbl_8039A690);
-    KXlogWrite(KXlogGameText(disc_text(lbl_8027A450), "%s %d\n"),
+    const char* text = KXlogDiscText(lbl_8039A690, sizeof lbl_8039A690);
+    KXlogWrite(KXlogGameText(KXlogDiscText(lbl_8027A450, sizeof lbl_8027A450), "%s %d\n"),
                text != nullptr ? text : "tableResBiosGetResPtr: no table resource", int(index));
     return nullptr;
   }

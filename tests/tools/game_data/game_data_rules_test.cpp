@@ -540,17 +540,16 @@ TEST(GameDataRules, TheGamesDeclarationsArePlacedWithTheRoomTableFoundInTheCode)
   EXPECT_EQ(counted_rows, 4u);
   // The texts behind the disc identity's two pointer words, the graphics start-up's two
   // log lines, the sound layer's three, the ribbon cursor's format, the versus cards' id
-  // format, the camera's wait off a KX thread, the face flag's and the face id's key out of
-  // range, the grid's replace with a null owner, the menu model's set-up and tear-down out
-  // of turn, the room manager's open of a room it lacks, the missing light, the collision
-  // view's list that cannot be opened and the battle's set-up and tear-down each add a row
-  // of their own.
-  EXPECT_EQ(r.texts, 20u) << r.report;
+  // format, the camera's wait off a KX thread, the face id's key out of range, the grid's
+  // replace with a null owner, the menu model's set-up and tear-down out of turn, the room
+  // manager's open of a room it lacks, the missing light, the collision view's list that
+  // cannot be opened and the battle's set-up and tear-down each add a row of their own.
+  EXPECT_EQ(r.texts, 19u) << r.report;
   // The lines whose functions are learned from their callers' calls or the functions they
   // register take the texts laid for them, and none of the texts the callers' other callees
   // form.
   for (const char* pointer :
-       {"battleGridTexts+0", "menuFaceTexts+8", "menuModelTexts+0", "menuModelTexts+8", "floorManagerTexts+0",
+       {"battleGridTexts+0", "menuFaceTexts+0", "menuModelTexts+0", "menuModelTexts+8", "floorManagerTexts+0",
         "colsysDrawTexts+0", "fightMainTexts+0", "fightMainTexts+8", "fieldMapObjectTexts+0"}) {
     SCOPED_TRACE(pointer);
     ASSERT_EQ(c.texts.count(pointer), 1u);

@@ -106,6 +106,16 @@ u32 fn_8010C388(u16 face);
 extern const u32* lbl_80478E70;
 extern const u8* lbl_80478E74;
 
+// The game data's log texts of this area: a blend with no points (lbl_80272770), a face out
+// of the table (lbl_80272000) and the name that line prints (lbl_8035B4E8); empty until
+// the disc gives them, and the lines then log their own.
+enum { FIELD_LOG_TEXT_ROOM = 128 };
+extern char lbl_80272770[FIELD_LOG_TEXT_ROOM];
+extern char lbl_80272000[FIELD_LOG_TEXT_ROOM];
+extern char lbl_8035B4E8[FIELD_LOG_TEXT_ROOM];
+// Word 0: the restore function of the screen's room state handler, as the disc names it.
+extern KXFloorStateLoad lbl_802727C8[1];
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -50,11 +50,10 @@ extern u16 lbl_8047AD50;
 extern FaceBuffer* lbl_8047AD54;
 extern u16 lbl_8047AD58;
 
-// The engine log lines of the flag's and the resource id's lookups for a face key out of
-// the table's range, as the disc's code forms them; null until the disc gives them, and the
-// lines then log their own.
+// The engine log line of the resource id's lookup for a face key out of the table's range,
+// as the disc's code forms it; null until the disc gives it, and the line then logs its own.
+// The flag's lookup logs the texts at its console addresses (field/camera_list.h).
 typedef struct MenuFaceTexts {
-  const char* flagOutOfRange;
   const char* keyOutOfRange;
 } MenuFaceTexts;
 extern MenuFaceTexts menuFaceTexts;

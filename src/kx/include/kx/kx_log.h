@@ -23,6 +23,9 @@ void logVsnprintf_float(char* output, u32 capacity, const char* format, va_list 
 // disc, or one that would read more arguments than the line passes or read one as
 // something else.
 const char* KXlogGameText(const char* disc, const char* own);
+// A text the disc's data fills into a room of `room` bytes: the text when it says something
+// and ends inside the room, else null (the disc gave none, or one that runs past its room).
+const char* KXlogDiscText(const char* text, u32 room);
 u32 KXlogGetLineCount(void);
 const char* KXlogGetLine(u32 n);
 

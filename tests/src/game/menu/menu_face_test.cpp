@@ -266,23 +266,37 @@ TEST_F(MenuFace, DrawnFacesTakeTheirHalfOfTheTexture) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("[face] key 0x0028 out of range (count 40)"),
             std::string::npos);
 
-  // The flag's lookup of a key out of range writes the engine line the disc's code forms
-  // for it, or its own words where the disc gives none or one that reads another argument.
+  // The flag's lookup of a key out of range writes the engine line at its console address
+  // with the name at its own, or its own words where the disc gives none, one that reads
+  // another argument or one that runs past its room.
   if (KXlogGetLineCount() == 0 && KXlogGetLine(0) == nullptr) ASSERT_EQ(KXlogInit(65536, 0), 1u);
-  const char* misses[][2] = {
-      {"fn_8010C388: invalid key %d\n", "fn_8010C388: invalid key 40\n"},
-      {nullptr, "fn_8010C388: face 40 is out of the table\n"},
-      {"fn_8010C388: invalid key %s\n", "fn_8010C388: face 40 is out of the table\n"},
+  struct Miss {
+    const char* format;
+    const char* name;
+    const char* line;
   };
-  for (const auto& c : misses) {
-    SCOPED_TRACE(c[1]);
-    menuFaceTexts.flagOutOfRange = c[0];
+  const Miss misses[] = {
+      {"%s: no face there\n", "faceFlag", "faceFlag: no face there\n"},
+      {"%s: no face there\n", "", "fn_8010C388: no face there\n"},
+      {"", "faceFlag", "faceFlag: face out of the table\n"},
+      {"", "", "fn_8010C388: face out of the table\n"},
+      {"%d: no face there\n", "faceFlag", "faceFlag: face out of the table\n"},
+      {nullptr, "faceFlag", "faceFlag: face out of the table\n"},
+  };
+  for (const Miss& c : misses) {
+    SCOPED_TRACE(c.line);
+    memset(lbl_80272000, 0, sizeof lbl_80272000);
+    memset(lbl_8035B4E8, 0, sizeof lbl_8035B4E8);
+    if (c.format != nullptr) strcpy(lbl_80272000, c.format);
+    else memset(lbl_80272000, '%', sizeof lbl_80272000);  // no end inside its room
+    strcpy(lbl_8035B4E8, c.name);
     const u32 before = KXlogGetLineCount();
     EXPECT_EQ(fn_8010C388(kFaces), 0u);
     ASSERT_EQ(KXlogGetLineCount(), before + 1);
-    EXPECT_STREQ(KXlogGetLine(before), c[1]);
+    EXPECT_STREQ(KXlogGetLine(before), c.line);
   }
-  menuFaceTexts = MenuFaceTexts{};
+  memset(lbl_80272000, 0, sizeof lbl_80272000);
+  memset(lbl_8035B4E8, 0, sizeof lbl_8035B4E8);
 
   // So does the resource id's lookup, after its console report, and the face request that
   // asks for such a key gets nothing.

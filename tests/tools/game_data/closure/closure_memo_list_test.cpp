@@ -78,7 +78,7 @@ TEST(GameDataClosureMemoList, TheListWindowsChainIsFoundByItsItemAndHoldsTheBarA
   EXPECT_THAT(report, HasSubstr("\n  kx_gamedata_menu_item along kx_gamedata_menu_data row " +
                                 std::to_string(list_menu()) + ", the one whose chain holds item 797 ("));
   EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_menu_item along kx_gamedata_menu_data row holding item 797")));
-  EXPECT_THAT(report, HasSubstr("handlers missing from the program: 0 slots"));
+  EXPECT_THAT(report, Not(::testing::ContainsRegex("\n  kx_gamedata_menu_[a-z]+ row [0-9]+ slot \\+0x")));
 }
 
 TEST(GameDataClosureMemoList, TheBarFollowsTheListAndEachArrowShowsOnlyWhileRowsLieOnItsSide) {

@@ -1066,8 +1066,14 @@ TEST(GameDataClosure, EveryItemHandlerTheDiscHoldsWithoutANameIsTheProgramsOwn) 
   // The item storage list's seven, the memo list's bar and arrows, the snag list's bars,
   // arrows and the three pieces that only fade with it.
   EXPECT_EQ(items, 17u);
+  // The one slot left to a stand-in is the screen's restore word, which the disc holds
+  // without the description naming its function (closure_room_screen_test.cpp).
+  char restore[96];
+  snprintf(restore, sizeof restore, "\n  lbl_802727C8 row 0 slot +0x0: 0x%08X\n",
+           closure().unknown.at("lbl_802727C8+0x0"));
+  EXPECT_THAT(closure_text(VASK_CLOSURE_REPORT), HasSubstr(restore));
   EXPECT_THAT(closure_text(VASK_CLOSURE_REPORT),
-              HasSubstr("data left out: 0; handlers missing from the program: 0 slots, 0 addresses"));
+              HasSubstr("data left out: 0; handlers missing from the program: 1 slots, 1 addresses"));
 }
 
 // The card matrix as the disc binds it: its cells', level tabs', series names' and EX lines'

@@ -14,6 +14,7 @@
 #include "floor_fixture.h"
 #include "floor_read_fakes.h"
 #include "kx/kx_gapp.h"
+#include "kx/kx_log.h"
 #include "kx/kx_res.h"
 
 using floortest::Room;
@@ -121,6 +122,30 @@ TEST_F(RoomCameraList, PointsBlendByInverseSquareDistanceAndANearPointWins) {
     EXPECT_FLOAT_EQ(y, c.rotY);
   }
   EXPECT_TRUE(kxtest::logged("no camera point to blend"));
+
+  // The line is the disc's text where the disc gives one that reads no argument and ends
+  // inside its room.
+  const struct {
+    const char* disc;
+    const char* line;
+  } lines[] = {{"fieldCamera: nothing to blend\n", "fieldCamera: nothing to blend"},
+               {"fieldCamera: %s points\n", "floorUpdateFieldCamera: no camera point to blend"}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.disc);
+    memset(lbl_80272770, 0, sizeof lbl_80272770);
+    strcpy(lbl_80272770, l.disc);
+    Room r;
+    r.cameraSlot = camera_slot({});
+    enter(r);
+    fieldCameraLoadList(floorDataBiosGetCurrentPtr());
+    const KXvec target{0, 0, 0};
+    float h = -1, d = -1, y = -1;
+    const u32 before = KXlogGetLineCount();
+    EXPECT_EQ(floorUpdateFieldCamera(&target, &h, &d, &y), 0u);
+    ASSERT_EQ(KXlogGetLineCount(), before + 1);
+    EXPECT_EQ(std::string(KXlogGetLine(before)), std::string(l.line) + "\n");
+  }
+  memset(lbl_80272770, 0, sizeof lbl_80272770);
 }
 
 TEST_F(RoomCameraList, TheFirstFrameJumpsAndLaterFramesMoveThreeQuarters) {
@@ -266,7 +291,7 @@ TEST_F(RoomCameraList, FacePortraitsAnswerBit7OfTheirEntry) {
   EXPECT_EQ(fn_8010C388(0), 1u);
   EXPECT_EQ(fn_8010C388(1), 0u);
   EXPECT_EQ(fn_8010C388(2), 0u);
-  EXPECT_TRUE(kxtest::logged("face 2 is out of the table"));
+  EXPECT_TRUE(kxtest::logged("fn_8010C388: face out of the table"));
   lbl_80478E74 = nullptr;
   EXPECT_EQ(fn_8010C388(0), 0u);
   lbl_80478E70 = nullptr;

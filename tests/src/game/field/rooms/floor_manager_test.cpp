@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "people/people.h"
 
 #include "camera_fakes.h"
+#include "field/camera_list.h"
 #include "field/field.h"
 #include "floor_fixture.h"
 #include "floor_read_fakes.h"
@@ -156,10 +158,18 @@ TEST_F(FloorManager, ARoomRunsItsJobsStepByStepAndLeavesAfterItsLeaveScript) {
   EXPECT_EQ(script_slot(5, owner), nullptr);
 }
 
-class FloorPush : public FloorManager, public testing::WithParamInterface<bool> {};
+// The screen's restore function as the game's data names it.
+std::vector<u32> g_screenRestores;
+void screen_restore(void*, u32 size) { g_screenRestores.push_back(size); }
+
+class FloorPush : public FloorManager, public testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 TEST_P(FloorPush, APushedRoomIsPoppedAndTheFieldRoomGoesOnWhereItWas) {
-  const bool starve = GetParam();  // the push finds no engine memory for the state
+  const bool starve = std::get<0>(GetParam());  // the push finds no engine memory for the state
+  // The game's data names the screen's restore function, or leaves its word empty.
+  const bool screen = std::get<1>(GetParam());
+  g_screenRestores.clear();
+  lbl_802727C8[0] = screen ? screen_restore : nullptr;
   floortest::wait_scripts({2, 1000});
   Room field;
   field.kind = 1, field.group = 40, field.id = 921, field.preFunc = fn_addr(entry_fn);
@@ -198,6 +208,11 @@ TEST_P(FloorPush, APushedRoomIsPoppedAndTheFieldRoomGoesOnWhereItWas) {
       "the field room resumed"));
   EXPECT_EQ(std092_getCurrentRoomID(), 921u);
   EXPECT_EQ(g_restored, (std::vector<uint8_t>{'f', 'i', 'e', 'l', 'd', 's', 't', 'a', 't', 'e', 0, 0}));
+  // The screen's handler, registered by the room system's start, restores through the word
+  // the game's data holds, with the nothing its size function saved; an empty word is
+  // stepped over.
+  EXPECT_EQ(g_screenRestores, screen ? std::vector<u32>{0} : std::vector<u32>{});
+  lbl_802727C8[0] = nullptr;
   EXPECT_EQ(lbl_8047ACA4[0].resMemHandle, 0);
   const std::string entry = "entry " + std::to_string(owner);
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), entry), 2);
@@ -209,7 +224,7 @@ TEST_P(FloorPush, APushedRoomIsPoppedAndTheFieldRoomGoesOnWhereItWas) {
   EXPECT_EQ(fn_800F7068(runKey, 0), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Memory, FloorPush, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MemoryAndScreen, FloorPush, testing::Combine(testing::Bool(), testing::Bool()));
 
 TEST_F(FloorManager, APushWithEveryContextInUseAndAPopAtDepthZeroAreIgnored) {
   install({});
