@@ -593,6 +593,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       for (uint32_t menu = k.first; menu <= k.last && menu < c.rows["kx_gamedata_menu_data"]; ++menu) {
         uint8_t& control = data[located_at["kx_gamedata_menu_data"] + menu * 28 + 1 - lo];
         if ((control & 0x1C) == 0) control = uint8_t(control | 1 << 2);
+        if (k.moves_cursor && (control >> 5 == 0 || control >> 5 > 2)) control = uint8_t((control & 0x1F) | 1 << 5);
       }
   // The items the facts do not number hang on their menu: its record's first item, each
   // item's next, the last one marked.

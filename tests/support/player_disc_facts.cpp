@@ -267,9 +267,10 @@ MenuItems action_menu() {
 }  // namespace
 
 const std::vector<StandardKeys>& standard_keys() {
-  // The bag item's action menu hands back the action chosen, or a cancel; the quantity
-  // menus the count chosen; the snag list's window a confirm or a cancel.
-  static const std::vector<StandardKeys> all = {{90, 90}, {91, 94}, {50, 50}};
+  // The move light panel hands back the row chosen, the bag item's action menu the action
+  // chosen, or a cancel; the quantity menus the count chosen; the snag list's window a
+  // confirm or a cancel.
+  static const std::vector<StandardKeys> all = {{66, 66, true}, {90, 90}, {91, 94}, {50, 50}};
   return all;
 }
 
@@ -295,6 +296,7 @@ const std::vector<ChainedIds>& chained_ids() {
       layout.rows.push_back({kActionLayout + k, tail});
     }
     t.push_back(std::move(layout));
+    for (ChainedIds& p : party_chained_ids()) t.push_back(std::move(p));
     return t;
   }();
   return all;
@@ -390,6 +392,7 @@ const std::vector<MenuItems>& menu_items() {
                   "wmapDrawInfo",
                   "fn_80024698",
                   "fn_80025A7C"}});
+    for (MenuItems& p : party_menu_items()) m.push_back(std::move(p));
     return m;
   }();
   return all;

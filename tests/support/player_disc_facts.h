@@ -135,6 +135,9 @@ std::vector<AddressText> address_texts();  // player_disc_screen_facts.cpp
 // (its record's action kind, 1): the description's menus that hand back a choice.
 struct StandardKeys {
   uint32_t first = 0, last = 0;
+  // The menu core moves its cursor too, over the items it may rest on, where the record
+  // holds no kind of cursor that it moves (its cursor mode 1).
+  bool moves_cursor = false;
 };
 const std::vector<StandardKeys>& standard_keys();
 
@@ -168,6 +171,9 @@ struct ChainedIds {
   std::vector<std::pair<size_t, std::vector<uint8_t>>> rows;
 };
 const std::vector<ChainedIds>& chained_ids();
+// The move light panel's chain and its rows' ids (player_disc_party_facts.cpp).
+std::vector<MenuItems> party_menu_items();
+std::vector<ChainedIds> party_chained_ids();
 
 // A table its reader's code places whose rows each lead, through their address word at
 // byte `slot`, to entries of item ids of a menu's chain, as many as the row's word at byte

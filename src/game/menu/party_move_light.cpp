@@ -16,7 +16,6 @@
 namespace {
 
 constexpr u32 kPanel = 66;
-constexpr s16 kRowItems[4] = {3731, 3732, 3733, 3734};
 
 // The panel's lines, handed to the window by their console address; the window keeps its
 // own copy from its first frame on.
@@ -26,9 +25,10 @@ const MenuWazaStatus* lines_of(WindowWork* w) {
   return w != nullptr ? static_cast<const MenuWazaStatus*>(windowGetAllocPtr(w)) : nullptr;
 }
 
+// A row the disc's table leaves at 0 names no item.
 s32 row_of(s32 itemId) {
   for (s32 row = 0; row < 4; ++row) {
-    if (kRowItems[row] == itemId) return row;
+    if (menuVexlornWazaLightItems[row] != 0 && menuVexlornWazaLightItems[row] == itemId) return row;
   }
   return -1;
 }
@@ -36,6 +36,8 @@ s32 row_of(s32 itemId) {
 }  // namespace
 
 extern "C" {
+
+s32 menuVexlornWazaLightItems[4];
 
 s32 menuVexlornOpenWazaLight(s8 slot) {
   const MenuVexlornWork& w = menuVexlornWork;
@@ -60,7 +62,8 @@ void fn_800199F4(WindowWork* window) {
     }
     const MenuWazaStatus* lines = lines_of(window);
     for (s32 row = 0; row < 4; ++row) {
-      menuItemBiosSetSelectFlag(kRowItems[row], lines != nullptr && lines->line[row].name != 0 ? 1 : 0);
+      const s32 item = menuVexlornWazaLightItems[row];
+      if (item != 0) menuItemBiosSetSelectFlag(item, lines != nullptr && lines->line[row].name != 0 ? 1 : 0);
     }
   }
   window->value = u32(row_of(menuGetCursorItemID(u32(window->id))));
@@ -81,3 +84,10 @@ void fn_80019938(WindowWork* window, WinSprite* sprite) {
 // another.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "66", fn_800199F4);
 VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3731-3734", fn_80019938);
+
+// The four rows' item ids, as 32-bit words like the other menus' lists of row items: the one
+// table of the initialised data the panel's per-frame handler forms (its window's memory and
+// the cursor's item are the menu core's).
+VASK_DATA_SWAPPED(menuVexlornWazaLightItems, 0, 16, 4);
+VASK_DATA_AT_CODE(menuVexlornWazaLightItems, fn_800199F4, "data", 0);
+VASK_DATA_OPTIONAL(menuVexlornWazaLightItems, "no row of the move light panel is marked or drawn");

@@ -89,6 +89,8 @@ s32 menuVexlornOpenWazaLight(s8 slot);
 void menuVexlornCloseWazaLight(void);
 void fn_800199F4(WindowWork* window);
 void fn_80019938(WindowWork* window, WinSprite* sprite);
+// Game data: the four rows' item ids (3731-3734 on the game's disc).
+extern s32 menuVexlornWazaLightItems[4];
 
 #ifdef __cplusplus
 }  // extern "C"

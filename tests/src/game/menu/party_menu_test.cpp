@@ -130,6 +130,8 @@ TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
   }
   menu(66, 2, 1, 1, 3731, nullptr, nullptr, reinterpret_cast<const void*>(&fn_800199F4));
   install();
+  // The rows' item ids as the game data holds them.
+  for (int k = 0; k < 4; ++k) menuVexlornWazaLightItems[k] = rowsItems[k];
   party(2);
   menuVexlornWork = MenuVexlornWork{};
   EXPECT_EQ(menuVexlornOpenWazaLight(3), -1) << "an empty slot opens nothing";
@@ -169,6 +171,7 @@ TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
   press(kPadA);
   for (int i = 0; i < 10 && windowSearchID(66) != nullptr && windowSearchID(66)->close == 0; ++i) step(0);
   EXPECT_EQ(windowGetValue(66), 2);
+  for (int k = 0; k < 4; ++k) menuVexlornWazaLightItems[k] = 0;
 }
 
 // The status sprite is the entry of the creature's kind (0 well, 1 fainted) in table A for
