@@ -175,6 +175,14 @@ const std::vector<ChainedIds>& chained_ids();
 std::vector<MenuItems> party_menu_items();
 std::vector<ChainedIds> party_chained_ids();
 
+// A table its reader's code places whose bytes the description gives: the disc holds them
+// where the code places it (player_disc_party_facts.cpp).
+struct HeldTable {
+  std::string table;
+  std::vector<uint8_t> bytes;
+};
+std::vector<HeldTable> held_tables();
+
 // A table its reader's code places whose rows each lead, through their address word at
 // byte `slot`, to entries of item ids of a menu's chain, as many as the row's word at byte
 // `count` counts: row k holds `rows[k].key` as its first word, and its entries, one a

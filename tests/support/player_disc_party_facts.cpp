@@ -1,10 +1,27 @@
-// The player's disc facts of the party menu's move light panel (menu 66): a frame without a
-// handler, then its four move rows, items 3731 to 3734 drawn by the rows' handler at its
-// console address, what the cursor rests on; its per-frame handler reads the rows' ids from
-// a table of four 32-bit words.
+// The player's disc facts of the party menu's move light panel and the strategy memo's
+// model viewer. The panel (menu 66): a frame without a handler, then its four move rows,
+// items 3731 to 3734 drawn by the rows' handler at its console address, what the cursor
+// rests on; its per-frame handler reads the rows' ids from a table of four 32-bit words. The
+// viewer's camera looks with the screen's up vector, a unit vector straight up, and its
+// picture stands at the list's and the size view's offsets, which its log line gives as the
+// console's.
 #include "support/player_disc_facts.h"
 
 namespace playerdisc {
+namespace {
+
+void put16(std::vector<uint8_t>& b, int16_t v) {
+  b.push_back(uint8_t(uint16_t(v) >> 8));
+  b.push_back(uint8_t(v));
+}
+void put_float(std::vector<uint8_t>& b, float v) {
+  uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof v, "a float is a word");
+  __builtin_memcpy(&bits, &v, sizeof bits);
+  for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(bits >> s));
+}
+
+}  // namespace
 
 // The panel's frame, then its rows one under the other.
 std::vector<MenuItems> party_menu_items() {
@@ -17,6 +34,14 @@ std::vector<MenuItems> party_menu_items() {
 
 std::vector<ChainedIds> party_chained_ids() {
   return {{"menuVexlornWazaLightItems", 66, 4, {{1, {}}, {2, {}}, {3, {}}, {4, {}}}}};
+}
+
+std::vector<HeldTable> held_tables() {
+  HeldTable up{"pdaModelUp", {}}, list{"pdaModelListPos", {}}, size{"pdaModelSizePos", {}};
+  for (const float v : {0.0f, 1.0f, 0.0f}) put_float(up.bytes, v);
+  put16(list.bytes, -130), put16(list.bytes, 40);
+  put16(size.bytes, 0), put16(size.bytes, 64);
+  return {up, list, size};
 }
 
 }  // namespace playerdisc

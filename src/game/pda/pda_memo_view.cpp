@@ -20,6 +20,7 @@
 #include "kx/kx_texture.h"
 #include "menu/menu.h"
 #include "menu/menu_draw.h"
+#include "pda/pda.h"
 #include "pda/pda_memo.h"
 #include "moves/move_scripts.h"
 #include "pelorin/os.h"
@@ -27,8 +28,8 @@
 
 extern "C" {
 s16 s_pdaModelPos[2];
-s16 pdaModelListPos[2] = {-130, 40}, pdaModelSizePos[2] = {0, 64};
-f32 pdaModelUp[3] = {0.0f, 1.0f, 0.0f}, pdaModelInterest[3] = {0.0f, 0.0f, 0.0f};
+s16 pdaModelListPos[2], pdaModelSizePos[2];
+f32 pdaModelUp[3], pdaModelInterest[3];
 }
 
 namespace {
@@ -442,8 +443,29 @@ void fn_8003D1FC(WindowWork* window) {
 // The memo screens share one tick, which frames the memo's model.
 VASK_DATA_BIND(kx_gamedata_menu_data, 28, 20, "53 58 62 206", fn_8003D1FC);
 
-// Read by the code, placed by no declaration yet: they stay zero, and the build's report
-// names them.
+// The screen's up vector: the front framing looks at the model's centre with it, the one
+// address of the initialised data it forms (before the texts of its log, where there are
+// any; the entry, the stored list camera and the room camera lie in the memo's work, which
+// is zero-initialised).
+VASK_DATA_SWAPPED(pdaModelUp, 0, 12, 4);
+VASK_DATA_AT_CODE(pdaModelUp, fn_80047CC0, "data", 1);
+VASK_DATA_OPTIONAL(pdaModelUp, "the model cameras look with no up vector and the memo shows no model");
+
+// The picture's offsets for the list and for the size view. The list's item 4507 draws the
+// picture while the PDA's choice is the memo and its running value is above 0: the call after
+// the list drawing's one call of the running value's getter is the picture draw, which
+// takes the list's pair (states 1 and 2) before the size view's (state 5).
+VASK_DATA_CALLED_AFTER(pdaModelPictureDraw, pdaMemoListDraw, fn_8004BDFC, 1);
+VASK_DATA_SHAPE(pdaModelPictureDraw, "frame");
+VASK_DATA_SWAPPED(pdaModelListPos, 0, 4, 2);
+VASK_DATA_AT_CODE(pdaModelListPos, pdaModelPictureDraw, "data", 1);
+VASK_DATA_OPTIONAL(pdaModelListPos, "the memo's model picture stands at the screen's corner in the list");
+VASK_DATA_SWAPPED(pdaModelSizePos, 0, 4, 2);
+VASK_DATA_AT_CODE(pdaModelSizePos, pdaModelPictureDraw, "data", 2);
+VASK_DATA_OPTIONAL(pdaModelSizePos, "the size view's picture stands at the screen's corner");
+
+// Read by the code, placed by no declaration yet: it stays zero, and the build's report
+// names it.
 VASK_DATA_NOT_PLACED(
     pdaModelInterest,
     "the point the creature model's free view looks at: step 2 failed: read only by pdaModelOrbitCamera which has no console address; step 3 failed: the viewer control calls it on the details' second page among the front and size views whose code has the same shape and what is known of the console's game counts no call of it");
