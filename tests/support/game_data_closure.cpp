@@ -61,6 +61,7 @@ struct Body {
   const std::vector<playerdisc::FloatLoad>* floats = nullptr;  // the floats it loads, in order
   std::string name;  // for those: the function's name
   const playerdisc::ItemLookups* lookups = nullptr;  // the item ids it looks pieces up by
+  bool data_given = false;  // the facts give the data it forms: no other stands before them
 };
 
 // The objects a body reads through a word that a table the body reads takes as the word
@@ -766,6 +767,19 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       return a->locator.nth < b->locator.nth;
     });
   }
+  // A function whose formed tables the description gives forms them in its order, and the
+  // lines that count them are checked against it rather than laid by it.
+  for (const playerdisc::FunctionData& f : playerdisc::function_data()) {
+    if (c.named.count(f.function) == 0 && f.function.rfind("fn_8", 0) != 0) continue;  // not on this disc
+    Body& body = bodies[console_of(f.function)];
+    body.data_given = true;
+    const auto place = [&](const gamedata::Object* o) {
+      const auto k = std::find(f.tables.begin(), f.tables.end(), o->name);
+      return k != f.tables.end() ? size_t(k - f.tables.begin()) : f.tables.size();
+    };
+    std::stable_sort(body.readers.begin(), body.readers.end(),
+                     [&](const gamedata::Object* a, const gamedata::Object* b) { return place(a) < place(b); });
+  }
   const uint32_t filler = free_address(next_named);  // what a caller's other calls reach
   bodies[filler];
   for (const auto& [slot, at] : c.unknown) bodies[at];  // the console's code is there; the program's is not
@@ -1007,7 +1021,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
       }
       if (l.indexed || l.byte || l.count_nth != 0) return;
       if (!l.load) {
-        while (formed + 1 < l.nth) form_next();
+        while (formed + 1 < l.nth && !body.data_given) form_next();
         return;
       }
       for (; accessed + 1 < l.nth; ++accessed) code.lwz(0, word_for(0), 13);

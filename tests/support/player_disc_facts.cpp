@@ -44,6 +44,7 @@ const std::vector<FunctionCalls>& function_calls() {
     for (FunctionCalls& l : link_function_calls()) f.push_back(std::move(l));
     for (FunctionCalls& l : field_function_calls()) f.push_back(std::move(l));
     for (FunctionCalls& p : pda_function_calls()) f.push_back(std::move(p));
+    for (FunctionCalls& v : viewer_function_calls()) f.push_back(std::move(v));
     return f;
   }();
   return all;

@@ -57,6 +57,7 @@ std::vector<FunctionCalls> battle_function_calls();
 std::vector<FunctionCalls> link_function_calls();  // player_disc_link_facts.cpp
 std::vector<FunctionCalls> field_function_calls();  // player_disc_field_facts.cpp
 std::vector<FunctionCalls> pda_function_calls();  // player_disc_pda_values_facts.cpp
+std::vector<FunctionCalls> viewer_function_calls();  // player_disc_party_facts.cpp
 
 // A room module of the disc and what its code names of the main program by the console
 // addresses the description gives: the functions it calls, then those whose address it
@@ -182,6 +183,13 @@ struct HeldTable {
   std::vector<uint8_t> bytes;
 };
 std::vector<HeldTable> held_tables();
+// The tables of the data a function forms, in its code's order, as the description gives
+// them: the disc's code forms these and no others (player_disc_party_facts.cpp).
+struct FunctionData {
+  std::string function;
+  std::vector<std::string> tables;
+};
+std::vector<FunctionData> function_data();
 
 // A table its reader's code places whose rows each lead, through their address word at
 // byte `slot`, to entries of item ids of a menu's chain, as many as the row's word at byte

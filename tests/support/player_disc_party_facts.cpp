@@ -44,4 +44,28 @@ std::vector<HeldTable> held_tables() {
   return {up, list, size};
 }
 
+// The memo list's drawing: the names (their clip, each row's name into value slot 55 and its
+// print, the clip's end), item 1901's count into value slot 52, then item 4507's picture
+// while the PDA's choice is the memo and its running value is above 0.
+std::vector<FunctionCalls> viewer_function_calls() {
+  return {{"pdaMemoListDraw",
+           {"fn_800FE38C", "msgctrlSetValue", "KXmsgPrintColor", "fn_800FE35C", "msgctrlSetValue", "fn_8004BDEC",
+            "fn_8004BDFC", "pdaModelPictureDraw"},
+           true}};
+}
+
+std::vector<FunctionData> function_data() {
+  return {
+      // The panel's per-frame handler reads its rows' ids; its window's memory and the
+      // cursor's item are the menu core's.
+      {"fn_800199F4", {"menuVexlornWazaLightItems"}},
+      // The front framing looks with the up vector; the entry, the stored list camera and
+      // the room camera lie in the memo's zero-initialised work.
+      {"fn_80047CC0", {"pdaModelUp"}},
+      // The picture draw takes the list's pair in states 1 and 2, then the size view's in
+      // state 5.
+      {"pdaModelPictureDraw", {"pdaModelListPos", "pdaModelSizePos"}},
+  };
+}
+
 }  // namespace playerdisc
