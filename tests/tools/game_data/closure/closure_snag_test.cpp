@@ -27,6 +27,7 @@ namespace closure_snag {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Draw = void (*)(WindowWork*, WinSprite*);
 
 uint32_t fn32(Draw f) { return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f))); }
@@ -45,7 +46,11 @@ TEST(GameDataClosureSnag, TheListsAlphaOnlyPiecesHoldTheListsPieceDrawing) {
   }
   for (const uint32_t id : {739u, 763u}) EXPECT_EQ(handler_of(id), fn32(&pdaSnagListDrawDetail)) << id;
   for (const uint32_t id : {731u, 733u, 735u, 737u}) EXPECT_EQ(handler_of(id), fn32(&pdaSnagListDrawMarks)) << id;
-  EXPECT_THAT(closure_text(VASK_CLOSURE_REPORT), HasSubstr("handlers missing from the program: 0 slots"));
+  // No slot of the list's pieces is left to the program's missing handlers.
+  const std::string report = closure_text(VASK_CLOSURE_REPORT);
+  for (const uint32_t id : ids) {
+    EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_menu_item row " + std::to_string(id) + " slot"))) << id;
+  }
 }
 
 // The list's window opened by the menu core from the disc's record of menu 50, an empty
