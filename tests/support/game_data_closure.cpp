@@ -687,7 +687,7 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     }
   }
   // The tables whose bytes the disc's facts give hold them where their reader places them.
-  for (const playerdisc::HeldTable& t : playerdisc::held_tables()) {
+  for (const playerdisc::HeldTable& t : playerdisc::held_bytes()) {
     const auto at = located_at.find(t.table);
     if (at == located_at.end() || fills.count(t.table) != 0) continue;
     const size_t n = size_t(std::min<uint64_t>(t.bytes.size(), extent[t.table]));

@@ -182,7 +182,7 @@ struct HeldTable {
   std::string table;
   std::vector<uint8_t> bytes;
 };
-std::vector<HeldTable> held_tables();
+std::vector<HeldTable> held_bytes();
 // The tables of the data a function forms, in its code's order, as the description gives
 // them: the disc's code forms these and no others (player_disc_party_facts.cpp).
 struct FunctionData {

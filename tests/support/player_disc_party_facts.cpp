@@ -36,7 +36,7 @@ std::vector<ChainedIds> party_chained_ids() {
   return {{"menuVexlornWazaLightItems", 66, 4, {{1, {}}, {2, {}}, {3, {}}, {4, {}}}}};
 }
 
-std::vector<HeldTable> held_tables() {
+std::vector<HeldTable> held_bytes() {
   HeldTable up{"pdaModelUp", {}}, list{"pdaModelListPos", {}}, size{"pdaModelSizePos", {}};
   for (const float v : {0.0f, 1.0f, 0.0f}) put_float(up.bytes, v);
   put16(list.bytes, -130), put16(list.bytes, 40);

@@ -64,4 +64,3 @@ inline void closure_relocate() {
   pc_data_relocate();
   pc_disc_set_main_dol(nullptr, 0);
 }
-
