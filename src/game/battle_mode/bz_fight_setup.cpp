@@ -19,7 +19,6 @@
 #include "kx/kx_uses.h"
 #include "kpl/class.h"
 #include "msg/kx_msg_text.h"
-#include "pelorin/os_stubs.h"
 #include "records/flags.h"
 #include "records/vexlorn_data.h"
 #include "records/vexlorn_grow.h"
@@ -55,15 +54,9 @@ u32 s_musicTurn;
 alignas(32) u8 s_teamHero[HERO_SAVE_SIZE];
 
 u16 trainer_entry(u32 index) {
-  // Until the start-up fill writes the table there is nothing to read; the program goes on
-  // without a trainer rather than stopping.
-  if (menu_bz_trainer_data == 0) {
-    static bool s_logged = false;
-    if (!s_logged) OSReport("[battle] the battle-mode trainer table is not filled; no trainer\n");
-    s_logged = true;
-    return 0;
-  }
-  if (index >= menu_bz_trainer_data_number) {
+  // A table the start-up fill has not written has no rows: every index is past its count.
+  const u32 rows = menu_bz_trainer_data != 0 ? menu_bz_trainer_data_number : 0;
+  if (index >= rows) {
     KPL_Assert(kFile, 412, "index < BZ_TRAINER_DATA_NUM");
     return 0;
   }

@@ -77,6 +77,33 @@ TEST_F(BzFight, AnArenaCourseOfEightFights) {
   EXPECT_DEATH(menuBZBattleSetupFight(section_), "");
 }
 
+// A trainer table the start-up fill has not written holds no rows, so a course's or the
+// mountain's opponent, and a computer team, is an index past its count: the fight stops at that
+// check, before any trainer is built.
+TEST_F(BzFight, AnUnfilledTrainerTableStopsTheFightAtItsIndexCheck) {
+  section_->m_eBattleMode = 0;
+  section_->m_eBattleType = 0;
+  section_->m_eBrekkaton = 0;
+  section_->m_nBattleCount = 0;
+  section_->ruleType = 1;
+  menu_bz_trainer_data = menu_bz_trainer_data_number = 0;
+  // The index check's stop ("index < BZ_TRAINER_DATA_NUM"), not a later one.
+  const char* const kIndexCheck = "panic: menu_bz_battle.cpp, line 412:";
+  EXPECT_DEATH(menuBZBattleSetupFight(section_), kIndexCheck);
+  section_->m_eBattleMode = 1;
+  section_->m_eBrekkaton = 6;
+  EXPECT_DEATH(menuBZBattleSetupFight(section_), kIndexCheck);
+  section_->m_eBattleMode = 3;
+  section_->cpuRank = 0;
+  EXPECT_DEATH(menuBZBattleSetupFight(section_), kIndexCheck);
+  // A table whose holder is set but whose count is 0 is as empty.
+  publish_bz_trainers();
+  menu_bz_trainer_data_number = 0;
+  section_->m_eBattleMode = 0;
+  section_->m_eBrekkaton = 0;
+  EXPECT_DEATH(menuBZBattleSetupFight(section_), kIndexCheck);
+}
+
 TEST_F(BzFight, TheMountainRaisesItsOpponentsToThePlayersBestLevel) {
   section_->m_eBattleMode = 1;
   section_->m_eBattleType = 0;
