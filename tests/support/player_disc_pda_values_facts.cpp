@@ -15,8 +15,8 @@ void put16(std::vector<uint8_t>& b, uint16_t v) {
   b.push_back(uint8_t(v));
 }
 
-// The counts of the option names of each row; the decoy's are one short, counts no row has.
-LaidTable option_counts() { return {"pdaSearchOptionCounts", {10, 11, 18, 5}, {9, 10, 17, 4}}; }
+// The counts of the option names of each row; the decoy's are one more, past each row's names.
+LaidTable option_counts() { return {"pdaSearchOptionCounts", {10, 11, 18, 5}, {11, 12, 19, 6}}; }
 
 // The list's area of the snag list's page: x, y, width, height; the decoy's reaches past
 // the screen's right edge.

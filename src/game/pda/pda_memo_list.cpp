@@ -568,6 +568,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3399-3467", pdaMemoSearchDraw);
 // keeps the search in is zero-initialised).
 VASK_DATA_PLAIN(pdaSearchOptionCounts, 0, 4);
 VASK_DATA_AT_CODE(pdaSearchOptionCounts, pdaMemoSearchButton, "data", 0);
+// Each row offers one option or more, and no more than it has option names.
+VASK_DATA_VALUES(pdaSearchOptionCounts, "0:1=1..10 1:1=1..11 2:1=1..18 3:1=1..5");
 
 // Read by the code, placed by no declaration yet: they stay zero, and the build's report
 // names them.

@@ -554,6 +554,8 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "795", pdaSnagListDrawCount);
 // game's data at 0x803A6748), whose list alpha it sets the window's alpha from first.
 VASK_DATA_SWAPPED(pdaSnagListClipRect, 0, 8, 2);
 VASK_DATA_AT_CODE(pdaSnagListClipRect, pdaSnagListDrawDetail, "data", 2);
+// Each of its values lies on the 640 by 480 screen.
+VASK_DATA_VALUES(pdaSnagListClipRect, "0:2s=0..640");
 
 // The entry status items and the list's bars and arrows name their drawing; the list's
 // other pieces take the list's alpha only, so that they fade with it.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "closure_disc.h"
+#include "game_data_rules.h"
 #include "menu/menu_data.h"
 #include "menu/win_sprite.h"
 #include "pda/pda.h"
@@ -96,6 +97,51 @@ TEST(GameDataClosurePdaValues, EachTableLiesWhereItsReaderFormsItNotAtItsDecoy) 
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
   for (const char* table : {"pdaSearchOptionCounts", "pdaSnagListClipRect", "pdaPulseStep"})
     EXPECT_THAT(report, Not(HasSubstr(std::string(table) + ": left at zero")));
+}
+
+// The closure's disc with the bytes at a console address of its initialised data replaced.
+std::vector<uint8_t> with_bytes(uint32_t address, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> dol = closure().dol;
+  for (uint32_t i = 0; i < 11; ++i) {  // the data sections' offsets, addresses and sizes
+    const uint32_t offset = closure_be32(dol.data() + 0x1C + 4 * i);
+    const uint32_t at = closure_be32(dol.data() + 0x64 + 4 * i), size = closure_be32(dol.data() + 0xAC + 4 * i);
+    if (size == 0 || address < at || address + uint64_t(bytes.size()) > uint64_t(at) + size) continue;
+    std::copy(bytes.begin(), bytes.end(), dol.begin() + long(offset + (address - at)));
+    return dol;
+  }
+  ADD_FAILURE() << "no data section holds " << address;
+  return dol;
+}
+
+// Where the place the reader's code gives holds the decoy's values, outside the ranges its
+// declaration names, the table is left at zero with the place and the row that misses them.
+TEST(GameDataClosurePdaValues, APlaceHoldingValuesOutsideTheirRangesLeavesTheTableAtZero) {
+  std::vector<std::string> errors;
+  const gamedata::Declarations d =
+      gamedataclosure::real_declarations(VASK_SOURCE_DIR, closure_text(VASK_CLOSURE_FUNCTIONS), errors);
+  ASSERT_TRUE(errors.empty());
+  const struct {
+    const char* table;
+    const char* outside;
+  } tables[] = {
+      {"pdaSearchOptionCounts", "row 0 holds 11 at byte 0, outside 1..10 of \""},
+      {"pdaSnagListClipRect", "row 2 holds 700 at byte 0, outside 0..640 of \""},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.table);
+    const uint32_t at = closure().located.at(t.table);
+    const std::vector<uint8_t> dol = with_bytes(at, held(t.table).decoy);
+    const gamedata::Result r = gamedata::generate(d, dol.data(), dol.size());
+    EXPECT_EQ(r.placements.count(t.table), 0u);
+    const size_t line = r.report.find(std::string("\n  ") + t.table + " (");
+    ASSERT_NE(line, std::string::npos) << r.report;
+    char why[120];
+    snprintf(why, sizeof why, "): step 2 failed: at 0x%08X, ", at);
+    const std::string text = r.report.substr(line, r.report.find('\n', line + 1) - line);
+    EXPECT_THAT(text, HasSubstr(std::string(why) + t.outside));
+    EXPECT_THAT(r.source, Not(HasSubstr(std::string("vask_data_") + t.table + " +")));
+    EXPECT_TRUE(r.stops.empty()) << r.report;
+  }
 }
 
 TEST(GameDataClosurePdaValues, ThePhaseStepIsThePlacementsFloatNotOneOfItsLiterals) {
