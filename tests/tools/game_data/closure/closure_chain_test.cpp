@@ -156,16 +156,7 @@ class StorageList {
     for (int n = 0; n < 60 && w->phase != 2; ++n) menuDaemon();
     return w->phase == 2 ? w : nullptr;
   }
-  // One press of console buttons on the first pad, and its release.
-  static void press(u16 buttons) {
-    InputPad& pad = _inputPads[0];
-    pad.id = 1;
-    pad.status = 0;
-    pad.current.button = buttons;
-    menuDaemon();
-    pad.current.button = 0;
-    menuDaemon();
-  }
+  static void press(u16 buttons) { closure_press(buttons); }
 
  private:
   std::vector<u32> saved_;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kx/kx_input.h"
+#include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
@@ -54,6 +56,18 @@ inline std::vector<uint32_t> closure_chain_ids(uint32_t menu) {
     id = be16(item + 24);
   }
   return ids;
+}
+
+// One press of console buttons on the first pad and its release, each a pass of the menu
+// daemon.
+inline void closure_press(u16 buttons) {
+  InputPad& pad = _inputPads[0];
+  pad.id = 1;
+  pad.status = 0;
+  pad.current.button = buttons;
+  menuDaemon();
+  pad.current.button = 0;
+  menuDaemon();
 }
 
 inline void closure_relocate() {

@@ -112,15 +112,7 @@ TEST(GameDataClosureMoveLight, ARowWithoutAMoveCannotBeChosenAndTheValueFollowsT
   EXPECT_EQ(menuItemBiosGetSelectFlag(3734), 0);
   EXPECT_EQ(w->value, 0u);
   constexpr u16 kPadUp = 0x0008, kPadDown = 0x0004;
-  const auto press = [](u16 buttons) {
-    InputPad& pad = _inputPads[0];
-    pad.id = 1;
-    pad.status = 0;
-    pad.current.button = buttons;
-    menuDaemon();
-    pad.current.button = 0;
-    menuDaemon();
-  };
+  const auto press = closure_press;
   press(kPadDown);
   EXPECT_EQ(w->value, 2u) << "the second row has no move: the cursor passes it";
   press(kPadDown);
