@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,16 @@ inline std::vector<uint32_t> closure_chain_ids(uint32_t menu) {
     id = be16(item + 24);
   }
   return ids;
+}
+
+// The report's line of a table placed at `at` by `step`, without its leading spaces; empty
+// when the report has none.
+inline std::string closure_placed_line(const std::string& report, const std::string& table, int step, uint32_t at) {
+  char head[160];
+  snprintf(head, sizeof head, "\n  %s: step %d, 0x%08X, ", table.c_str(), step, at);
+  const size_t p = report.find(head);
+  if (p == std::string::npos) return "";
+  return report.substr(p + 3, report.find('\n', p + 1) - p - 3);
 }
 
 // One press of console buttons on the first pad and its release, each a pass of the menu

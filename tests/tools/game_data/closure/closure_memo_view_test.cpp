@@ -58,11 +58,9 @@ TEST(GameDataClosureMemoView, TheUpVectorAndTheOffsetsAreTheDiscsWhereTheViewers
     ASSERT_EQ(closure().located.count(t.table), 1u);
     ASSERT_EQ(closure().decoys.count(t.table), 1u);
     EXPECT_NE(closure().decoys.at(t.table), closure().located.at(t.table));
-    char head[120];
-    snprintf(head, sizeof head, "\n  %s: step %d, 0x%08X, ", t.table, t.step, closure().located.at(t.table));
-    const size_t at = report.find(head);
-    ASSERT_NE(at, std::string::npos) << report;
-    EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.reader));
+    const std::string line = closure_placed_line(report, t.table, t.step, closure().located.at(t.table));
+    ASSERT_FALSE(line.empty()) << report;
+    EXPECT_THAT(line, HasSubstr(t.reader));
   }
   // The picture draw is the call after the list drawing's call of the running value.
   EXPECT_THAT(report, HasSubstr("pdaModelPictureDraw"));

@@ -127,11 +127,9 @@ TEST(GameDataClosureMenuTables, EachTableLiesWhereItsReaderSaysNotAtItsDecoy) {
     ASSERT_EQ(closure().located.count(t.table), 1u);
     ASSERT_EQ(closure().decoys.count(t.table), 1u);
     EXPECT_NE(closure().located.at(t.table), closure().decoys.at(t.table));
-    char head[160];
-    snprintf(head, sizeof head, "\n  %s: step %d, 0x%08X, ", t.table, t.step, closure().located.at(t.table));
-    const size_t at = report.find(head);
-    ASSERT_NE(at, std::string::npos) << report;
-    EXPECT_THAT(report.substr(at + 1, report.find('\n', at + 1) - at - 1), HasSubstr(t.how));
+    const std::string line = closure_placed_line(report, t.table, t.step, closure().located.at(t.table));
+    ASSERT_FALSE(line.empty()) << report;
+    EXPECT_THAT(line, HasSubstr(t.how));
   }
   // The quantity menus' digits are the entries their rows count, behind the rows' address
   // words: two or three of three ids each (the rows of menus 93, 91, 94 and 92).

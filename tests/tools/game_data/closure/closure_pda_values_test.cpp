@@ -62,12 +62,7 @@ const uint8_t* on_disc(uint32_t address) { return closure().data.data() + (addre
 
 // The report's line of a table: its step and the address it was placed at.
 std::string report_line(const std::string& table, int step, uint32_t at) {
-  const std::string report = closure_text(VASK_CLOSURE_REPORT);
-  char head[160];
-  snprintf(head, sizeof head, "\n  %s: step %d, 0x%08X, ", table.c_str(), step, at);
-  const size_t p = report.find(head);
-  if (p == std::string::npos) return "";
-  return report.substr(p + 1, report.find('\n', p + 1) - p - 1);
+  return closure_placed_line(closure_text(VASK_CLOSURE_REPORT), table, step, at);
 }
 
 TEST(GameDataClosurePdaValues, EachTableLiesWhereItsReaderFormsItNotAtItsDecoy) {
