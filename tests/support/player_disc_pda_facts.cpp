@@ -6,6 +6,7 @@
 // The snag list's window: its items by the ids the description gives, the rows drawn by
 // the handler it names and the bars, arrows and the pieces that only fade with the list by
 // handlers it does not name; the window's cursor callback, which it does not name either.
+// The PDA top screen's items, each with the top screen's sprite callback.
 #include "support/player_disc_facts.h"
 
 namespace playerdisc {
@@ -59,8 +60,23 @@ std::vector<MenuItems> pda_menu_items() {
 }
 
 std::vector<SlotFact> pda_slot_facts() {
-  // The snag list's window takes its keys through a cursor callback of its own.
-  return {{"kx_gamedata_menu_data", 50, 50, kMenuCursor, "?"}};
+  const char kItems[] = "kx_gamedata_menu_item";
+  return {
+      // The snag list's window takes its keys through a cursor callback of its own.
+      {"kx_gamedata_menu_data", 50, 50, kMenuCursor, "?"},
+      // The PDA top screen's items, each placed and drawn by the screen's sprite callback,
+      // which runs the placement first for every one of them: the pieces that slide down with
+      // the screen, the labels, the trainer panel's pieces that slide in from the right, the
+      // rank icon, the highlights, the rings' places, the pulsing pieces, the pieces that fade
+      // in, two hidden ones, the panel's counts and id number, the rings' other places and the
+      // choice's description.
+      {kItems, 1074, 1082, kItemDraw, "pdaTrainerDataDraw"},
+      {kItems, 1757, 1757, kItemDraw, "pdaTrainerDataDraw"},
+      {kItems, 1760, 1784, kItemDraw, "pdaTrainerDataDraw"},
+      {kItems, 1873, 1880, kItemDraw, "pdaTrainerDataDraw"},
+      {kItems, 1885, 1893, kItemDraw, "pdaTrainerDataDraw"},
+      {kItems, 1911, 1911, kItemDraw, "pdaTrainerDataDraw"},
+  };
 }
 
 }  // namespace playerdisc
