@@ -44,6 +44,9 @@ inline uint32_t closure_be32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The handler word an item record's drawing slot holds (after the relocation, the program's).
+inline uint32_t closure_item_handler(uint32_t item) { return closure_be32(kx_gamedata_menu_item + 28 * item + 20); }
+
 // A menu's item ids in chain order, from its record's first item to the one marked last, as
 // the menu core walks them.
 inline std::vector<uint32_t> closure_chain_ids(uint32_t menu) {

@@ -25,7 +25,6 @@ using ::testing::Not;
 using Draw = void (*)(WindowWork*, WinSprite*);
 
 uint32_t fn32(Draw f) { return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f))); }
-uint32_t handler_of(uint32_t item) { return closure_be32(kx_gamedata_menu_item + 28 * item + 20); }
 int16_t table_field(uint32_t item, uint32_t at) {
   const uint8_t* p = kx_gamedata_menu_item + 28 * item + at;
   return int16_t(p[0] << 8 | p[1]);
@@ -44,7 +43,7 @@ TEST(GameDataClosurePdaTop, EveryItemOfTheTopScreenHoldsItsSpriteCallback) {
     ids.insert(ids.end(), r.begin(), r.end());
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
   for (const uint32_t id : ids) {
-    EXPECT_EQ(handler_of(id), fn32(&pdaTrainerDataDraw)) << id;
+    EXPECT_EQ(closure_item_handler(id), fn32(&pdaTrainerDataDraw)) << id;
     EXPECT_THAT(report, Not(HasSubstr("kx_gamedata_menu_item row " + std::to_string(id) + " slot"))) << id;
   }
 }
@@ -63,7 +62,7 @@ TEST(GameDataClosurePdaTop, ThePiecesTheScreenOnlyPlacesSlideAndHideThroughTheir
     s.x = s16(table_field(id, 2)), s.y = s16(table_field(id, 4));
     s.flags = 0x03;  // in use, shown
     for (u8& c : s.color) c = 200;
-    reinterpret_cast<Draw>(uintptr_t(handler_of(id)))(&window, &s);
+    reinterpret_cast<Draw>(uintptr_t(closure_item_handler(id)))(&window, &s);
     return s;
   };
   for (const uint32_t id : {1760u, 1762u, 1873u, 1874u, 1875u, 1880u}) {

@@ -31,7 +31,6 @@ using ::testing::Not;
 using Draw = void (*)(WindowWork*, WinSprite*);
 
 uint32_t fn32(Draw f) { return uint32_t(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(f))); }
-uint32_t handler_of(uint32_t item) { return closure_be32(kx_gamedata_menu_item + 28 * item + 20); }
 
 constexpr uint32_t kAlphaOnly[] = {738, 740, 773};
 
@@ -39,13 +38,14 @@ TEST(GameDataClosureSnag, TheListsAlphaOnlyPiecesHoldTheListsPieceDrawing) {
   closure_relocate();
   const std::vector<uint32_t> ids = closure_chain_ids(50);
   ASSERT_EQ(ids.size(), 10u);
-  EXPECT_EQ(handler_of(ids[0]), 0u);  // the frame has none
+  EXPECT_EQ(closure_item_handler(ids[0]), 0u);  // the frame has none
   for (const uint32_t id : kAlphaOnly) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
-    EXPECT_EQ(handler_of(id), fn32(&pdaSnagListDrawMarks)) << id;
+    EXPECT_EQ(closure_item_handler(id), fn32(&pdaSnagListDrawMarks)) << id;
   }
-  for (const uint32_t id : {739u, 763u}) EXPECT_EQ(handler_of(id), fn32(&pdaSnagListDrawDetail)) << id;
-  for (const uint32_t id : {731u, 733u, 735u, 737u}) EXPECT_EQ(handler_of(id), fn32(&pdaSnagListDrawMarks)) << id;
+  for (const uint32_t id : {739u, 763u}) EXPECT_EQ(closure_item_handler(id), fn32(&pdaSnagListDrawDetail)) << id;
+  for (const uint32_t id : {731u, 733u, 735u, 737u})
+    EXPECT_EQ(closure_item_handler(id), fn32(&pdaSnagListDrawMarks)) << id;
   // No slot of the list's pieces is left to the program's missing handlers.
   const std::string report = closure_text(VASK_CLOSURE_REPORT);
   for (const uint32_t id : ids) {
