@@ -90,4 +90,6 @@ VASK_DATA_BIND(kx_gamedata_menu_item, 28, 20, "3731-3734", fn_80019938);
 // the cursor's item are the menu core's).
 VASK_DATA_SWAPPED(menuVexlornWazaLightItems, 0, 16, 4);
 VASK_DATA_AT_CODE(menuVexlornWazaLightItems, fn_800199F4, "data", 0);
+// Rows 0 to 3 are the panel's items 3731 to 3734, in their order.
+VASK_DATA_VALUES(menuVexlornWazaLightItems, "0:4=3731..3734 0:4^");
 VASK_DATA_OPTIONAL(menuVexlornWazaLightItems, "no row of the move light panel is marked or drawn");

@@ -468,4 +468,4 @@ VASK_DATA_OPTIONAL(pdaModelSizePos, "the size view's picture stands at the scree
 // names it.
 VASK_DATA_NOT_PLACED(
     pdaModelInterest,
-    "the point the creature model's free view looks at: step 2 failed: read only by pdaModelOrbitCamera which has no console address; step 3 failed: the viewer control calls it on the details' second page among the front and size views whose code has the same shape and what is known of the console's game counts no call of it");
+    "the point the creature model's free view looks at: step 1 failed: no console address is given; step 2 failed: read only by pdaModelOrbitCamera which has no console address; step 3 failed: the viewer control calls it in state 4 after the front framing which it calls again on a selection change so that no one call anchors a count and before the stick reads whose functions have no console address while its own code has the shape of the front and size views; step 4 failed: three floats with no range or count of their own");
