@@ -174,6 +174,33 @@ TEST_F(PartyMenu, TheMoveLightPanelChoosesOnlyRowsWithAMove) {
   for (int k = 0; k < 4; ++k) menuVexlornWazaLightItems[k] = 0;
 }
 
+// A disc whose rows' table the build left at zero gives the panel no rows: it marks no item
+// (item 0's record keeps its mark), prints no name, and its value names no row.
+TEST_F(PartyMenu, TheMoveLightPanelWithoutItsRowsTableMarksAndPrintsNothing) {
+  const int16_t rowsItems[4] = {3731, 3732, 3733, 3734};
+  item(0, 0x80, 0, 0);
+  for (int k = 0; k < 4; ++k) {
+    item(rowsItems[k], uint8_t(0x80 | (k == 3 ? 0x40 : 0)), int16_t(20 * k), k == 3 ? 0 : rowsItems[k + 1],
+         reinterpret_cast<const void*>(&fn_80019938));
+  }
+  menu(66, 2, 1, 1, 3731, nullptr, nullptr, reinterpret_cast<const void*>(&fn_800199F4));
+  install();
+  for (int k = 0; k < 4; ++k) menuVexlornWazaLightItems[k] = 0;
+  static MenuWazaStatus lines;
+  lines = MenuWazaStatus{};
+  lines.line[0].name = 0x1000;
+  menuOpenCustom(66, 0, nullptr, 0, 0, 1, kxtest::addr32(&lines));
+  ASSERT_TRUE(wait_ready(66));
+  EXPECT_EQ(menuItemBiosGetSelectFlag(0), 1);
+  for (const int16_t id : rowsItems) EXPECT_EQ(menuItemBiosGetSelectFlag(id), 1) << id;
+  EXPECT_EQ(s32(windowSearchID(66)->value), -1);
+  printed().clear();
+  step(0);
+  for (const Printed& p : printed()) EXPECT_NE(p.key, 231u);
+  menuCloseCustom(66, 0, 0);
+  for (int i = 0; i < 10 && windowSearchID(66) != nullptr; ++i) step(0);
+}
+
 // The status sprite is the entry of the creature's kind (0 well, 1 fainted) in table A for
 // the party and in table B for the other menus, and the party's status records take table A.
 TEST_F(PartyMenu, TheStatusSpriteIsTheKindsEntryOfTableAOrB) {
