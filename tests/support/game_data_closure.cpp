@@ -238,6 +238,11 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     bound_rows[f.table] = std::max(bound_rows[f.table], f.last + 1);
   for (const playerdisc::MenuItems& m : playerdisc::menu_items())
     bound_rows["kx_gamedata_menu_data"] = std::max(bound_rows["kx_gamedata_menu_data"], m.menu + 1);
+  for (const playerdisc::HeldRows& h : playerdisc::held_rows())
+    for (const gamedata::Object* o : located)
+      if (o->name == h.table && o->disc_record != 0)
+        bound_rows[h.table] =
+            std::max(bound_rows[h.table], h.first + uint32_t((h.bytes.size() + o->disc_record - 1) / o->disc_record));
   std::map<std::pair<std::string, uint64_t>, std::string> fact_at;  // (table, disc offset): the handler
   std::map<uint32_t, std::vector<uint32_t>> chained;  // menu: the item ids laid for it, in order
   std::set<uint32_t> selectable;  // the chained items the cursor rests on
@@ -640,6 +645,10 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
         std::copy(words.begin(), words.end(), data.begin() + long(address - lo));
         data[address - lo + words.size()] = 0;
       }
+  // And the bytes it holds at the description's addresses.
+  for (const playerdisc::AddressBytes& b : playerdisc::address_bytes())
+    if (b.address >= lo && b.address + uint64_t(b.bytes.size()) <= hi)
+      std::copy(b.bytes.begin(), b.bytes.end(), data.begin() + long(b.address - lo));
   for (const auto& [name, bytes] : loose)
     std::copy(bytes.begin(), bytes.end(), data.begin() + long(c.loose[name] - lo));
   for (const auto& [address, bytes] : laid) std::copy(bytes->begin(), bytes->end(), data.begin() + long(address - lo));
@@ -692,6 +701,17 @@ Closure make(const gamedata::Declarations& d, const std::map<std::string, Fill>&
     if (at == located_at.end() || fills.count(t.table) != 0) continue;
     const size_t n = size_t(std::min<uint64_t>(t.bytes.size(), extent[t.table]));
     std::copy(t.bytes.begin(), t.bytes.begin() + long(n), data.begin() + long(at->second - lo));
+  }
+  // And the rows they give from a row of their own on.
+  for (const playerdisc::HeldRows& h : playerdisc::held_rows()) {
+    const auto at = located_at.find(h.table);
+    if (at == located_at.end() || fills.count(h.table) != 0) continue;
+    const gamedata::Object* o = nullptr;
+    for (const gamedata::Object* l : located)
+      if (l->name == h.table) o = l;
+    const uint64_t from = o != nullptr ? uint64_t(h.first) * o->disc_record : extent[h.table];
+    if (from + h.bytes.size() > extent[h.table]) continue;
+    std::copy(h.bytes.begin(), h.bytes.end(), data.begin() + long(at->second + from - lo));
   }
   // Each decoy holds its table's bytes as the disc has them.
   for (const gamedata::Object* o : located)

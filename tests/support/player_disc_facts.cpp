@@ -231,6 +231,7 @@ std::vector<SlotFact> screens() {
   for (SlotFact& m : menu_slot_facts()) f.push_back(std::move(m));
   for (SlotFact& p : pda_slot_facts()) f.push_back(std::move(p));
   for (SlotFact& m : screen_slot_facts()) f.push_back(std::move(m));
+  for (SlotFact& b : box_slot_facts()) f.push_back(std::move(b));
   return f;
 }
 
@@ -394,6 +395,7 @@ const std::vector<MenuItems>& menu_items() {
                   "fn_80024698",
                   "fn_80025A7C"}});
     for (MenuItems& p : party_menu_items()) m.push_back(std::move(p));
+    for (MenuItems& b : box_menu_items()) m.push_back(std::move(b));
     return m;
   }();
   return all;

@@ -121,6 +121,10 @@ const std::vector<SlotFact>& slot_facts();
 std::vector<SlotFact> menu_slot_facts();  // player_disc_menu_facts.cpp
 std::vector<SlotFact> pda_slot_facts();  // player_disc_pda_facts.cpp
 std::vector<SlotFact> screen_slot_facts();  // player_disc_screen_facts.cpp
+// The storage box screen's box windows: their menu ids, as the disc's table at the console
+// address holds them in box order, and their records' tick (player_disc_box_facts.cpp).
+std::vector<int32_t> box_window_menus();
+std::vector<SlotFact> box_slot_facts();
 
 // A text of the game's data at the console address the description gives, as the disc holds
 // it (NUL-terminated), and a text of the same shape the disc holds at `decoy` nearby.
@@ -131,6 +135,22 @@ struct AddressText {
   std::string decoy_words;
 };
 std::vector<AddressText> address_texts();  // player_disc_screen_facts.cpp
+
+// Bytes of the game's data at the console address the description gives, as the disc holds
+// them (player_disc_box_facts.cpp).
+struct AddressBytes {
+  uint32_t address = 0;
+  std::vector<uint8_t> bytes;
+};
+std::vector<AddressBytes> address_bytes();
+// Rows of a table its reader's code places, from row `first` on, as the disc holds them: the
+// table has at least as many rows as reach them (player_disc_box_facts.cpp).
+struct HeldRows {
+  std::string table;
+  uint32_t first = 0;
+  std::vector<uint8_t> bytes;
+};
+std::vector<HeldRows> held_rows();
 
 // A menu whose decide and cancel keys the menu core handles itself, with no button callback
 // (its record's action kind, 1): the description's menus that hand back a choice.
@@ -162,6 +182,7 @@ struct MenuItems {
 const std::vector<MenuItems>& menu_items();
 // Those of the PDA's windows (player_disc_pda_facts.cpp).
 std::vector<MenuItems> pda_menu_items();
+std::vector<MenuItems> box_menu_items();  // player_disc_box_facts.cpp
 
 // A table its reader's code places that names items of a menu's chain: row k holds, as a
 // big-endian word at k times `stride`, the id of the item at place `rows[k].first` of the
