@@ -16,13 +16,11 @@
 #include "closure_disc.h"
 #include "kx/kx_gfx.h"
 #include "kx/kx_input.h"
-#include "kx/kx_mem.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "menu/pc_box_screen.h"
 #include "menu/win_sprite.h"
 #include "menu/window.h"
-#include "pc_lowmem.h"
 #include "support/player_disc_facts.h"
 
 namespace closure_box_windows {
@@ -54,9 +52,7 @@ class GameDataClosureBoxWindowsOpened : public ::testing::Test {
  protected:
   void SetUp() override {
     closure_relocate();
-    static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
-    ASSERT_NE(heap, nullptr);
-    KXmemInit(0, heap, heap + (4u << 20));
+    closure_engine_heap();
     memset(_inputPads, 0, sizeof _inputPads);
     kxgfxState->frameRetraces = 0;
     menuInit(24);

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "kx/kx_input.h"
+#include "kx/kx_mem.h"
 #include "menu/menu.h"
 #include "menu/menu_data.h"
 #include "pc_data_relocate.h"
 #include "pc_disc_check.h"
+#include "pc_lowmem.h"
 #include "pc_mem.h"
 #include "support/game_data_closure.h"
 #include "support/small_game_disc.h"
@@ -91,4 +93,11 @@ inline void closure_relocate() {
   pc_disc_set_main_dol(closure().dol.data(), closure().dol.size());
   pc_data_relocate();
   pc_disc_set_main_dol(nullptr, 0);
+}
+
+// An engine heap of the tests' own below 4 GB, started afresh.
+inline void closure_engine_heap() {
+  static uint8_t* const heap = static_cast<uint8_t*>(pc_lowmem_alloc(4u << 20));
+  ASSERT_NE(heap, nullptr);
+  KXmemInit(0, heap, heap + (4u << 20));
 }
