@@ -78,23 +78,25 @@ bool other_able(Vexlorn* (*creature)(s32), s32 slot) {
   return false;
 }
 
+// The face chain takes its creatures from the game's queue callback, which hands out the
+// list's entries by its index and answers a console address.
+static_assert(sizeof(KXnpcEventQueue::items) / sizeof(u32) == TRADE_FACES, "both parties and the end");
 Vexlorn* next_face(u32 work) {
-  TradeWork* t = kx_ptr<TradeWork>(work);
-  if (t == nullptr || t->faceNext >= TRADE_FACES || t->faces[t->faceNext] == 0) return nullptr;
-  return kx_ptr<Vexlorn>(t->faces[t->faceNext++]);
+  void* next = fn_80030170(kx_ptr<KXnpcEventQueue>(work));
+  const u32 address = u32(reinterpret_cast<uintptr_t>(next));
+  return address != 0 ? kx_ptr<Vexlorn>(address) : nullptr;
 }
 
 void request_faces() {
   TradeWork& t = tradeWork;
-  memset(t.faces, 0, sizeof t.faces);
-  t.faceNext = 0;
+  memset(&t.faces, 0, sizeof t.faces);
   u32 n = 0;
   for (Vexlorn* (*creature)(s32) : {player_creature, partner_creature}) {
     for (s32 i = 0; i < 6; ++i) {
-      if (eligible(creature(i))) t.faces[n++] = kx_addr32(creature(i), __FILE__, __LINE__);
+      if (eligible(creature(i))) t.faces.items[n++] = kx_addr32(creature(i), __FILE__, __LINE__);
     }
   }
-  menuFaceRequestVexlornFace(nullptr, next_face, kx_addr32(&t, __FILE__, __LINE__));
+  menuFaceRequestVexlornFace(nullptr, next_face, kx_addr32(&t.faces, __FILE__, __LINE__));
 }
 
 // The player's grid items are entries 0-5 of the grid table, the handheld player's 6-11.

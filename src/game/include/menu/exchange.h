@@ -7,6 +7,7 @@
 // taken at the confirmation, so a failed trade leaves the save as it was.
 #pragma once
 
+#include "field/field_events.h"
 #include "menu/menu_model.h"
 #include "pelorin/types.h"
 #include "records/savedata.h"
@@ -46,8 +47,9 @@ typedef struct TradeWork {
   u8 pad;
   u32 roomModel;  // console address of the trade machine's model, 0 none
   u32 roomObject;  // its room object id
-  u32 faces[TRADE_FACES];  // console addresses of the creatures whose faces load, ended by 0
-  u32 faceNext;
+  // The creatures whose faces load (console addresses, ended by 0) and the next one to hand
+  // out: the face chain walks them with the game's queue callback.
+  KXnpcEventQueue faces;
   MenuModel models[2];
 } TradeWork;
 extern TradeWork tradeWork;

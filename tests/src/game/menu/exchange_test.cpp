@@ -254,8 +254,9 @@ TEST_F(Exchange, TheOfferGridLetsThePlayerChooseOnlyEligibleCreaturesFromTheFirs
   // The faces asked for: the eligible creatures, the player's then the handheld's.
   const uint32_t faces[5] = {kxtest::addr32(mine(0)), kxtest::addr32(mine(1)), kxtest::addr32(mine(3)),
                              kxtest::addr32(theirs(0)), 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(tradeWork.faces[i], faces[i]) << "face " << i;
-  EXPECT_EQ(tradeWork.faceNext, 4u) << "the chain asked for every face";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(tradeWork.faces.items[i], faces[i]) << "face " << i;
+  // The queue callback steps past the end of the list as it answers it.
+  EXPECT_EQ(tradeWork.faces.index, 5u) << "the chain asked for every face and the end";
 }
 
 TEST_F(Exchange, TheExitItemEndsTheOfferAndAGridWithItsCursorElsewhereKeepsIt) {
