@@ -12,6 +12,7 @@
 #include "battle/fight_grid.h"
 #include "doredo/io.hpp"
 #include "field/camera.h"
+#include "kx/kx_dvd.h"
 #include "kx/kx_gapp.h"
 #include "game/debug_tools.h"
 #include "kx/kx_gfx.h"
@@ -147,7 +148,9 @@ void free_camera(u32 pressed, u32 released) {
   KXscene_GetCameraViewVector(&view);
   const KXvec look = add(at, view);
   KXvec arm = sub(eye, look);
-  const KXvec forward = unit(scaled(arm, -1.0f));
+  KXvec toward;
+  fn_800E00E0(&toward, &arm);
+  const KXvec forward = unit(toward);
   const KXvec side = unit(KXvec{-forward.z, 0.0f, forward.x});
   const KXvec up = KXvec{side.y * forward.z - side.z * forward.y, side.z * forward.x - side.x * forward.z,
                          side.x * forward.y - side.y * forward.x};
@@ -307,7 +310,9 @@ void wazaViewerPollCommandFile(void) {
   memcpy(V().colourPath, colour, sizeof colour);
   memcpy(V().options, b + 1544, 8);
   wazaViewerResetAndLoad();
-  KXlogWrite("wazaViewer: the command file cannot be written back on this platform\n");
+  // The command file is written back through the disc layer's writer, which this platform
+  // refuses; the file is a host file, so there is no disc file record to hand it.
+  if (fn_80167E54(0) < 0) KXlogWrite("wazaViewer: the command file cannot be written back on this platform\n");
 }
 
 void wazaViewerResetAndLoad(void) {
@@ -466,7 +471,7 @@ void wazaViewerUpdate(u32, void*) {
 void wazaViewerUpdateInput(void) {
   const u32 held = fn_800F7BC4(1);
   const u32 changed = KXinputButtonsChanged(1);
-  const u32 pressed = held & changed, released = ~held & changed;
+  const u32 pressed = held & changed, released = fn_800F7B5C(1) & changed;
   if (file_mode() && KXscene_GetMode() == 2) free_camera(pressed, released);
   WazaEffect* o = current_owner();
   // An owner without sequences: its own motions can be looked at one by one.

@@ -36,5 +36,5 @@ set(vask_sequence_fake_calls
     mottlynEffectSetupModel mottlynEffectRelease
     gfxGetCameraMatrix gfxPushLoadMatrix gfxPopMatrix gfxSetVtxDesc gfxSetFlags gfxClearFlags gfxSetCullMode
     gfxSetBlendMode fn_800D9ED8 gfxSetZMode gfxSetPointSize gfxSetPrimitive gfxBegin gfxVtxPos gfxVtxColor4u8 gfxEnd
-    KXmsgPrintf fn_800FE6A0 fn_800F7BC4 KXinputButtonsChanged KXinputGetLeftStickXData KXinputGetLeftStickYData
+    KXmsgPrintf fn_800FE6A0 fn_800F7BC4 fn_800F7B5C KXinputButtonsChanged KXinputGetLeftStickXData KXinputGetLeftStickYData
     KXinputGetRightStickYData dbgMenuIsOpen menuIsCheck vtrGetMode floorMapResourceDataIterate)

@@ -58,6 +58,8 @@ s32 __wrap_KXmsgPrintf(s32 x, s32 y, u32 colour, const char* format, ...) {
 void __wrap_fn_800FE6A0(f32 x, f32) { g_scale = x; }
 
 u16 __wrap_fn_800F7BC4(s32 id) { return id == 1 ? fakes().held : 0; }
+// The pad reads the complement of what it holds, as the input layer does.
+u32 __wrap_fn_800F7B5C(s32 id) { return id == 1 ? ~u32(fakes().held) : 0; }
 u32 __wrap_KXinputButtonsChanged(s32 id) { return id == 1 ? fakes().changed : 0; }
 s8 __wrap_KXinputGetLeftStickXData(s32, s32) { return fakes().left_x; }
 s8 __wrap_KXinputGetLeftStickYData(s32, s32) { return fakes().left_y; }
