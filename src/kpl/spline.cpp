@@ -83,10 +83,15 @@ f32 simpson(const f32 c[5], f32 start, f32 end) {
   return h / 3.0f * sum;
 }
 
+// A segment's length is measured on its row of five coefficients by the segment reader.
 f32 segment_length(const Spline& s, s32 segment, f32 start, f32 end) {
-  f32 c[5];
-  for (int k = 0; k < 5; ++k) c[k] = float_at(s.seg_poly, s64(segment) * 5 + k, "spline segment coefficients");
-  return simpson(c, start, end);
+  const u64 at = u64(s.seg_poly) + u64(s64(segment)) * 20;
+  if (segment < 0 || at == 0 || at > 0xFFFFFFFFu) {
+    kpl::fault("spline segment coefficients");
+    const f32 none[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    return simpson(none, start, end);
+  }
+  return fn_801B1AD0(reinterpret_cast<const KPL_DiscF32*>(kpl::at(u32(at))), start, end);
 }
 
 }  // namespace
