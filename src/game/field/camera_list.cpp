@@ -19,6 +19,7 @@
 #include "kx/kx_mem.h"
 #include "kx/kx_model.h"
 #include "kx/kx_res.h"
+#include "pelorin/os_stubs.h"
 
 using doredo::load_be16;
 using doredo::load_be32;
@@ -72,12 +73,20 @@ Point point(u32 index) {
 
 bool list_loaded() { return lbl_8047AD68 != 0 && lbl_8047AD6C != 0; }
 
+// The most points a room's camera list may hold: the count comes with the disc's data and
+// the blend walks every point each frame, so a count past any room's few is refused.
+constexpr u32 kCameraPointsMax = 1024;
+
 // The room's list: the count and the points behind the two big-endian words.
 bool read_list(const FloorData* record, u32* count, u32* points) {
   const u8* list = floorDataBiosGetFieldCameraListPtr(record);
   if (list == nullptr || load_be32(list) == 0) return false;
   *count = load_be32(at(load_be32(list)));
   *points = load_be32(list + 4);
+  if (*count > kCameraPointsMax) {
+    OSReport("[field] a room's camera list of %u points is refused (at most %u)\n", *count, kCameraPointsMax);
+    return false;
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "camera_fakes.h"
+#include "doredo/byte_order.hpp"
 #include "field/camera.h"
 #include "field/field.h"
 #include "field/floor_read.h"
@@ -146,6 +147,25 @@ TEST_F(RoomCameraList, PointsBlendByInverseSquareDistanceAndANearPointWins) {
     EXPECT_EQ(std::string(KXlogGetLine(before)), std::string(l.line) + "\n");
   }
   memset(lbl_80272770, 0, sizeof lbl_80272770);
+}
+
+// A list whose count word runs past any room's few points loads no list: the blend never
+// walks points the disc does not hold, and the debug copy copies none.
+TEST_F(RoomCameraList, AListCountingMorePointsThanARoomHoldsIsRefused) {
+  for (const u32 count : {1024u, 1025u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(count);
+    Room r;
+    r.cameraSlot = camera_slot({{0, 0, 0, 30, 10, 1}});
+    // The list's count word, through the list's first big-endian address.
+    uint32_t native;
+    memcpy(&native, reinterpret_cast<const void*>(uintptr_t(r.cameraSlot)), 4);
+    const uint8_t* list = reinterpret_cast<const uint8_t*>(uintptr_t(native));
+    uint8_t* word = reinterpret_cast<uint8_t*>(uintptr_t(doredo::load_be32(list)));
+    doredo::store_be32(word, count);
+    enter(r);
+    fieldCameraLoadList(floorDataBiosGetCurrentPtr());
+    EXPECT_EQ(fn_801174C4(), count <= 1024 ? 1u : 0u);
+  }
 }
 
 TEST_F(RoomCameraList, TheFirstFrameJumpsAndLaterFramesMoveThreeQuarters) {
