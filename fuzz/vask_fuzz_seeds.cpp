@@ -660,6 +660,15 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 32; ++k) e.push_back(uint8_t(k * 7));
     save(root / "field_tables", "entry.bin", e);
   }
+  {
+    // Two camera points and a target between them; a face index and a table of two faces.
+    Bytes c{2, 0, 0, 0, 2};
+    for (int k = 0; k < 12; ++k) c.push_back(0);
+    for (int k = 0; k < 48; ++k) c.push_back(uint8_t(k * 5));
+    save(root / "field_tables", "camera.bin", c);
+    save(root / "field_tables", "faces.bin",
+         Bytes{3, 0, 0, 0, 1, 0, 0, 0, 2, 0x80, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0, 0, 0, 0, 0, 0});
+  }
   save(root / "lzss", "text.lzss", fsys_test::lzss_pack(text));
   save(root / "lzss", "runs.lzss", fsys_test::lzss_pack(Bytes(500, 0x41)));
   {

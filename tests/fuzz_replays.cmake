@@ -460,7 +460,8 @@ vask_fuzz_replay(colsys_fuzz NO_PIE
                  SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/colsys.cpp ${PROJECT_SOURCE_DIR}/src/game/field/colsys_query.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game SEEDS vask_fuzz_seeds/colsys)
 vask_fuzz_replay(field_tables_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/event_tool.cpp
-                 ${PROJECT_SOURCE_DIR}/src/game/field/floor_data.cpp INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game
+                 ${PROJECT_SOURCE_DIR}/src/game/field/floor_data.cpp
+                 ${PROJECT_SOURCE_DIR}/src/game/field/camera_list.cpp INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game
                  SEEDS vask_fuzz_seeds/field_tables)
 vask_fuzz_replay(floor_read_fuzz NO_PIE SOURCES ${PROJECT_SOURCE_DIR}/src/game/field/floor_read.cpp
                  INCLUDES ${PROJECT_SOURCE_DIR}/src/game/field LIBS vask_game
