@@ -1,18 +1,20 @@
-// Four readers of the field's game-data tables from random bytes: the walking reward's draw
+// Five readers of the field's game-data tables from random bytes: the walking reward's draw
 // (a count word and its weighted item rows, as the game data publishes them), the room
 // entry's hero place (a room record's position list: the slot word, the list's count and
 // entries addresses, the count and its 16-byte entries, as the game data's fill lays them
 // out), the room's camera list and its blend (the same slot and list shape, 24-byte points)
-// and the face table's lookup (a count and its 8-byte entries). Whatever the bytes, a reader
-// must stay inside what it was handed.
+// the face table's lookup (a count and its 8-byte entries) and the room table's lookup by id
+// (76-byte records, as many as the fill lays). Whatever the bytes, a reader must stay inside
+// what it was handed.
 //
-// Input: one byte choosing the reader (its value modulo 4), then for the reward a big-endian
+// Input: one byte choosing the reader (its value modulo 5), then for the reward a big-endian
 // row count and the rows (zeros past the bytes, as many as the count says); for the entry a
 // big-endian entry index, then the entries (16 bytes each), their count being as many as the
 // bytes hold; for the camera list a big-endian point count, the target point (three floats)
 // and the points (zeros past the bytes, as many as the count says, up to the list's bound:
 // past it the load must refuse the list before it reads a point); for the faces a big-endian
-// face index and count and the entries (zeros past the bytes). Every table lies in low
+// face index and count and the entries (zeros past the bytes); for the rooms a big-endian
+// room id, then the records, as many whole ones as the bytes hold. Every table lies in low
 // memory, in a block of its own exact size.
 #include <stdint.h>
 #include <string.h>
@@ -124,17 +126,30 @@ void faces(vaskfuzz::LowMemory& m, const uint8_t* data, size_t size) {
   lbl_80478E74 = nullptr;
 }
 
+// The room table the start-up hands the room system: its records, one looked up by id.
+void rooms(vaskfuzz::LowMemory& m, const uint8_t* data, size_t size) {
+  if (size < 4) return;
+  const uint32_t id = doredo::load_be32(data);
+  const uint32_t count = uint32_t((size - 4) / 0x4C);
+  uint8_t* records = m.block(size_t(count) * 0x4C, 4, data + 4);
+  if (records == nullptr) return;
+  fn_800FF81C(records, count);
+  pc_floor_room_find(id);
+  fn_800FF81C(nullptr, 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   vaskfuzz::LowMemory& m = memory();
   m.reset();
-  switch (data[0] & 3) {
+  switch (data[0] % 5) {
     case 0: reward(m, data + 1, size - 1); break;
     case 1: entry(m, data + 1, size - 1); break;
     case 2: camera(m, data + 1, size - 1); break;
-    default: faces(m, data + 1, size - 1); break;
+    case 3: faces(m, data + 1, size - 1); break;
+    default: rooms(m, data + 1, size - 1); break;
   }
   return 0;
 }

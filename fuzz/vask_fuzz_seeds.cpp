@@ -666,6 +666,9 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 12; ++k) c.push_back(0);
     for (int k = 0; k < 48; ++k) c.push_back(uint8_t(k * 5));
     save(root / "field_tables", "camera.bin", c);
+    Bytes r{4, 0, 0, 0x02, 0x58};
+    for (int k = 0; k < 2 * 0x4C; ++k) r.push_back(k == 0x4C + 0x0F ? 0x58 : k == 0x4C + 0x0E ? 0x02 : 0);
+    save(root / "field_tables", "rooms.bin", r);
     save(root / "field_tables", "faces.bin",
          Bytes{3, 0, 0, 0, 1, 0, 0, 0, 2, 0x80, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0, 0, 0, 0, 0, 0, 0});
   }
